@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstddef>
+
+#include "conversion/text_area.h"
+
+// From a picked source path and the offset of its extension, as the file
+// dialog reports it: the proposed destination (".cdt") and the temporary
+// file's path (".tmp"). An offset of 0 or past the end means "no usable
+// extension" and the suffix goes behind the whole path.
+void DeriveOutputNames(const char* path, std::size_t extensionOffset,
+                       char (&destination)[kDerivedPathSize], char (&tempFile)[kDerivedPathSize]);

@@ -1,0 +1,75 @@
+#include "app/main_dialog.h"
+
+#include "app/app_state.h"
+#include "app/pickers.h"
+#include "app/request_window.h"
+#include "app/resource.h"
+#include "conversion/conversion_request.h"
+#include "conversion/loader_table.h"
+#include "conversion/report.h"
+
+namespace {
+
+AppState appState;
+
+void OnInitDialog(HWND dialog)
+{
+    SetRequestWindow(dialog);
+
+    HWND typeList = GetDlgItem(dialog, IDC_TYPE);
+    for (const LoaderEntry& entry : LoaderTable)
+        SendMessageA(typeList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.label));
+    SendMessageA(typeList, CB_SETCURSEL, appState.loaderIndex, 0);
+
+    SetDlgItemTextA(dialog, IDC_LOG, BuildReportHead());
+}
+
+void OnGo(HWND dialog)
+{
+    char source[kFieldSize];
+    char destination[kFieldSize];
+    GetDlgItemTextA(dialog, IDC_SOURCE, source, sizeof source);
+    GetDlgItemTextA(dialog, IDC_DEST, destination, sizeof destination);
+    int selection = static_cast<int>(SendDlgItemMessageA(dialog, IDC_TYPE, CB_GETCURSEL, 0, 0));
+
+    ConversionRequest(appState, source, destination, selection);
+}
+
+BOOL OnCommand(HWND dialog, WORD id)
+{
+    switch (id) {
+    case IDC_GO:
+        OnGo(dialog);
+        return TRUE;
+    case IDC_QUIT:
+        EndDialog(dialog, 0);
+        return TRUE;
+    case IDC_BROWSE_SOURCE:
+        PickSource(dialog, appState);
+        return TRUE;
+    case IDC_BROWSE_DEST:
+        PickDestination(dialog);
+        return TRUE;
+    default:
+        // Includes IDOK and IDCANCEL: Enter and Esc leave the dialog open.
+        return FALSE;
+    }
+}
+
+}  // namespace
+
+INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        OnInitDialog(window);
+        return TRUE;
+    case WM_COMMAND:
+        return OnCommand(window, LOWORD(wParam));
+    case WM_CLOSE:
+        EndDialog(window, 0);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <windows.h>
+
+#include "app/app_state.h"
+
+// The source "..." button: picks the sample file, proposes the destination
+// and sets the temporary file's path. Cancelling changes nothing.
+void PickSource(HWND dialog, AppState& state);
+
+// The destination "..." button: picks the tape image alone.
+void PickDestination(HWND dialog);

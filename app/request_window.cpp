@@ -1,0 +1,39 @@
+#include "app/request_window.h"
+
+#include "app/resource.h"
+#include "conversion/request_platform.h"
+#include "runner/console_runner.h"
+
+namespace {
+
+HWND requestWindow;
+
+}  // namespace
+
+void SetRequestWindow(HWND dialog)
+{
+    requestWindow = dialog;
+}
+
+void ShowRequestNotice(const char* message, NoticeKind kind)
+{
+    if (kind == NoticeKind::Failure)
+        MessageBoxA(requestWindow, message, "Error", MB_OK | MB_ICONWARNING);
+    else
+        MessageBoxA(requestWindow, message, "Information", MB_OK | MB_ICONINFORMATION);
+}
+
+void ReplaceLogText(const char* text)
+{
+    SetDlgItemTextA(requestWindow, IDC_LOG, text);
+}
+
+char* RunConverter(char* commandLine)
+{
+    return RunConsoleApp(commandLine, "");
+}
+
+void ReleaseConverterOutput(char* output)
+{
+    GlobalFree(output);
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#define IDD_MAIN 101
+
+#define IDC_GO 1001
+#define IDC_QUIT 1002
+#define IDC_SOURCE 1011
+#define IDC_DEST 1012
+#define IDC_LOG 1013
+#define IDC_TYPE 1021
+#define IDC_BROWSE_SOURCE 1111
+#define IDC_BROWSE_DEST 1121

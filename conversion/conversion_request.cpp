@@ -1,0 +1,91 @@
+#include "conversion/conversion_request.h"
+
+#include <cstring>
+
+#include "conversion/loader_table.h"
+#include "conversion/report.h"
+#include "conversion/request_platform.h"
+#include "runner/console_runner.h"
+
+namespace {
+
+constexpr std::size_t kLongestSwitch = 9;  // "/specvar3"
+constexpr std::size_t kPathMax = kPathSize - 1;
+
+// Head, the four input lines and the command with its breaks, at their longest.
+constexpr std::size_t kReportFixedPartMax =
+    kReportHeadMax +
+    (sizeof "Source : " - 1) + kPathMax + (sizeof kLineBreak - 1) +
+    (sizeof "Destination : " - 1) + kPathMax + (sizeof kLineBreak - 1) +
+    (sizeof "Switch : " - 1) + kLongestSwitch + (sizeof kLineBreak - 1) +
+    (sizeof "tmp file : " - 1) + (kDerivedPathSize - 1) + (sizeof kParagraphBreak - 1) +
+    (kCommandLineSize - 1) + (sizeof kParagraphBreak - 1);
+
+// Large enough that a full capture always fits behind the rest: the
+// converter's output is never cut by the report.
+constexpr std::size_t kReportSize = kReportFixedPartMax + kCaptureLimit + 1;
+
+// The first problem with the inputs, in the order the user should hear of
+// them, or nullptr. A quotation mark would end the quoted argument early and
+// let the rest of the path become arguments of its own; no Windows file name
+// holds one.
+const char* FindInputProblem(const char* source, const char* destination)
+{
+    if (source[0] == '\0')
+        return "Source file missing";
+    if (destination[0] == '\0')
+        return "Destination file missing";
+    if (std::strlen(source) > kPathMax)
+        return "Source path too long";
+    if (std::strlen(destination) > kPathMax)
+        return "Destination path too long";
+    if (std::strchr(source, '"'))
+        return "Quotation mark in source path";
+    if (std::strchr(destination, '"'))
+        return "Quotation mark in destination path";
+    return nullptr;
+}
+
+template <std::size_t N>
+void AppendLine(char (&report)[N], const char* label, const char* value, const char* lineEnd)
+{
+    AppendText(report, label);
+    AppendText(report, value);
+    AppendText(report, lineEnd);
+}
+
+}  // namespace
+
+void ConversionRequest(AppState& state, const char* source, const char* destination,
+                       int selection)
+{
+    if (const char* problem = FindInputProblem(source, destination)) {
+        ShowRequestNotice(problem, NoticeKind::Failure);
+        return;
+    }
+
+    // The list always has a row selected; anything else falls back to "none"
+    // rather than indexing past the table.
+    state.loaderIndex = (selection >= 0 && selection < kLoaderCount) ? selection : 0;
+    const char* switchText = LoaderTable[state.loaderIndex].switchText;
+
+    // Too big for the stack; one request at a time, rebuilt from the head each time.
+    static char report[kReportSize];
+    CopyText(report, BuildReportHead());
+    AppendLine(report, "Source : ", source, kLineBreak);
+    AppendLine(report, "Destination : ", destination, kLineBreak);
+    AppendLine(report, "Switch : ", switchText, kLineBreak);
+    AppendLine(report, "tmp file : ", state.tempFilePath, kParagraphBreak);
+
+    char commandLine[kCommandLineSize];
+    BuildCommandLine(switchText, source, destination, commandLine);
+    AppendLine(report, "", commandLine, kParagraphBreak);
+
+    if (char* output = RunConverter(commandLine)) {
+        AppendText(report, output);
+        ReleaseConverterOutput(output);
+    }
+
+    ReplaceLogText(report);
+    ShowRequestNotice("Done!", NoticeKind::Completion);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+
+// Sizes of the fixed text areas, terminating zero included.
+constexpr std::size_t kPathSize = 260;            // one path: 259 characters at most
+constexpr std::size_t kDerivedPathSize = kPathSize + 3;  // a path with "cdt"/"tmp" added
+constexpr std::size_t kCommandLineSize = 2000;
+
+// The one way to write into a fixed-size text area: appends at most `length`
+// characters of `text` (stopping at a zero) behind the zero-terminated text
+// already in `area`, cuts where the area ends and always leaves it
+// zero-terminated. Returns false when anything was cut.
+bool AppendText(char* area, std::size_t areaSize, const char* text, std::size_t length);
+bool AppendText(char* area, std::size_t areaSize, const char* text);
+
+template <std::size_t N>
+bool AppendText(char (&area)[N], const char* text)
+{
+    return AppendText(area, N, text);
+}
+
+template <std::size_t N>
+bool CopyText(char (&area)[N], const char* text)
+{
+    area[0] = '\0';
+    return AppendText(area, N, text);
+}

@@ -1,0 +1,121 @@
+#include "runner/console_runner.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "fixture/fixture_pattern.h"
+#include "recorded_runner_notice.h"
+
+namespace {
+
+// The fixture converter is built beside this test exe.
+std::string FixtureCommand(const std::string& arguments)
+{
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, sizeof self);
+    std::string folder(self, std::strrchr(self, '\\') + 1);
+    return "\"" + folder + "fixture_converter.exe\" " + arguments;
+}
+
+std::string Pattern(std::size_t count)
+{
+    std::string text(count, '\0');
+    for (std::size_t i = 0; i < count; ++i)
+        text[i] = FixtureByte(i);
+    return text;
+}
+
+// Runs the command and keeps the output as a string; `held` tells whether
+// the runner returned anything at all.
+struct RunResult {
+    bool held = false;
+    std::string output;  // up to the first zero, as the caller sees it
+    std::size_t terminator = 0;  // index of the zero behind the last byte
+};
+
+RunResult RunCaptured(std::string command, const char* input = "")
+{
+    RunResult result;
+    char* captured = RunConsoleApp(&command[0], input);
+    if (captured) {
+        result.held = true;
+        result.output = captured;
+        result.terminator = std::strlen(captured);
+        GlobalFree(captured);
+    }
+    return result;
+}
+
+struct RunCase {
+    const char* name;
+    const char* arguments;
+    const char* input;
+    std::string expected;
+};
+
+class ConsoleRunner : public testing::TestWithParam<RunCase> {
+protected:
+    void SetUp() override { RecordedRunnerNotices().clear(); }
+};
+
+}  // namespace
+
+TEST_P(ConsoleRunner, CapturesStandardOutput)
+{
+    const RunCase& c = GetParam();
+    RunResult result = RunCaptured(FixtureCommand(c.arguments), c.input);
+    ASSERT_TRUE(result.held);
+    EXPECT_EQ(result.output.size(), c.expected.size());
+    EXPECT_TRUE(result.output == c.expected);
+    EXPECT_TRUE(RecordedRunnerNotices().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixture, ConsoleRunner,
+    testing::Values(
+        RunCase{"PrintsNothing", "", "", ""},
+        RunCase{"ExitsAtOnce", "--exit=0", "", ""},
+        RunCase{"PrintsSomeLines", "--print=4096", "", Pattern(4096)},
+        RunCase{"PrintsExactlyTheLimit", "--print=409600", "", Pattern(kCaptureLimit)},
+        RunCase{"PrintsMoreThanTheLimit", "--print=500000", "", Pattern(kCaptureLimit)},
+        RunCase{"PrintsUntilThePipeBreaks", "--endless", "", Pattern(kCaptureLimit)},
+        RunCase{"ZeroByteEndsTheText", "--zero", "", "before"},
+        RunCase{"ErrorOutputIsNotCaptured", "--stderr=hidden --text=shown", "", "shown"},
+        RunCase{"SeesTheEndOfAnEmptyInput", "--stdin", "", "stdin 0 bytes\r\n"},
+        RunCase{"ReadsTheWholeInput", "--stdin", "hello, converter", "stdin 16 bytes\r\n"},
+        RunCase{"KeepsOutputOfACrash", "--text=partial --crash", "", "partial"},
+        RunCase{"KeepsOutputOfAFailure", "--text=failing --exit=7", "", "failing"},
+        RunCase{"PassesArgumentsAsSplit", "--echo \"a b\" c", "",
+                "argv[1]=[--echo]\r\nargv[2]=[a b]\r\nargv[3]=[c]\r\n"}),
+    [](const testing::TestParamInfo<RunCase>& row) { return std::string(row.param.name); });
+
+TEST(ConsoleRunnerLimits, ZeroLiesJustBehindAFullCapture)
+{
+    std::string command = FixtureCommand("--print=409600");
+    char* captured = RunConsoleApp(&command[0], "");
+    ASSERT_NE(captured, nullptr);
+    EXPECT_EQ(captured[kCaptureLimit - 1], FixtureByte(kCaptureLimit - 1));
+    EXPECT_EQ(captured[kCaptureLimit], '\0');
+    GlobalFree(captured);
+}
+
+TEST(ConsoleRunnerLimits, BytesAfterAZeroArriveButAreNotShown)
+{
+    std::string command = FixtureCommand("--zero");
+    char* captured = RunConsoleApp(&command[0], "");
+    ASSERT_NE(captured, nullptr);
+    EXPECT_EQ(std::string(captured, 13), std::string("before\0after\0", 13));
+    GlobalFree(captured);
+}
+
+TEST(ConsoleRunnerFailures, MissingProgramCannotStart)
+{
+    RecordedRunnerNotices().clear();
+    RunResult result = RunCaptured("no_such_converter_here.exe \"a.wav\" \"b.cdt\"");
+    EXPECT_FALSE(result.held);
+    EXPECT_EQ(RecordedRunnerNotices(), std::vector<std::string>{"Can't start console app"});
+}

@@ -1,0 +1,176 @@
+#include "conversion/conversion_request.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "conversion/report.h"
+#include "fake_request_platform.h"
+#include "runner/console_runner.h"
+
+namespace {
+
+using Event = RequestEvent;
+
+class ConversionRequestTest : public testing::Test {
+protected:
+    void SetUp() override { ResetFake(); }
+    void TearDown() override { EXPECT_EQ(Fake().outputsHeld, 0) << "converter output not released"; }
+
+    AppState state;
+};
+
+std::string Head()
+{
+    return BuildReportHead();
+}
+
+}  // namespace
+
+TEST_F(ConversionRequestTest, FullRunWritesReportRunsConverterAndSaysDone)
+{
+    CopyText(state.tempFilePath, "C:\\tapes\\game.tmp");
+    Fake().converterOutput = "converted 3 blocks\r\n";
+
+    ConversionRequest(state, "C:\\tapes\\game.wav", "C:\\tapes\\game.cdt", 18);
+
+    std::string command = "varkelto.exe /slock1 \"C:\\tapes\\game.wav\" \"C:\\tapes\\game.cdt\"";
+    std::string report = Head() +
+                         "Source : C:\\tapes\\game.wav\r\n "
+                         "Destination : C:\\tapes\\game.cdt\r\n "
+                         "Switch : /slock1\r\n "
+                         "tmp file : C:\\tapes\\game.tmp\r\n \r\n " +
+                         command + "\r\n \r\n converted 3 blocks\r\n";
+    std::vector<Event> expected = {
+        {Event::Run, command},
+        {Event::Release, ""},
+        {Event::LogText, report},
+        {Event::CompletionNotice, "Done!"},
+    };
+    EXPECT_EQ(Fake().events, expected);
+    EXPECT_EQ(state.loaderIndex, 18);
+}
+
+TEST_F(ConversionRequestTest, RowZeroAndNoSourcePickedLeaveSwitchAndTmpEmpty)
+{
+    ConversionRequest(state, "in.wav", "out.cdt", 0);
+
+    ASSERT_EQ(Fake().events.size(), 4u);
+    const std::string& report = Fake().events[2].text;
+    std::string tail = "Source : in.wav\r\n Destination : out.cdt\r\n Switch : \r\n tmp file : \r\n \r\n "
+                       "varkelto.exe  \"in.wav\" \"out.cdt\"\r\n \r\n ";
+    // An empty output leaves the report ending in the break after the command.
+    EXPECT_EQ(report, Head() + tail);
+}
+
+TEST_F(ConversionRequestTest, PathsAreUsedExactlyAsTyped)
+{
+    ConversionRequest(state, "  lead and trail  ", "not a path at all", 4);
+
+    ASSERT_EQ(Fake().events.size(), 4u);
+    EXPECT_EQ(Fake().events[0].text, "varkelto.exe /standard \"  lead and trail  \" \"not a path at all\"");
+    EXPECT_NE(Fake().events[2].text.find("Source :   lead and trail  \r\n "), std::string::npos);
+}
+
+TEST_F(ConversionRequestTest, RunnerFailureStillShowsReportAndDone)
+{
+    Fake().runnerFails = true;
+
+    ConversionRequest(state, "a.wav", "b.cdt", 2);
+
+    std::string command = "varkelto.exe /appleby \"a.wav\" \"b.cdt\"";
+    std::string report = Head() +
+                         "Source : a.wav\r\n Destination : b.cdt\r\n Switch : /appleby\r\n "
+                         "tmp file : \r\n \r\n " +
+                         command + "\r\n \r\n ";
+    std::vector<Event> expected = {
+        {Event::Run, command},
+        {Event::LogText, report},
+        {Event::CompletionNotice, "Done!"},
+    };
+    EXPECT_EQ(Fake().events, expected);
+    EXPECT_EQ(state.loaderIndex, 2);
+}
+
+TEST_F(ConversionRequestTest, SecondRunReplacesTheFirstReport)
+{
+    Fake().converterOutput = "first";
+    ConversionRequest(state, "a.wav", "a.cdt", 1);
+    Fake().converterOutput = "second";
+    ConversionRequest(state, "b.wav", "b.cdt", 3);
+
+    ASSERT_EQ(Fake().events.size(), 8u);
+    const std::string& second = Fake().events[6].text;
+    EXPECT_EQ(second.find(Head()), 0u);
+    EXPECT_EQ(second.find("first"), std::string::npos);
+    EXPECT_EQ(second.find("a.wav"), std::string::npos);
+    EXPECT_EQ(second.substr(second.size() - 6), "second");
+}
+
+TEST_F(ConversionRequestTest, SelectionOutsideTheTableFallsBackToNone)
+{
+    ConversionRequest(state, "a.wav", "b.cdt", -1);
+    EXPECT_EQ(state.loaderIndex, 0);
+    EXPECT_EQ(Fake().events[0].text, "varkelto.exe  \"a.wav\" \"b.cdt\"");
+}
+
+// The longest inputs and a full capture must all reach the log pane.
+TEST_F(ConversionRequestTest, FullCaptureFitsBehindTheLongestInputs)
+{
+    std::string source(kPathSize - 1, 's');
+    std::string destination(kPathSize - 1, 'd');
+    std::fill_n(state.tempFilePath, kDerivedPathSize - 1, 't');
+    state.tempFilePath[kDerivedPathSize - 1] = '\0';
+    Fake().converterOutput = std::string(kCaptureLimit - 1, 'o') + "Z";
+
+    ConversionRequest(state, source.c_str(), destination.c_str(), 6);
+
+    ASSERT_EQ(Fake().events.size(), 4u);
+    const std::string& report = Fake().events[2].text;
+    EXPECT_EQ(report.substr(report.size() - kCaptureLimit), Fake().converterOutput);
+    EXPECT_NE(report.find("tmp file : " + std::string(kDerivedPathSize - 1, 't') + "\r\n \r\n "),
+              std::string::npos);
+}
+
+struct RefusedCase {
+    std::string source;
+    std::string destination;
+    const char* notice;
+};
+
+class RefusedRequest : public testing::TestWithParam<RefusedCase> {
+protected:
+    void SetUp() override { ResetFake(); }
+};
+
+TEST_P(RefusedRequest, ShowsOneNoticeAndChangesNothing)
+{
+    const RefusedCase& c = GetParam();
+    AppState state;
+    state.loaderIndex = 7;
+
+    ConversionRequest(state, c.source.c_str(), c.destination.c_str(), 12);
+
+    std::vector<Event> expected = {{Event::FailureNotice, c.notice}};
+    EXPECT_EQ(Fake().events, expected);
+    EXPECT_EQ(state.loaderIndex, 7);
+}
+
+// The fields are read into kFieldSize bytes, so a text of kPathSize
+// characters is the shortest that counts as too long.
+const std::string kTooLong(kPathSize, 'x');
+const std::string kLongest(kPathSize - 1, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    InOrder, RefusedRequest,
+    testing::Values(
+        RefusedCase{"", "", "Source file missing"},
+        RefusedCase{"", "b.cdt", "Source file missing"},
+        RefusedCase{"a.wav", "", "Destination file missing"},
+        RefusedCase{kTooLong, "", "Destination file missing"},
+        RefusedCase{kTooLong, kTooLong, "Source path too long"},
+        RefusedCase{"a\".wav", kTooLong, "Destination path too long"},
+        RefusedCase{kLongest, kTooLong, "Destination path too long"},
+        RefusedCase{"a\".wav", "b\".cdt", "Quotation mark in source path"},
+        RefusedCase{"a.wav\" \"/evil", "b.cdt", "Quotation mark in source path"},
+        RefusedCase{"a.wav", "b.cdt\"", "Quotation mark in destination path"}));

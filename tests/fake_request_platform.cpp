@@ -1,0 +1,50 @@
+#include "fake_request_platform.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+FakeRequestPlatform fake;
+
+}  // namespace
+
+FakeRequestPlatform& Fake()
+{
+    return fake;
+}
+
+void ResetFake()
+{
+    fake = FakeRequestPlatform();
+}
+
+void ShowRequestNotice(const char* message, NoticeKind kind)
+{
+    RequestEvent::Kind recorded =
+        kind == NoticeKind::Failure ? RequestEvent::FailureNotice : RequestEvent::CompletionNotice;
+    fake.events.push_back({recorded, message});
+}
+
+void ReplaceLogText(const char* text)
+{
+    fake.events.push_back({RequestEvent::LogText, text});
+}
+
+char* RunConverter(char* commandLine)
+{
+    fake.events.push_back({RequestEvent::Run, commandLine});
+    if (fake.runnerFails)
+        return nullptr;
+    char* output = static_cast<char*>(std::malloc(fake.converterOutput.size() + 1));
+    std::memcpy(output, fake.converterOutput.c_str(), fake.converterOutput.size() + 1);
+    ++fake.outputsHeld;
+    return output;
+}
+
+void ReleaseConverterOutput(char* output)
+{
+    fake.events.push_back({RequestEvent::Release, ""});
+    --fake.outputsHeld;
+    std::free(output);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "conversion/request_platform.h"
+
+// What the conversion request did to the window and the runner, in order.
+struct RequestEvent {
+    enum Kind { FailureNotice, CompletionNotice, LogText, Run, Release } kind;
+    std::string text;
+
+    bool operator==(const RequestEvent& other) const
+    {
+        return kind == other.kind && text == other.text;
+    }
+};
+
+struct FakeRequestPlatform {
+    std::vector<RequestEvent> events;
+    bool runnerFails = false;       // RunConverter returns nullptr
+    std::string converterOutput;    // what RunConverter returns otherwise
+    int outputsHeld = 0;            // returned and not yet released
+};
+
+// The one fake the request's seam talks to; reset it for every test.
+FakeRequestPlatform& Fake();
+void ResetFake();

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The runner's notices, in the order it showed them.
+std::vector<std::string>& RecordedRunnerNotices();
