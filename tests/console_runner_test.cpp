@@ -7,7 +7,12 @@
 #include <cstring>
 #include <string>
 
+#include <tlhelp32.h>
+
+#include <thread>
+
 #include "fixture/fixture_pattern.h"
+#include "handle_count.h"
 #include "recorded_runner_notice.h"
 
 namespace {
@@ -83,12 +88,17 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"PrintsExactlyTheLimit", "--print=409600", "", Pattern(kCaptureLimit)},
         RunCase{"PrintsMoreThanTheLimit", "--print=500000", "", Pattern(kCaptureLimit)},
         RunCase{"PrintsUntilThePipeBreaks", "--endless", "", Pattern(kCaptureLimit)},
+        RunCase{"IgnoresTheBrokenPipe", "--print=10485760", "", Pattern(kCaptureLimit)},
         RunCase{"ZeroByteEndsTheText", "--zero", "", "before"},
         RunCase{"ErrorOutputIsNotCaptured", "--stderr=hidden --text=shown", "", "shown"},
         RunCase{"SeesTheEndOfAnEmptyInput", "--stdin", "", "stdin 0 bytes\r\n"},
         RunCase{"ReadsTheWholeInput", "--stdin", "hello, converter", "stdin 16 bytes\r\n"},
         RunCase{"KeepsOutputOfACrash", "--text=partial --crash", "", "partial"},
         RunCase{"KeepsOutputOfAFailure", "--text=failing --exit=7", "", "failing"},
+        // The grandchild holds a copy of the output pipe: the output ends only
+        // when it has ended too.
+        RunCase{"WaitsForAGrandchildHoldingTheOutput", "--text=parent --spawn=300", "",
+                "parentgrandchild-done"},
         RunCase{"PassesArgumentsAsSplit", "--echo \"a b\" c", "",
                 "argv[1]=[--echo]\r\nargv[2]=[a b]\r\nargv[3]=[c]\r\n"}),
     [](const testing::TestParamInfo<RunCase>& row) { return std::string(row.param.name); });
@@ -118,4 +128,59 @@ TEST(ConsoleRunnerFailures, MissingProgramCannotStart)
     RunResult result = RunCaptured("no_such_converter_here.exe \"a.wav\" \"b.cdt\"");
     EXPECT_FALSE(result.held);
     EXPECT_EQ(RecordedRunnerNotices(), std::vector<std::string>{"Can't start console app"});
+}
+
+namespace {
+
+// Once `ready` is set, ends every process of ours that runs the fixture.
+void KillFixtureWhenReady(HANDLE ready)
+{
+    if (WaitForSingleObject(ready, 10000) != WAIT_OBJECT_0)
+        return;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+        if (entry.th32ParentProcessID != GetCurrentProcessId() ||
+            lstrcmpiA(entry.szExeFile, "fixture_converter.exe") != 0)
+            continue;
+        if (HANDLE child = OpenProcess(PROCESS_TERMINATE, FALSE, entry.th32ProcessID)) {
+            TerminateProcess(child, 9);
+            CloseHandle(child);
+        }
+    }
+    CloseHandle(snapshot);
+}
+
+}  // namespace
+
+TEST(ConsoleRunnerFailures, ChildKilledMidRunKeepsWhatItPrinted)
+{
+    RecordedRunnerNotices().clear();
+    HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, "varkelto-test-killed-mid-run");
+    std::thread killer(KillFixtureWhenReady, ready);
+    // Were the kill to fail, the sleep would still end the test in 20 s.
+    RunResult result = RunCaptured(
+        FixtureCommand("--text=started --signal=varkelto-test-killed-mid-run --sleep=20000 --text=finished"));
+    killer.join();
+    CloseHandle(ready);
+    ASSERT_TRUE(result.held);
+    EXPECT_EQ(result.output, "started");
+    EXPECT_TRUE(RecordedRunnerNotices().empty());
+}
+
+TEST(ConsoleRunnerFailures, RunsLeaveNoHandlesBehind)
+{
+    auto runBatch = [] {
+        for (int i = 0; i < 20; ++i) {
+            RunCaptured(FixtureCommand("--print=4096"));
+            RunCaptured(FixtureCommand("--stdin"), "some input");
+            RunCaptured("no_such_converter_here.exe");
+        }
+    };
+    runBatch();  // the first runs open what the process keeps for good
+    int before = CountProcessHandles(GetCurrentProcessId());
+    ASSERT_GT(before, 0);
+    runBatch();
+    EXPECT_EQ(CountProcessHandles(GetCurrentProcessId()), before);
 }
