@@ -1,0 +1,481 @@
+#include "window/window_driver.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+constexpr DWORD kPollMs = 20;
+constexpr int kFileNameBox = 1148;  // the file dialogs' name field, a ComboBoxEx32
+constexpr int kNoticeText = 0xFFFF;
+constexpr int kNoticeIcon = 1088;    // Wine's message box icon static
+
+bool Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result = nullptr)
+{
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutA(window, message, wParam, lParam, SMTO_ABORTIFHUNG, kWaitMs, &answer))
+        return false;
+    if (result)
+        *result = static_cast<LRESULT>(answer);
+    return true;
+}
+
+bool SendW(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, kWaitMs, &answer))
+        return false;
+    *result = static_cast<LRESULT>(answer);
+    return true;
+}
+
+// Polls `done` until it holds or the time is up.
+template <typename Condition>
+bool WaitUntil(DWORD timeoutMs, Condition done)
+{
+    DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start >= timeoutMs)
+            return false;
+        Sleep(kPollMs);
+    }
+    return true;
+}
+
+BOOL CALLBACK CollectDialog(HWND window, LPARAM lParam)
+{
+    auto* search = reinterpret_cast<std::pair<DWORD, std::vector<HWND>>*>(lParam);
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    if (processId == search->first && IsWindowVisible(window) && ClassName(window) == "#32770")
+        search->second.push_back(window);
+    return TRUE;
+}
+
+// The first of the program's visible top-level dialogs (its own, message
+// boxes, file dialogs) that `matches`.
+template <typename Matches>
+HWND FindDialog(const Program& program, Matches matches)
+{
+    std::pair<DWORD, std::vector<HWND>> search(program.processId, {});
+    EnumWindows(CollectDialog, reinterpret_cast<LPARAM>(&search));
+    for (HWND window : search.second)
+        if (matches(window))
+            return window;
+    return nullptr;
+}
+
+// Read from the window manager's copy, without a message that a busy
+// program would leave unanswered.
+std::string Caption(HWND window)
+{
+    char caption[512] = "";
+    GetWindowTextA(window, caption, sizeof caption);
+    return caption;
+}
+
+// A message box: its text static and an OK button, and no file name field.
+// The main dialog has no OK button; the file dialogs have the name field.
+bool IsNotice(HWND window)
+{
+    return GetDlgItem(window, kNoticeText) && GetDlgItem(window, IDOK) &&
+           !GetDlgItem(window, kFileNameBox);
+}
+
+BOOL CALLBACK FindEdit(HWND window, LPARAM lParam)
+{
+    if (ClassName(window) != "Edit")
+        return TRUE;
+    *reinterpret_cast<HWND*>(lParam) = window;
+    return FALSE;
+}
+
+// 32-bit pixels of a width by height stretch of `source`, top row first.
+std::vector<std::uint32_t> Pixels(HDC source, int x, int y, int width, int height)
+{
+    BITMAPINFO format = {};
+    format.bmiHeader.biSize = sizeof format.bmiHeader;
+    format.bmiHeader.biWidth = width;
+    format.bmiHeader.biHeight = -height;
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+
+    void* bits = nullptr;
+    HDC memory = CreateCompatibleDC(source);
+    HBITMAP bitmap = CreateDIBSection(memory, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap) {
+        DeleteDC(memory);
+        return {};
+    }
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, source, x, y, SRCCOPY);
+    GdiFlush();
+    const auto* first = static_cast<const std::uint32_t*>(bits);
+    std::vector<std::uint32_t> pixels(first, first + width * height);
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    return pixels;
+}
+
+long Difference(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
+{
+    long sum = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        for (int shift = 0; shift < 24; shift += 8)
+            sum += std::abs(static_cast<int>((a[i] >> shift) & 0xFF) -
+                            static_cast<int>((b[i] >> shift) & 0xFF));
+    return sum;
+}
+
+// The system icon `name` drawn on `background`, as a message box shows it.
+std::vector<std::uint32_t> DrawnIcon(LPCSTR name, std::uint32_t background, int width, int height)
+{
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    // Pixels come as 0x00RRGGBB, a COLORREF wants 0x00BBGGRR.
+    COLORREF colour = RGB((background >> 16) & 0xFF, (background >> 8) & 0xFF, background & 0xFF);
+    HBRUSH brush = CreateSolidBrush(colour);
+    RECT all = {0, 0, width, height};
+    FillRect(memory, &all, brush);
+    DeleteObject(brush);
+    if (name)
+        DrawIconEx(memory, 0, 0, LoadIconA(nullptr, name), 0, 0, 0, nullptr, DI_NORMAL);
+    std::vector<std::uint32_t> pixels = Pixels(memory, 0, 0, width, height);
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+// The icon the screen shows, drawn exactly as we draw it; nothing while the
+// box has not been painted yet (the plain background matches then) or while
+// something else covers the spot.
+NoticeIcon MatchingIcon(HWND iconStatic)
+{
+    RECT area;
+    GetWindowRect(iconStatic, &area);
+    int width = area.right - area.left;
+    int height = area.bottom - area.top;
+    if (width <= 0 || height <= 0)
+        return NoticeIcon::None;
+
+    HDC screen = GetDC(nullptr);
+    std::vector<std::uint32_t> shown = Pixels(screen, area.left, area.top, width, height);
+    ReleaseDC(nullptr, screen);
+    if (shown.empty())
+        return NoticeIcon::None;
+
+    struct Candidate {
+        NoticeIcon icon;
+        LPCSTR name;
+    };
+    const Candidate candidates[] = {
+        {NoticeIcon::Information, IDI_INFORMATION},
+        {NoticeIcon::Warning, IDI_WARNING},
+        {NoticeIcon::Error, IDI_ERROR},
+        {NoticeIcon::Question, IDI_QUESTION},
+    };
+    // The same icon drawn the same way differs by nothing; the closest two
+    // system icons differ by about 5 per colour channel on average.
+    const long tolerance = 1L * width * height * 3;
+    for (const Candidate& candidate : candidates) {
+        std::vector<std::uint32_t> drawn = DrawnIcon(candidate.name, shown[0], width, height);
+        if (drawn.size() == shown.size() && Difference(shown, drawn) <= tolerance)
+            return candidate.icon;
+    }
+    return NoticeIcon::None;
+}
+
+NoticeIcon ShownIcon(HWND box)
+{
+    HWND iconStatic = GetDlgItem(box, kNoticeIcon);
+    if (!iconStatic || !IsWindowVisible(iconStatic))
+        return NoticeIcon::None;
+    // A box without an icon costs this wait in full.
+    NoticeIcon icon = NoticeIcon::None;
+    WaitUntil(2000, [&] { return (icon = MatchingIcon(iconStatic)) != NoticeIcon::None; });
+    return icon;
+}
+
+LPARAM KeyData(UINT virtualKey, bool released, bool altDown)
+{
+    LPARAM data = 1 | (static_cast<LPARAM>(MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC)) << 16);
+    if (altDown)
+        data |= 1 << 29;
+    if (released)
+        data |= (1u << 30) | (1u << 31);
+    return data;
+}
+
+}  // namespace
+
+bool StartProgram(const std::string& exePath, const std::string& folder, Program& program)
+{
+    std::string commandLine = "\"" + exePath + "\"";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started = {};
+    // Suspended until it is in the job, so nothing it starts escapes the job.
+    if (!CreateProcessA(exePath.c_str(), &commandLine[0], nullptr, nullptr, FALSE,
+                        CREATE_SUSPENDED, nullptr, folder.c_str(), &startup, &started))
+        return false;
+
+    program.job = CreateJobObjectA(nullptr, nullptr);
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    SetInformationJobObject(program.job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    AssignProcessToJobObject(program.job, started.hProcess);
+
+    ResumeThread(started.hThread);
+    CloseHandle(started.hThread);
+    program.process = started.hProcess;
+    program.processId = started.dwProcessId;
+    return true;
+}
+
+std::optional<DWORD> WaitForExit(const Program& program, DWORD timeoutMs)
+{
+    if (WaitForSingleObject(program.process, timeoutMs) != WAIT_OBJECT_0)
+        return std::nullopt;
+    DWORD code = 0;
+    GetExitCodeProcess(program.process, &code);
+    return code;
+}
+
+void EndProgram(Program& program)
+{
+    if (program.job) {
+        TerminateJobObject(program.job, 1);
+        CloseHandle(program.job);
+        program.job = nullptr;
+    }
+    if (program.process) {
+        if (WaitForSingleObject(program.process, 0) != WAIT_OBJECT_0)
+            TerminateProcess(program.process, 1);
+        WaitForSingleObject(program.process, kWaitMs);
+        CloseHandle(program.process);
+        program.process = nullptr;
+    }
+}
+
+HWND WaitForDialog(const Program& program, const std::string& caption, DWORD timeoutMs)
+{
+    HWND found = nullptr;
+    WaitUntil(timeoutMs, [&] {
+        found = FindDialog(program, [&](HWND window) { return Caption(window) == caption; });
+        return found != nullptr;
+    });
+    return found;
+}
+
+bool WaitUntilGone(HWND window, DWORD timeoutMs)
+{
+    // Destroyed, not just hidden: a modal box is hidden before its loop ends,
+    // and until then the program may still answer from inside that loop.
+    return WaitUntil(timeoutMs, [&] { return !IsWindow(window); });
+}
+
+HWND Control(HWND dialog, int id)
+{
+    return GetDlgItem(dialog, id);
+}
+
+std::vector<HWND> Children(HWND dialog)
+{
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        children.push_back(child);
+    return children;
+}
+
+std::string ClassName(HWND window)
+{
+    char name[256] = "";
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+std::string Text(HWND window)
+{
+    LRESULT length = 0;
+    if (!Send(window, WM_GETTEXTLENGTH, 0, 0, &length))
+        return kNoAnswer;
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    LRESULT copied = 0;
+    if (!Send(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]), &copied))
+        return kNoAnswer;
+    text.resize(static_cast<std::size_t>(copied));
+    return text;
+}
+
+bool SetText(HWND window, const std::string& text)
+{
+    return Send(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+bool WaitForText(HWND window, const std::string& text, DWORD timeoutMs)
+{
+    return WaitUntil(timeoutMs, [&] { return Text(window) == text; });
+}
+
+std::vector<std::string> ComboLabels(HWND combo)
+{
+    std::vector<std::string> labels;
+    LRESULT count = 0;
+    if (!Send(combo, CB_GETCOUNT, 0, 0, &count))
+        return labels;
+    for (int row = 0; row < count; ++row) {
+        // Wine hands item texts to another process as UTF-16 only.
+        LRESULT length = 0;
+        if (!SendW(combo, CB_GETLBTEXTLEN, row, 0, &length) || length < 0)
+            break;
+        std::wstring wide(static_cast<std::size_t>(length) + 1, L'\0');
+        if (!SendW(combo, CB_GETLBTEXT, row, reinterpret_cast<LPARAM>(&wide[0]), &length))
+            break;
+        std::string label(static_cast<std::size_t>(length) * 2 + 1, '\0');
+        int bytes = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), static_cast<int>(length),
+                                        &label[0], static_cast<int>(label.size()), nullptr,
+                                        nullptr);
+        label.resize(static_cast<std::size_t>(bytes));
+        labels.push_back(label);
+    }
+    return labels;
+}
+
+int ComboSelection(HWND combo)
+{
+    LRESULT row = CB_ERR;
+    Send(combo, CB_GETCURSEL, 0, 0, &row);
+    return static_cast<int>(row);
+}
+
+bool SelectComboRow(HWND combo, int row)
+{
+    LRESULT selected = CB_ERR;
+    if (!Send(combo, CB_SETCURSEL, row, 0, &selected) || selected != row)
+        return false;
+    WPARAM notification = MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE);
+    return Send(GetParent(combo), WM_COMMAND, notification, reinterpret_cast<LPARAM>(combo));
+}
+
+void Click(HWND button)
+{
+    PostMessageA(button, BM_CLICK, 0, 0);
+}
+
+bool FocusControl(HWND dialog, HWND control)
+{
+    return Send(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+}
+
+void PressKey(HWND focused, UINT virtualKey)
+{
+    PostMessageA(focused, WM_KEYDOWN, virtualKey, KeyData(virtualKey, false, false));
+    PostMessageA(focused, WM_KEYUP, virtualKey, KeyData(virtualKey, true, false));
+}
+
+void PressAltKey(HWND focused, UINT virtualKey)
+{
+    PostMessageA(focused, WM_SYSKEYDOWN, virtualKey, KeyData(virtualKey, false, true));
+    PostMessageA(focused, WM_SYSKEYUP, virtualKey, KeyData(virtualKey, true, true));
+}
+
+void TypeChar(HWND focused, char character)
+{
+    UINT virtualKey = LOBYTE(VkKeyScanA(character));
+    PostMessageA(focused, WM_CHAR, static_cast<unsigned char>(character),
+                 KeyData(virtualKey, false, false));
+}
+
+void PlaceCaret(HWND edit, std::size_t position)
+{
+    Send(edit, EM_SETSEL, position, static_cast<LPARAM>(position));
+}
+
+void ClickCloseBox(HWND window)
+{
+    PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void PostClose(HWND window)
+{
+    PostMessageA(window, WM_CLOSE, 0, 0);
+}
+
+bool ResizeWindow(HWND window, int width, int height)
+{
+    // Asynchronous, so a busy program cannot hold the driver up.
+    SetWindowPos(window, nullptr, 0, 0, width, height,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
+    bool resized = WaitUntil(kWaitMs, [&] {
+        RECT frame;
+        GetWindowRect(window, &frame);
+        return frame.right - frame.left == width && frame.bottom - frame.top == height;
+    });
+    // The frame has its size before the program has handled WM_SIZE; a sent
+    // message is answered only once it has.
+    return resized && Send(window, WM_NULL, 0, 0);
+}
+
+std::optional<Notice> WaitForNotice(const Program& program, DWORD timeoutMs)
+{
+    HWND box = nullptr;
+    if (!WaitUntil(timeoutMs, [&] { return (box = FindDialog(program, IsNotice)) != nullptr; }))
+        return std::nullopt;
+    Notice notice;
+    notice.box = box;
+    notice.caption = Caption(box);
+    notice.text = Text(GetDlgItem(box, kNoticeText));
+    notice.owner = GetWindow(box, GW_OWNER);
+    notice.icon = ShownIcon(box);
+    return notice;
+}
+
+bool NoticeShowing(const Program& program)
+{
+    return FindDialog(program, IsNotice) != nullptr;
+}
+
+bool DismissNotice(const Notice& notice)
+{
+    PressOk(notice.box);
+    return WaitUntilGone(notice.box);
+}
+
+HWND WaitForFileDialog(const Program& program, const std::string& title, DWORD timeoutMs)
+{
+    HWND found = nullptr;
+    WaitUntil(timeoutMs, [&] {
+        found = FindDialog(program, [&](HWND window) {
+            return GetDlgItem(window, kFileNameBox) && Caption(window) == title;
+        });
+        return found != nullptr;
+    });
+    return found;
+}
+
+bool SetFileName(HWND fileDialog, const std::string& name)
+{
+    HWND edit = nullptr;
+    HWND nameBox = GetDlgItem(fileDialog, kFileNameBox);
+    EnumChildWindows(nameBox, FindEdit, reinterpret_cast<LPARAM>(&edit));
+    return edit && SetText(edit, name);
+}
+
+void PressOk(HWND dialog)
+{
+    HWND button = GetDlgItem(dialog, IDOK);
+    PostMessageA(dialog, WM_COMMAND, IDOK, reinterpret_cast<LPARAM>(button));
+}
+
+void PressCancel(HWND dialog)
+{
+    HWND button = GetDlgItem(dialog, IDCANCEL);
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, reinterpret_cast<LPARAM>(button));
+}

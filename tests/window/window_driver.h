@@ -1,0 +1,95 @@
+#pragma once
+
+// Drives a real program through its windows from another process, as a user
+// would: find the dialog, set texts, click, press keys, read what it shows.
+// Every wait is bounded; a wait that runs out gives an empty result, so a
+// test fails instead of hanging on a modal box.
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+constexpr DWORD kWaitMs = 5000;
+
+// What Text() gives when the window does not answer in time.
+constexpr char kNoAnswer[] = "<no answer from the window>";
+
+// A started program, held in a job so that ending it also ends whatever it
+// started (a converter still running, say).
+struct Program {
+    HANDLE process = nullptr;
+    HANDLE job = nullptr;
+    DWORD processId = 0;
+};
+
+// Starts `exePath` with `folder` as its current directory.
+bool StartProgram(const std::string& exePath, const std::string& folder, Program& program);
+
+// The exit code once the program has ended, or nothing after `timeoutMs`.
+std::optional<DWORD> WaitForExit(const Program& program, DWORD timeoutMs = kWaitMs);
+
+// Ends the program and everything it started, if still running, and closes
+// the handles. Safe to call twice.
+void EndProgram(Program& program);
+
+// The program's visible top-level dialog with this caption.
+HWND WaitForDialog(const Program& program, const std::string& caption, DWORD timeoutMs = kWaitMs);
+
+// Waits until the window is destroyed.
+bool WaitUntilGone(HWND window, DWORD timeoutMs = kWaitMs);
+
+// Controls and their texts. Text() reads any length.
+HWND Control(HWND dialog, int id);
+std::vector<HWND> Children(HWND dialog);  // in template order
+std::string ClassName(HWND window);
+std::string Text(HWND window);
+bool SetText(HWND window, const std::string& text);
+bool WaitForText(HWND window, const std::string& text, DWORD timeoutMs = kWaitMs);
+
+// Combo boxes: labels in list order, the selected row, choosing a row as the
+// user does (the parent hears CBN_SELCHANGE).
+std::vector<std::string> ComboLabels(HWND combo);
+int ComboSelection(HWND combo);
+bool SelectComboRow(HWND combo, int row);
+
+// Input. A click is posted: it may open a modal box, which would block a
+// sent message until the box closes.
+void Click(HWND button);
+bool FocusControl(HWND dialog, HWND control);
+void PressKey(HWND focused, UINT virtualKey);
+void PressAltKey(HWND focused, UINT virtualKey);
+void TypeChar(HWND focused, char character);
+void PlaceCaret(HWND edit, std::size_t position);  // as a click in the text would
+void ClickCloseBox(HWND window);
+void PostClose(HWND window);
+
+// Resizes the window as dragging its frame would, and waits until it has the
+// new size.
+bool ResizeWindow(HWND window, int width, int height);
+
+// A message box of the program; the icon is told apart by its pixels, since
+// another process's icon handle cannot be read.
+enum class NoticeIcon { None, Information, Warning, Error, Question };
+
+struct Notice {
+    HWND box = nullptr;
+    std::string caption;
+    std::string text;
+    HWND owner = nullptr;
+    NoticeIcon icon = NoticeIcon::None;
+};
+
+std::optional<Notice> WaitForNotice(const Program& program, DWORD timeoutMs = kWaitMs);
+// Any message box of the program showing right now.
+bool NoticeShowing(const Program& program);
+// Presses OK and waits until the box has gone.
+bool DismissNotice(const Notice& notice);
+
+// The open and save file dialogs ("Open", "Save As" unless the program gives
+// a title): type a name, then OK or Cancel.
+HWND WaitForFileDialog(const Program& program, const std::string& title, DWORD timeoutMs = kWaitMs);
+bool SetFileName(HWND fileDialog, const std::string& name);
+void PressOk(HWND dialog);
+void PressCancel(HWND dialog);

@@ -1,0 +1,706 @@
+// The real varkeltogui.exe, driven through its window. Each test starts the
+// program from a fresh folder, with the fixture converter beside it as
+// varkelto.exe unless the test is about a missing converter.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/resource.h"
+#include "conversion/loader_table.h"
+#include "conversion/program_title.h"
+#include "conversion/report.h"
+#include "fixture/fixture_pattern.h"
+#include "window/program_folder.h"
+#include "window/window_driver.h"
+
+namespace {
+
+// Long enough for a full capture to be read, shown and read back.
+constexpr DWORD kRunWaitMs = 20000;
+
+const char* IconName(NoticeIcon icon)
+{
+    switch (icon) {
+    case NoticeIcon::None:
+        return "no icon";
+    case NoticeIcon::Information:
+        return "information icon";
+    case NoticeIcon::Warning:
+        return "warning icon";
+    case NoticeIcon::Error:
+        return "error icon";
+    case NoticeIcon::Question:
+        return "question icon";
+    }
+    return "?";
+}
+
+// What the user sees of a notice, and whose it is.
+struct Seen {
+    std::string caption;
+    std::string text;
+    NoticeIcon icon;
+    HWND owner;
+
+    bool operator==(const Seen& other) const
+    {
+        return caption == other.caption && text == other.text && icon == other.icon &&
+               owner == other.owner;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Seen& seen)
+{
+    return out << "[" << seen.caption << "] \"" << seen.text << "\", " << IconName(seen.icon)
+               << ", owner " << seen.owner;
+}
+
+Seen SeenOf(const Notice& notice)
+{
+    return {notice.caption, notice.text, notice.icon, notice.owner};
+}
+
+std::string Visible(const std::string& text)
+{
+    std::string shown;
+    for (char c : text) {
+        if (c == '\r')
+            shown += "\\r";
+        else if (c == '\n')
+            shown += "\\n";
+        else
+            shown += c;
+    }
+    return shown;
+}
+
+// A report is too long to print whole: say where the texts part.
+testing::AssertionResult SameText(const std::string& actual, const std::string& expected)
+{
+    if (actual == expected)
+        return testing::AssertionSuccess();
+    std::size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
+        ++at;
+    std::size_t from = at < 40 ? 0 : at - 40;
+    return testing::AssertionFailure()
+           << actual.size() << " bytes where " << expected.size()
+           << " were expected, first difference at " << at
+           << "\n  shown:    [" << Visible(actual.substr(from, 100)) << "]"
+           << "\n  expected: [" << Visible(expected.substr(from, 100)) << "]";
+}
+
+// The report as the log pane shows it after a run.
+std::string Report(const std::string& switchText, const std::string& source,
+                   const std::string& destination, const std::string& tmpFile,
+                   const std::string& printed)
+{
+    std::string command =
+        "varkelto.exe " + switchText + " \"" + source + "\" \"" + destination + "\"";
+    return std::string(BuildReportHead()) + "Source : " + source + "\r\n Destination : " +
+           destination + "\r\n Switch : " + switchText + "\r\n tmp file : " + tmpFile +
+           "\r\n \r\n " + command + "\r\n \r\n " + printed;
+}
+
+// What the fixture converter prints for plain arguments: each as the C
+// runtime split the command line.
+std::string Echo(const std::vector<std::string>& arguments)
+{
+    std::string lines;
+    for (std::size_t i = 0; i < arguments.size(); ++i)
+        lines += "argv[" + std::to_string(i + 1) + "]=[" + arguments[i] + "]\r\n";
+    return lines;
+}
+
+std::string Pattern(std::size_t count)
+{
+    std::string text(count, '\0');
+    for (std::size_t i = 0; i < count; ++i)
+        text[i] = FixtureByte(i);
+    return text;
+}
+
+// A path of exactly `length` characters.
+std::string PathOfLength(std::size_t length, char filler)
+{
+    return "C:\\" + std::string(length - 3, filler);
+}
+
+class MainWindow : public testing::Test {
+protected:
+    void SetUp() override { Start(true); }
+
+    void TearDown() override
+    {
+        EndProgram(program);
+        if (!folder.empty()) {
+            EXPECT_TRUE(RemoveFolder(folder)) << folder << " left behind";
+        }
+    }
+
+    void Start(bool withConverter)
+    {
+        folder = MakeProgramFolder(withConverter);
+        ASSERT_FALSE(folder.empty()) << "no folder for the program";
+        ASSERT_TRUE(StartProgram(folder + "\\varkeltogui.exe", folder, program));
+        dialog = WaitForDialog(program, PROGRAM_TITLE);
+        ASSERT_NE(dialog, nullptr) << "the main dialog did not show";
+    }
+
+    HWND Item(int id) const { return Control(dialog, id); }
+
+    void Fill(const std::string& source, const std::string& destination)
+    {
+        ASSERT_TRUE(SetText(Item(IDC_SOURCE), source));
+        ASSERT_TRUE(SetText(Item(IDC_DEST), destination));
+    }
+
+    void ExpectFields(const std::string& source, const std::string& destination)
+    {
+        EXPECT_EQ(Text(Item(IDC_SOURCE)), source);
+        EXPECT_EQ(Text(Item(IDC_DEST)), destination);
+    }
+
+    // Presses Go; the first notice that follows.
+    std::optional<Notice> Go(DWORD timeoutMs = kWaitMs)
+    {
+        Click(Item(IDC_GO));
+        return WaitForNotice(program, timeoutMs);
+    }
+
+    // Waits for "Done!", checks it and dismisses it; the log pane's text
+    // while it showed.
+    std::string Done()
+    {
+        std::optional<Notice> done = WaitForNotice(program, kRunWaitMs);
+        if (!done) {
+            ADD_FAILURE() << "no \"Done!\"";
+            return std::string();
+        }
+        EXPECT_EQ(SeenOf(*done), (Seen{"Information", "Done!", NoticeIcon::Information, dialog}));
+        std::string log = Text(Item(IDC_LOG));
+        EXPECT_TRUE(DismissNotice(*done));
+        return log;
+    }
+
+    std::string RunToDone()
+    {
+        Click(Item(IDC_GO));
+        return Done();
+    }
+
+    // Opens a file dialog with one of the "..." buttons, types `name` and
+    // presses OK or Cancel.
+    void PickFile(int button, const char* title, const std::string& name, bool ok = true)
+    {
+        Click(Item(button));
+        HWND picker = WaitForFileDialog(program, title);
+        ASSERT_NE(picker, nullptr) << "no \"" << title << "\" dialog";
+        ASSERT_TRUE(SetFileName(picker, name));
+        if (ok)
+            PressOk(picker);
+        else
+            PressCancel(picker);
+        EXPECT_TRUE(WaitUntilGone(picker)) << "\"" << title << "\" stayed up for " << name;
+    }
+
+    void PickSource(const std::string& path) { PickFile(IDC_BROWSE_SOURCE, "Open", path); }
+    void PickDestination(const std::string& path) { PickFile(IDC_BROWSE_DEST, "Save As", path); }
+
+    // A file in the program's folder, made so that the file dialogs find it.
+    std::string ExistingFile(const std::string& name)
+    {
+        std::string path = folder + "\\" + name;
+        EXPECT_TRUE(CreateSmallFile(path)) << path;
+        return path;
+    }
+
+    Program program;
+    HWND dialog = nullptr;
+    std::string folder;
+};
+
+class MainWindowWithoutConverter : public MainWindow {
+protected:
+    void SetUp() override { Start(false); }
+};
+
+}  // namespace
+
+TEST_F(MainWindow, OpensWithItsControlsTheLoaderListAndTheReportHead)
+{
+    EXPECT_EQ(ClassName(dialog), "#32770");
+    EXPECT_EQ(Text(dialog), PROGRAM_TITLE);
+
+    struct Expected {
+        int id;
+        const char* className;
+        const char* text;
+    };
+    // Template order, which is the tab order too; the labels have no id.
+    const Expected controls[] = {
+        {IDC_GO, "Button", "&Go"},
+        {IDC_QUIT, "Button", "&Quit"},
+        {-1, "Static", "Source      :"},
+        {-1, "Static", "Destination :"},
+        {IDC_SOURCE, "Edit", ""},
+        {IDC_DEST, "Edit", ""},
+        {IDC_BROWSE_SOURCE, "Button", "..."},
+        {IDC_BROWSE_DEST, "Button", "..."},
+        {-1, "Static", "Type :"},
+        {IDC_TYPE, "ComboBox", "none"},
+        {IDC_LOG, "Edit", BuildReportHead()},
+    };
+    std::vector<HWND> children = Children(dialog);
+    ASSERT_EQ(children.size(), std::size(controls));
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        SCOPED_TRACE("control " + std::to_string(i + 1));
+        EXPECT_EQ(GetDlgCtrlID(children[i]), controls[i].id);
+        EXPECT_EQ(ClassName(children[i]), controls[i].className);
+        EXPECT_TRUE(SameText(Text(children[i]), controls[i].text));
+    }
+
+    std::vector<std::string> labels;
+    for (const LoaderEntry& entry : LoaderTable)
+        labels.push_back(entry.label);
+    EXPECT_EQ(ComboLabels(Item(IDC_TYPE)), labels);
+    EXPECT_EQ(ComboSelection(Item(IDC_TYPE)), 0);
+}
+
+TEST_F(MainWindow, RunShowsTheWholeReportWithWhatTheConverterReceivedThenDone)
+{
+    Fill("C:\\tapes\\game.wav", "C:\\tapes\\game.cdt");
+    ASSERT_TRUE(SelectComboRow(Item(IDC_TYPE), 18));
+
+    std::string expected = std::string(BuildReportHead()) +
+                           "Source : C:\\tapes\\game.wav\r\n"
+                           " Destination : C:\\tapes\\game.cdt\r\n"
+                           " Switch : /slock1\r\n"
+                           " tmp file : \r\n"
+                           " \r\n"
+                           " varkelto.exe /slock1 \"C:\\tapes\\game.wav\" \"C:\\tapes\\game.cdt\"\r\n"
+                           " \r\n"
+                           " argv[1]=[/slock1]\r\n"
+                           "argv[2]=[C:\\tapes\\game.wav]\r\n"
+                           "argv[3]=[C:\\tapes\\game.cdt]\r\n";
+    EXPECT_TRUE(SameText(RunToDone(), expected));
+    ExpectFields("C:\\tapes\\game.wav", "C:\\tapes\\game.cdt");
+    EXPECT_EQ(ComboSelection(Item(IDC_TYPE)), 18);
+
+    // Closing after a run keeps nothing: the program writes no file of its own.
+    ClickCloseBox(dialog);
+    EXPECT_EQ(WaitForExit(program), std::optional<DWORD>(0));
+    EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"varkelto.exe", "varkeltogui.exe"}));
+}
+
+namespace {
+
+struct RunCase {
+    const char* name;
+    int row;
+    const char* switchText;
+    std::string source;
+    std::string destination;
+    std::string printed;  // by the fixture converter, for these fields
+};
+
+void PrintTo(const RunCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class ConverterRun : public MainWindow, public testing::WithParamInterface<RunCase> {};
+
+}  // namespace
+
+TEST_P(ConverterRun, ReportHoldsInputsCommandAndOutputByteForByte)
+{
+    const RunCase& c = GetParam();
+    Fill(c.source, c.destination);
+    ASSERT_TRUE(SelectComboRow(Item(IDC_TYPE), c.row));
+
+    std::string report = Report(c.switchText, c.source, c.destination, "", c.printed);
+    EXPECT_TRUE(SameText(RunToDone(), report));
+    ExpectFields(c.source, c.destination);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixture, ConverterRun,
+    testing::Values(
+        RunCase{"RowZeroPassesNoSwitch", 0, "", "in.wav", "out.cdt", Echo({"in.wav", "out.cdt"})},
+        RunCase{"BlanksInPathsAreKept", 16, "/slauto", "  my tape.wav ", " out.cdt",
+                Echo({"/slauto", "  my tape.wav ", " out.cdt"})},
+        RunCase{"LongestPathsGoWhole", 21, "/slock4", PathOfLength(259, 's'),
+                PathOfLength(259, 'd'),
+                Echo({"/slock4", PathOfLength(259, 's'), PathOfLength(259, 'd')})},
+        RunCase{"EmptyOutputEndsWithTheBreak", 1, "/alter", "--print=0", "out.cdt", ""},
+        RunCase{"FullCaptureArrivesWhole", 6, "/specvar3", "--print=409600", "out.cdt",
+                Pattern(409600)}),
+    [](const testing::TestParamInfo<RunCase>& row) { return std::string(row.param.name); });
+
+TEST_F(MainWindow, SecondRunReplacesTheFirst)
+{
+    Fill("--print=4000", "first.cdt");
+    ASSERT_TRUE(SelectComboRow(Item(IDC_TYPE), 9));
+    RunToDone();
+
+    Fill("--text=second", "2.cdt");
+    ASSERT_TRUE(SelectComboRow(Item(IDC_TYPE), 0));
+    EXPECT_TRUE(SameText(RunToDone(), Report("", "--text=second", "2.cdt", "", "second")));
+}
+
+namespace {
+
+struct ProblemCase {
+    const char* name;
+    std::string source;
+    std::string destination;
+    const char* message;
+};
+
+void PrintTo(const ProblemCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class InputProblem : public MainWindow, public testing::WithParamInterface<ProblemCase> {};
+
+}  // namespace
+
+TEST_P(InputProblem, ShowsItsNoticeAndLeavesEverythingAsItWas)
+{
+    const ProblemCase& c = GetParam();
+    Fill(c.source, c.destination);
+
+    std::optional<Notice> notice = Go();
+    ASSERT_TRUE(notice) << "no notice";
+    EXPECT_EQ(SeenOf(*notice), (Seen{"Error", c.message, NoticeIcon::Warning, dialog}));
+    EXPECT_TRUE(DismissNotice(*notice));
+
+    EXPECT_TRUE(SameText(Text(Item(IDC_LOG)), BuildReportHead()));
+    ExpectFields(c.source, c.destination);
+    EXPECT_FALSE(NoticeShowing(program)) << "the request went on after its notice";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, InputProblem,
+    testing::Values(
+        ProblemCase{"BothEmpty", "", "", "Source file missing"},
+        ProblemCase{"SourceEmpty", "", "out.cdt", "Source file missing"},
+        ProblemCase{"DestinationEmpty", "in.wav", "", "Destination file missing"},
+        ProblemCase{"SourceOneTooLong", PathOfLength(260, 's'), "out.cdt", "Source path too long"},
+        ProblemCase{"SourceFarTooLong", PathOfLength(400, 's'), "out.cdt", "Source path too long"},
+        ProblemCase{"DestinationOneTooLong", "in.wav", PathOfLength(260, 'd'),
+                    "Destination path too long"},
+        ProblemCase{"QuoteInSource", "in\".wav", "out.cdt", "Quotation mark in source path"},
+        ProblemCase{"QuoteInDestination", "in.wav", "out\" /slock1.cdt",
+                    "Quotation mark in destination path"}),
+    [](const testing::TestParamInfo<ProblemCase>& row) { return std::string(row.param.name); });
+
+TEST_F(MainWindowWithoutConverter, CantStartThenReportWithoutOutputThenDone)
+{
+    char found[MAX_PATH] = "";
+    ASSERT_EQ(SearchPathA(nullptr, "varkelto.exe", nullptr, MAX_PATH, found, nullptr), 0u)
+        << "a converter can be found: " << found;
+    ASSERT_EQ(FilesIn(folder), std::vector<std::string>{"varkeltogui.exe"});
+
+    Fill("in.wav", "out.cdt");
+    ASSERT_TRUE(SelectComboRow(Item(IDC_TYPE), 4));
+    std::optional<Notice> failure = Go();
+    ASSERT_TRUE(failure) << "no notice";
+    // The runner's notice has no owner, unlike the request's own.
+    EXPECT_EQ(SeenOf(*failure),
+              (Seen{"Error", "Can't start console app", NoticeIcon::Warning, nullptr}));
+    EXPECT_TRUE(SameText(Text(Item(IDC_LOG)), BuildReportHead())) << "report before the notice";
+    EXPECT_TRUE(DismissNotice(*failure));
+
+    EXPECT_TRUE(SameText(Done(), Report("/standard", "in.wav", "out.cdt", "", "")));
+}
+
+TEST_F(MainWindow, SourcePickerFillsBothFieldsAndTheTmpLine)
+{
+    std::string first = ExistingFile("a much longer first name.wav");
+    std::string source = ExistingFile("game.wav");
+    std::string destination = folder + "\\game.cdt";
+    Fill("typed.wav", "typed.cdt");
+
+    PickSource(first);
+    PickSource(source);
+
+    ExpectFields(source, destination);
+    // The tmp file line comes from the second pick alone.
+    EXPECT_TRUE(SameText(RunToDone(), Report("", source, destination, folder + "\\game.tmp",
+                                             Echo({source, destination}))));
+}
+
+TEST_F(MainWindow, CancellingEitherPickerChangesNothing)
+{
+    std::string source = ExistingFile("game.wav");
+    std::string other = ExistingFile("other.wav");
+    PickSource(source);
+    Fill(source, "typed.cdt");
+
+    PickFile(IDC_BROWSE_SOURCE, "Open", other, false);
+    PickFile(IDC_BROWSE_DEST, "Save As", other, false);
+
+    ExpectFields(source, "typed.cdt");
+    EXPECT_TRUE(SameText(RunToDone(), Report("", source, "typed.cdt", folder + "\\game.tmp",
+                                             Echo({source, "typed.cdt"}))));
+}
+
+TEST_F(MainWindow, DestinationPickerSetsTheNameAsReturnedAndKeepsTheTmpLine)
+{
+    std::string source = ExistingFile("game.wav");
+    std::string destination = ExistingFile("tape without extension");
+    PickSource(source);
+
+    PickDestination(destination);
+
+    ExpectFields(source, destination);
+    EXPECT_TRUE(SameText(RunToDone(), Report("", source, destination, folder + "\\game.tmp",
+                                             Echo({source, destination}))));
+}
+
+TEST_F(MainWindow, SaveDialogTakesANameThatDoesNotExistYet)
+{
+    std::string destination = folder + "\\new tape.cdt";
+
+    PickDestination(destination);
+
+    ExpectFields("", destination);
+    EXPECT_EQ(GetFileAttributesA(destination.c_str()), INVALID_FILE_ATTRIBUTES) << "file made";
+}
+
+namespace {
+
+struct RefusedCase {
+    const char* name;
+    int button;
+    const char* title;
+    const char* typed;  // in the program's folder
+};
+
+void PrintTo(const RefusedCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class RefusedPick : public MainWindow, public testing::WithParamInterface<RefusedCase> {};
+
+}  // namespace
+
+TEST_P(RefusedPick, FileDialogSaysWhyAndStaysUpUntilCancelled)
+{
+    const RefusedCase& c = GetParam();
+    Fill("typed.wav", "typed.cdt");
+
+    Click(Item(c.button));
+    HWND picker = WaitForFileDialog(program, c.title);
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(SetFileName(picker, folder + "\\" + c.typed));
+    PressOk(picker);
+    std::optional<Notice> refusal = WaitForNotice(program);
+    ASSERT_TRUE(refusal) << "the dialog took " << c.typed;
+    EXPECT_EQ(refusal->owner, picker);
+    EXPECT_TRUE(DismissNotice(*refusal));
+    EXPECT_TRUE(IsWindowVisible(picker));
+
+    PressCancel(picker);
+    EXPECT_TRUE(WaitUntilGone(picker));
+    ExpectFields("typed.wav", "typed.cdt");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pickers, RefusedPick,
+    testing::Values(RefusedCase{"OpenMissingFile", IDC_BROWSE_SOURCE, "Open", "missing.wav"},
+                    RefusedCase{"SaveInMissingFolder", IDC_BROWSE_DEST, "Save As",
+                                "no folder\\new.cdt"}),
+    [](const testing::TestParamInfo<RefusedCase>& row) { return std::string(row.param.name); });
+
+namespace {
+
+struct DerivedCase {
+    const char* name;
+    const char* onDisk;
+    const char* typed;
+    const char* destination;
+    const char* tmpFile;
+};
+
+void PrintTo(const DerivedCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class DerivedNames : public MainWindow, public testing::WithParamInterface<DerivedCase> {};
+
+}  // namespace
+
+TEST_P(DerivedNames, FollowTheExtensionTheDialogReports)
+{
+    const DerivedCase& c = GetParam();
+    ExistingFile(c.onDisk);
+    std::string source = folder + "\\" + c.typed;
+    std::string destination = folder + "\\" + c.destination;
+
+    PickSource(source);
+
+    ExpectFields(source, destination);
+    EXPECT_TRUE(SameText(RunToDone(), Report("", source, destination, folder + "\\" + c.tmpFile,
+                                             Echo({source, destination}))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pickers, DerivedNames,
+    testing::Values(
+        DerivedCase{"NoExtension", "take1", "take1", "take1cdt", "take1tmp"},
+        // A trailing dot is no part of a Windows file name: "take2." is take2.
+        DerivedCase{"EndsInADot", "take2", "take2.", "take2.cdt", "take2.tmp"},
+        DerivedCase{"LongerExtension", "a.wave", "a.wave", "a.cdt", "a.tmp"},
+        DerivedCase{"ShorterExtension", "b.w", "b.w", "b.cdt", "b.tmp"}),
+    [](const testing::TestParamInfo<DerivedCase>& row) { return std::string(row.param.name); });
+
+TEST_F(MainWindow, DerivedDestinationTooLongGoesWholeIntoTheFieldAndGoRefusesIt)
+{
+    // The longest path the dialog can return, without an extension: the
+    // derived name is three characters longer than a path may be.
+    std::size_t room = 259 - folder.size() - 1;
+    ASSERT_LE(room, 255u) << "folder path too short for the test";
+    std::string source = ExistingFile(std::string(room, 'n'));
+    ASSERT_EQ(source.size(), 259u);
+
+    PickSource(source);
+
+    ExpectFields(source, source + "cdt");
+    std::optional<Notice> notice = Go();
+    ASSERT_TRUE(notice) << "no notice";
+    EXPECT_EQ(SeenOf(*notice),
+              (Seen{"Error", "Destination path too long", NoticeIcon::Warning, dialog}));
+    EXPECT_TRUE(DismissNotice(*notice));
+    EXPECT_TRUE(SameText(Text(Item(IDC_LOG)), BuildReportHead()));
+}
+
+TEST_F(MainWindow, EscAndEnterInAFieldLeaveTheDialogOpen)
+{
+    Fill("in.wav", "out.cdt");
+    for (int id : {IDC_SOURCE, IDC_DEST}) {
+        HWND field = Item(id);
+        std::string before = Text(field);
+        ASSERT_TRUE(FocusControl(dialog, field));
+        PlaceCaret(field, before.size());
+
+        PressKey(field, VK_ESCAPE);
+        PressKey(field, VK_RETURN);
+        // Keys are handled in order: once the x shows, so have Esc and Enter.
+        TypeChar(field, 'x');
+        EXPECT_TRUE(WaitForText(field, before + "x")) << "field " << id;
+    }
+
+    EXPECT_TRUE(IsWindowVisible(dialog));
+    EXPECT_FALSE(NoticeShowing(program));
+    EXPECT_FALSE(WaitForExit(program, 0)) << "the program ended";
+    EXPECT_TRUE(SameText(Text(Item(IDC_LOG)), BuildReportHead()));
+}
+
+TEST_F(MainWindow, EnterInTheLogPaneStartsANewLine)
+{
+    HWND log = Item(IDC_LOG);
+    std::string head = BuildReportHead();
+    ASSERT_TRUE(FocusControl(dialog, log));
+    PlaceCaret(log, head.size());
+
+    PressKey(log, VK_RETURN);
+
+    EXPECT_TRUE(WaitForText(log, head + "\r\n"));
+    EXPECT_TRUE(IsWindowVisible(dialog));
+    EXPECT_FALSE(NoticeShowing(program));
+}
+
+namespace {
+
+struct CloseCase {
+    const char* name;
+    void (*close)(HWND dialog);
+};
+
+void PrintTo(const CloseCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class Closing : public MainWindow, public testing::WithParamInterface<CloseCase> {};
+
+}  // namespace
+
+TEST_P(Closing, EndsTheProgramWithExitCodeZero)
+{
+    GetParam().close(dialog);
+    EXPECT_EQ(WaitForExit(program), std::optional<DWORD>(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, Closing,
+    testing::Values(CloseCase{"CloseBox", [](HWND d) { ClickCloseBox(d); }},
+                    // The Go button has the focus at start.
+                    CloseCase{"AltF4", [](HWND d) { PressAltKey(GetDlgItem(d, IDC_GO), VK_F4); }},
+                    CloseCase{"CloseMessage", [](HWND d) { PostClose(d); }},
+                    CloseCase{"QuitButton", [](HWND d) { Click(GetDlgItem(d, IDC_QUIT)); }},
+                    CloseCase{"AltQ", [](HWND d) { PressAltKey(GetDlgItem(d, IDC_GO), 'Q'); }}),
+    [](const testing::TestParamInfo<CloseCase>& row) { return std::string(row.param.name); });
+
+TEST_F(MainWindow, ChoosingATypeRowDoesNothingUntilGo)
+{
+    Fill("in.wav", "out.cdt");
+
+    ASSERT_TRUE(SelectComboRow(Item(IDC_TYPE), 18));
+
+    EXPECT_FALSE(NoticeShowing(program));
+    EXPECT_TRUE(SameText(Text(Item(IDC_LOG)), BuildReportHead()));
+    ExpectFields("in.wav", "out.cdt");
+
+    // Only the row showing when Go is pressed counts.
+    ASSERT_TRUE(SelectComboRow(Item(IDC_TYPE), 5));
+    EXPECT_TRUE(SameText(RunToDone(), Report("/microkey", "in.wav", "out.cdt", "",
+                                             Echo({"/microkey", "in.wav", "out.cdt"}))));
+}
+
+namespace {
+
+// Each control's place in the dialog's client area.
+std::vector<std::string> Places(HWND dialog)
+{
+    std::vector<std::string> places;
+    for (HWND child : Children(dialog)) {
+        RECT area;
+        GetWindowRect(child, &area);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&area), 2);
+        places.push_back(std::to_string(GetDlgCtrlID(child)) + " at " +
+                         std::to_string(area.left) + "," + std::to_string(area.top) + " size " +
+                         std::to_string(area.right - area.left) + "x" +
+                         std::to_string(area.bottom - area.top));
+    }
+    return places;
+}
+
+}  // namespace
+
+TEST_F(MainWindow, ResizingLeavesEveryControlWhereItWas)
+{
+    std::vector<std::string> before = Places(dialog);
+    RECT frame;
+    GetWindowRect(dialog, &frame);
+    int width = frame.right - frame.left;
+    int height = frame.bottom - frame.top;
+
+    ASSERT_TRUE(ResizeWindow(dialog, width + 200, height + 150));
+    EXPECT_EQ(Places(dialog), before);
+    ASSERT_TRUE(ResizeWindow(dialog, width - 150, height - 100));
+    EXPECT_EQ(Places(dialog), before);
+}
