@@ -1,0 +1,312 @@
+// Times how long the log pane takes to show a full report, for converter
+// output of three shapes and a range of sizes. The pane is the program's own:
+// its dialog template and manifest are read from the built varkeltogui.exe,
+// so the bench measures whatever the program ships. A twin of the pane with
+// ES_AUTOHSCROLL | WS_HSCROLL, which does not wrap, shows what wrapping costs.
+#include <windows.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/resource.h"
+#include "bench/bench_timing.h"
+#include "bench/exe_folder.h"
+#include "conversion/conversion_request.h"
+#include "conversion/report.h"
+#include "conversion/request_platform.h"
+
+namespace {
+
+// The three shapes are made of the same 80-byte pieces, 78 letters each, and
+// differ only in how a piece ends.
+struct OutputShape {
+    const char* name;
+    char end[3];
+};
+
+const OutputShape kShapes[] = {
+    {"(a) CRLF lines", "\r\n"},
+    {"(b) CR progress", " \r"},
+    {"(c) one line", "  "},
+};
+constexpr std::size_t kShapeCount = sizeof kShapes / sizeof kShapes[0];
+
+const std::size_t kSizes[] = {1024, 2048, 4096, 8192, 16384, 32768, 65536, 131072, 409600};
+constexpr std::size_t kSizeCount = sizeof kSizes / sizeof kSizes[0];
+
+// Quick cells get several runs for their median; a single fill of a long
+// wrapped line takes minutes, and one run of it is enough to see that.
+constexpr int kMaxRuns = 7;
+constexpr double kCellBudgetMs = 3000;
+
+std::string MakeOutput(const OutputShape& shape, std::size_t bytes)
+{
+    std::string output(bytes, '\0');
+    for (std::size_t i = 0; i < bytes; ++i) {
+        std::size_t column = i % 80;
+        output[i] = column < 78 ? static_cast<char>('a' + (i / 80 + column) % 26)
+                                : shape.end[column - 78];
+    }
+    return output;
+}
+
+// The conversion request's view of the window, pointed at the pane under
+// test: the bench runs the real request, which builds the real report.
+HWND paneUnderTest;
+const std::string* outputUnderTest;
+double lastFillMs;
+
+}  // namespace
+
+void ShowRequestNotice(const char*, NoticeKind)
+{
+}
+
+// Until the pane has painted, the user has not seen the report.
+void ReplaceLogText(const char* text)
+{
+    double start = NowMs();
+    SetWindowTextA(paneUnderTest, text);
+    UpdateWindow(paneUnderTest);
+    lastFillMs = NowMs() - start;
+}
+
+char* RunConverter(char*)
+{
+    std::size_t size = outputUnderTest->size() + 1;
+    char* output = static_cast<char*>(GlobalAlloc(GMEM_FIXED, size));
+    if (output)
+        CopyMemory(output, outputUnderTest->c_str(), size);
+    return output;
+}
+
+void ReleaseConverterOutput(char* output)
+{
+    GlobalFree(output);
+}
+
+namespace {
+
+void PumpMessages()
+{
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+INT_PTR CALLBACK BenchDialogProc(HWND, UINT message, WPARAM, LPARAM)
+{
+    return message == WM_INITDIALOG;
+}
+
+// Each fill starts from the pane as the program opens it, with the head only.
+double TimeReport(HWND pane, const std::string& output)
+{
+    SetWindowTextA(pane, BuildReportHead());
+    PumpMessages();
+    paneUnderTest = pane;
+    outputUnderTest = &output;
+    AppState state;
+    ConversionRequest(state, "C:\\tapes\\game.wav", "C:\\tapes\\game.cdt", 0);
+    PumpMessages();
+    return lastFillMs;
+}
+
+// The program's template and manifest, from the exe itself. The manifest
+// decides which edit control class the program gets.
+HWND OpenProgramDialog()
+{
+    std::string program = ExeFolder() + "varkeltogui.exe";
+    HMODULE module = LoadLibraryExA(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    HRSRC found = module ? FindResourceA(module, MAKEINTRESOURCEA(IDD_MAIN), RT_DIALOG) : nullptr;
+    HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+    if (!loaded) {
+        std::fprintf(stderr, "bench: no dialog template in %s\n", program.c_str());
+        ExitProcess(1);
+    }
+
+    ACTCTXA manifest = {};
+    manifest.cbSize = sizeof manifest;
+    manifest.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    manifest.lpSource = program.c_str();
+    manifest.lpResourceName = CREATEPROCESS_MANIFEST_RESOURCE_ID;
+    HANDLE context = CreateActCtxA(&manifest);
+    ULONG_PTR cookie = 0;
+    if (context != INVALID_HANDLE_VALUE)
+        ActivateActCtx(context, &cookie);
+
+    return CreateDialogIndirectParamA(GetModuleHandleA(nullptr),
+                                      static_cast<LPCDLGTEMPLATEA>(LockResource(loaded)), nullptr,
+                                      BenchDialogProc, 0);
+}
+
+// The log pane's twin, in the same place with the same font, that scrolls
+// sideways instead of wrapping.
+HWND CreateUnwrappedTwin(HWND dialog, HWND pane)
+{
+    RECT place;
+    GetWindowRect(pane, &place);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&place), 2);
+    DWORD style = static_cast<DWORD>(GetWindowLongA(pane, GWL_STYLE)) | ES_AUTOHSCROLL | WS_HSCROLL;
+    DWORD extendedStyle = static_cast<DWORD>(GetWindowLongA(pane, GWL_EXSTYLE));
+    HWND twin = CreateWindowExA(extendedStyle, "Edit", "", style & ~WS_VISIBLE, place.left,
+                                place.top, place.right - place.left, place.bottom - place.top,
+                                dialog, nullptr, GetModuleHandleA(nullptr), nullptr);
+    SendMessageA(twin, WM_SETFONT, SendMessageA(pane, WM_GETFONT, 0, 0), FALSE);
+    return twin;
+}
+
+// The library whose edit control the pane is: the manifest asks for the
+// common controls 6, which bring an edit control of their own.
+std::string EditControlLibrary(HWND pane)
+{
+    auto procedure = reinterpret_cast<LPCSTR>(GetWindowLongPtrW(pane, GWLP_WNDPROC));
+    HMODULE library = nullptr;
+    char path[MAX_PATH] = "user32.dll";
+    if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                               GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           procedure, &library))
+        GetModuleFileNameA(library, path, sizeof path);
+    return path;
+}
+
+// How many characters of the pane's font fit on one of its lines: longer
+// lines are the ones it wraps.
+int LineWidthInCharacters(HWND pane)
+{
+    RECT format;
+    SendMessageA(pane, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    HDC context = GetDC(pane);
+    auto font = reinterpret_cast<HGDIOBJ>(SendMessageA(pane, WM_GETFONT, 0, 0));
+    HGDIOBJ previous = SelectObject(context, font);
+    TEXTMETRICA metrics;
+    GetTextMetricsA(context, &metrics);
+    SelectObject(context, previous);
+    ReleaseDC(pane, context);
+    return (format.right - format.left) / metrics.tmAveCharWidth;
+}
+
+struct PaneFigures {
+    const char* name;
+    HWND pane;
+    double ms[kSizeCount][kShapeCount];
+    std::size_t runs[kSizeCount][kShapeCount];
+};
+
+void MeasurePane(PaneFigures& pane, HWND other)
+{
+    ShowWindow(other, SW_HIDE);
+    ShowWindow(pane.pane, SW_SHOW);
+    for (std::size_t s = 0; s < kSizeCount; ++s) {
+        std::vector<std::string> outputs;
+        for (const OutputShape& shape : kShapes)
+            outputs.push_back(MakeOutput(shape, kSizes[s]));
+        std::vector<double> runs[kShapeCount];
+        double spent[kShapeCount] = {};
+        // The shapes take turns, so the ratios to (a) come from the same minutes.
+        for (int run = 0; run < kMaxRuns; ++run) {
+            for (std::size_t k = 0; k < kShapeCount; ++k) {
+                if (run > 0 && spent[k] > kCellBudgetMs)
+                    continue;
+                double ms = TimeReport(pane.pane, outputs[k]);
+                runs[k].push_back(ms);
+                spent[k] += ms;
+            }
+        }
+        for (std::size_t k = 0; k < kShapeCount; ++k) {
+            pane.ms[s][k] = Median(runs[k]);
+            pane.runs[s][k] = runs[k].size();
+        }
+        std::fprintf(stderr, "display bench: %s, %zu bytes done\n", pane.name, kSizes[s]);
+    }
+}
+
+// k in t ~ n^k between two sizes: near 1 grows linearly, near 2 quadratically.
+double GrowthExponent(const PaneFigures& pane, std::size_t s, std::size_t k)
+{
+    return std::log(pane.ms[s][k] / pane.ms[s - 1][k]) /
+           std::log(static_cast<double>(kSizes[s]) / static_cast<double>(kSizes[s - 1]));
+}
+
+// Linear growth measures as k below 1 here: painting costs the same at any size.
+constexpr double kNotLinear = 1.3;
+
+// The first size from which every step grows faster than linearly, or none.
+std::size_t FirstNonLinearSize(const PaneFigures& pane, std::size_t k)
+{
+    std::size_t first = kSizeCount;
+    while (first > 1 && GrowthExponent(pane, first - 1, k) > kNotLinear)
+        --first;
+    return first;
+}
+
+void PrintPane(const PaneFigures& pane)
+{
+    std::printf("\n  %s: median ms\n", pane.name);
+    std::printf("  %-12s", "output bytes");
+    for (const OutputShape& shape : kShapes)
+        std::printf("  %-20s", shape.name);
+    std::printf("\n");
+    for (std::size_t s = 0; s < kSizeCount; ++s) {
+        std::printf("  %-12zu", kSizes[s]);
+        for (std::size_t k = 0; k < kShapeCount; ++k) {
+            char growth[16] = "";
+            if (s > 0)
+                std::snprintf(growth, sizeof growth, "k %.1f", GrowthExponent(pane, s, k));
+            std::printf("  %10.1f%c %-8s", pane.ms[s][k], pane.runs[s][k] == 1 ? '*' : ' ', growth);
+        }
+        std::printf("\n");
+    }
+
+    std::size_t full = kSizeCount - 1;
+    std::printf("  at %zu bytes, against (a):", kSizes[full]);
+    for (std::size_t k = 1; k < kShapeCount; ++k)
+        std::printf("  %s %.1fx", kShapes[k].name, pane.ms[full][k] / pane.ms[full][0]);
+    std::printf("\n");
+    for (std::size_t k = 0; k < kShapeCount; ++k) {
+        std::size_t s = FirstNonLinearSize(pane, k);
+        if (s == kSizeCount)
+            std::printf("  %s: linear up to %zu bytes\n", kShapes[k].name, kSizes[full]);
+        else if (s == 1)
+            std::printf("  %s: faster than linear from the smallest size, %zu bytes, on\n",
+                        kShapes[k].name, kSizes[0]);
+        else
+            std::printf("  %s: linear up to %zu bytes, faster from there on\n", kShapes[k].name,
+                        kSizes[s - 1]);
+    }
+}
+
+}  // namespace
+
+int main()
+{
+    HWND dialog = OpenProgramDialog();
+    HWND logPane = dialog ? GetDlgItem(dialog, IDC_LOG) : nullptr;
+    if (!logPane) {
+        std::fprintf(stderr, "bench: can't open the program's dialog\n");
+        return 1;
+    }
+    PaneFigures wrapping = {"log pane as the template makes it (wraps words)", logPane, {}, {}};
+    PaneFigures unwrapped = {"twin with ES_AUTOHSCROLL | WS_HSCROLL (no wrapping)",
+                             CreateUnwrappedTwin(dialog, logPane), {}, {}};
+    PumpMessages();
+
+    MeasurePane(unwrapped, wrapping.pane);
+    MeasurePane(wrapping, unwrapped.pane);
+
+    std::printf("Showing the report: SetWindowText of the full report and its paint\n");
+    std::printf("(the pane: %d characters a line, edit control of\n %s;\n",
+                LineWidthInCharacters(logPane), EditControlLibrary(logPane).c_str());
+    std::printf(" median of up to %d runs, * one run: a fill that takes seconds runs once;\n",
+                kMaxRuns);
+    std::printf(" k: t ~ n^k from the size above, 1 linear, 2 quadratic)\n");
+    PrintPane(wrapping);
+    PrintPane(unwrapped);
+    DestroyWindow(dialog);
+    return 0;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+
+// The folder of the running exe, with its trailing backslash: the bench exes
+// are built beside the fixture converter and the program.
+inline std::string ExeFolder()
+{
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, sizeof self);
+    return std::string(self, std::strrchr(self, '\\') + 1);
+}
