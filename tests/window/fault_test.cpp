@@ -1,0 +1,194 @@
+// What the user sees when the converter misbehaves or the fields hold odd
+// input, and that the program is fine for the next conversion afterwards;
+// then a long run of conversions in one process, which must not grow.
+
+#include <windows.h>
+
+#include <psapi.h>
+#include <tlhelp32.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "app/resource.h"
+#include "handle_count.h"
+#include "window/main_window_fixture.h"
+
+namespace {
+
+constexpr char kReadyEvent[] = "varkelto-window-test-ready";
+
+// Once the converter has set kReadyEvent, ends it from outside, as a user's
+// task manager would.
+void KillConverterWhenReady(HANDLE ready, DWORD frontEnd)
+{
+    if (WaitForSingleObject(ready, 10000) != WAIT_OBJECT_0)
+        return;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+        if (entry.th32ParentProcessID != frontEnd || lstrcmpiA(entry.szExeFile, "varkelto.exe") != 0)
+            continue;
+        if (HANDLE converter = OpenProcess(PROCESS_TERMINATE, FALSE, entry.th32ProcessID)) {
+            TerminateProcess(converter, 1);
+            CloseHandle(converter);
+        }
+    }
+    CloseHandle(snapshot);
+}
+
+struct FaultCase {
+    const char* name;
+    int row;
+    const char* switchText;
+    std::string source;
+    std::string destination;
+    std::string printed;        // what the report shows of the converter
+    bool killMidRun = false;    // end the converter from outside once it is ready
+};
+
+class ConverterFault : public MainWindow, public testing::WithParamInterface<FaultCase> {
+protected:
+    // A plain conversion must come out whole after whatever went before.
+    void ExpectNextConversionCorrect()
+    {
+        Fill("C:\\tapes\\next.wav", "C:\\tapes\\next.cdt");
+        ASSERT_TRUE(SelectComboRow(Item(IDC_TYPE), 18));
+        EXPECT_TRUE(SameText(RunToDone(), Report("/slock1", "C:\\tapes\\next.wav", "C:\\tapes\\next.cdt", "",
+                                                 Echo({"/slock1", "C:\\tapes\\next.wav",
+                                                       "C:\\tapes\\next.cdt"}))));
+    }
+};
+
+void PrintTo(const FaultCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+}  // namespace
+
+TEST_P(ConverterFault, ReportShowsWhatTheConverterSaidAndTheNextRunIsFine)
+{
+    const FaultCase& c = GetParam();
+    Fill(c.source, c.destination);
+    ASSERT_TRUE(SelectComboRow(Item(IDC_TYPE), c.row));
+
+    HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, kReadyEvent);
+    std::thread killer;
+    if (c.killMidRun)
+        killer = std::thread(KillConverterWhenReady, ready, program.processId);
+    std::string shown = RunToDone();
+    if (killer.joinable())
+        killer.join();
+    CloseHandle(ready);
+
+    EXPECT_TRUE(SameText(shown, Report(c.switchText, c.source, c.destination, "", c.printed)));
+    ExpectFields(c.source, c.destination);
+    ExpectNextConversionCorrect();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Converter, ConverterFault,
+    testing::Values(
+        FaultCase{"CrashesAfterPrinting", 3, "/cassys", "--text=half a tape --crash", "out.cdt", "half a tape"},
+        FaultCase{"ExitsWithAnErrorCode", 4, "/standard", "--text=bad block 7\r\n --exit=2", "out.cdt",
+                  "bad block 7\r\n"},
+        FaultCase{"KilledFromOutside", 0, "", "--text=started --signal=varkelto-window-test-ready --sleep=20000",
+                  "--text=never shown", "started", true},
+        FaultCase{"PrintsTenMebibytesIntoABrokenPipe", 7, "/sldata", "--print=10485760", "out.cdt",
+                  Pattern(409600)},
+        // The output ends only when the converter's own child has closed it too.
+        FaultCase{"LeavesAChildHoldingTheOutput", 0, "", "--text=parent --spawn=1000", "out.cdt",
+                  "parentgrandchild-done"},
+        FaultCase{"WritesOnlyErrorOutput", 0, "", "--stderr=not for the report", "out.cdt", ""}),
+    [](const testing::TestParamInfo<FaultCase>& row) { return std::string(row.param.name); });
+
+namespace {
+
+struct InputCase {
+    const char* name;
+    std::string source;
+    std::string destination;
+};
+
+void PrintTo(const InputCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class OddInputRun : public MainWindow, public testing::WithParamInterface<InputCase> {};
+
+}  // namespace
+
+// Odd input that is not refused goes to the converter exactly as typed.
+TEST_P(OddInputRun, ReachesTheConverterAsTyped)
+{
+    const InputCase& c = GetParam();
+    Fill(c.source, c.destination);
+    ASSERT_TRUE(SelectComboRow(Item(IDC_TYPE), 14));
+
+    EXPECT_TRUE(SameText(RunToDone(), Report("/spec", c.source, c.destination, "",
+                                             Echo({"/spec", c.source, c.destination}))));
+    ExpectFields(c.source, c.destination);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, OddInputRun,
+    testing::Values(InputCase{"BlanksOnly", "   ", " "},
+                    // Windows-1252: U with diaeresis, e acute, one half, euro sign.
+                    InputCase{"AnsiAbove127", "C:\\tapes\\\xDC" "ber \xE9t\xE9 \xBD.wav", "C:\\\x80.cdt"},
+                    InputCase{"NotAPath", "hello, converter: * ? < > |", "%TEMP%\\out.cdt"},
+                    InputCase{"DestinationFolderMissing", "C:\\tapes\\game.wav",
+                              "C:\\no such folder\\deeper\\game.cdt"}),
+    [](const testing::TestParamInfo<InputCase>& row) { return std::string(row.param.name); });
+
+namespace {
+
+// Wine reports no private bytes (0), so the committed pagefile-backed memory
+// stands for them, with the working set beside it.
+struct Footprint {
+    int handles;
+    SIZE_T committed;
+    SIZE_T workingSet;
+};
+
+Footprint FootprintOf(const Program& program)
+{
+    PROCESS_MEMORY_COUNTERS memory = {};
+    memory.cb = sizeof memory;
+    GetProcessMemoryInfo(program.process, &memory, sizeof memory);
+    return {CountProcessHandles(program.processId), memory.PagefileUsage, memory.WorkingSetSize};
+}
+
+}  // namespace
+
+TEST_F(MainWindow, TwoHundredConversionsInOneProcessDoNotGrow)
+{
+    Fill("--print=4096", "out.cdt");
+    std::string expected = Report("", "--print=4096", "out.cdt", "", Pattern(4096));
+    auto convert = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            ASSERT_TRUE(SameText(RunToDone(), expected)) << "conversion " << i;
+    };
+    // The first runs load and allocate what the process keeps for good.
+    convert(20);
+    Footprint warm = FootprintOf(program);
+    convert(180);
+    Footprint after = FootprintOf(program);
+
+    std::printf("soak: handles %d -> %d, committed %lu -> %lu KiB, working set %lu -> %lu KiB\n",
+                warm.handles, after.handles, static_cast<unsigned long>(warm.committed / 1024),
+                static_cast<unsigned long>(after.committed / 1024),
+                static_cast<unsigned long>(warm.workingSet / 1024),
+                static_cast<unsigned long>(after.workingSet / 1024));
+    ASSERT_GT(warm.handles, 0) << "the handle table cannot be read";
+    // A leak of one handle or one capture area per run would show 180 times over.
+    EXPECT_LE(after.handles, warm.handles + 10);
+    ASSERT_GT(warm.committed, 0u) << "the process's memory cannot be read";
+    EXPECT_LT(after.committed, warm.committed + 2 * 1024 * 1024);
+    EXPECT_LT(after.workingSet, warm.workingSet + 2 * 1024 * 1024);
+}

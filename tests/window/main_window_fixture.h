@@ -1,0 +1,155 @@
+#pragma once
+
+// The real program started from a fresh folder and checked through its
+// window: what every suite that drives the main window shares.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/resource.h"
+#include "conversion/program_title.h"
+#include "window/program_folder.h"
+#include "window/window_driver.h"
+
+// Long enough for a full capture to be read, shown and read back.
+constexpr DWORD kRunWaitMs = 20000;
+
+// What the user sees of a notice, and whose it is.
+struct Seen {
+    std::string caption;
+    std::string text;
+    NoticeIcon icon;
+    HWND owner;
+
+    bool operator==(const Seen& other) const
+    {
+        return caption == other.caption && text == other.text && icon == other.icon &&
+               owner == other.owner;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Seen& seen);
+Seen SeenOf(const Notice& notice);
+
+// Equal texts, or where they part: a report is too long to print whole.
+testing::AssertionResult SameText(const std::string& actual, const std::string& expected);
+
+// The report as the log pane shows it after a run.
+std::string Report(const std::string& switchText, const std::string& source,
+                   const std::string& destination, const std::string& tmpFile,
+                   const std::string& printed);
+
+// What the fixture converter prints for plain arguments: each as the C
+// runtime split the command line.
+std::string Echo(const std::vector<std::string>& arguments);
+
+// What the fixture converter prints for --print=count.
+std::string Pattern(std::size_t count);
+
+// A path of exactly `length` characters.
+std::string PathOfLength(std::size_t length, char filler);
+
+class MainWindow : public testing::Test {
+protected:
+    void SetUp() override { Start(true); }
+
+    void TearDown() override
+    {
+        EndProgram(program);
+        if (!folder.empty()) {
+            EXPECT_TRUE(RemoveFolder(folder)) << folder << " left behind";
+        }
+    }
+
+    void Start(bool withConverter)
+    {
+        folder = MakeProgramFolder(withConverter);
+        ASSERT_FALSE(folder.empty()) << "no folder for the program";
+        ASSERT_TRUE(StartProgram(folder + "\\varkeltogui.exe", folder, program));
+        dialog = WaitForDialog(program, PROGRAM_TITLE);
+        ASSERT_NE(dialog, nullptr) << "the main dialog did not show";
+    }
+
+    HWND Item(int id) const { return Control(dialog, id); }
+
+    void Fill(const std::string& source, const std::string& destination)
+    {
+        ASSERT_TRUE(SetText(Item(IDC_SOURCE), source));
+        ASSERT_TRUE(SetText(Item(IDC_DEST), destination));
+    }
+
+    void ExpectFields(const std::string& source, const std::string& destination)
+    {
+        EXPECT_EQ(Text(Item(IDC_SOURCE)), source);
+        EXPECT_EQ(Text(Item(IDC_DEST)), destination);
+    }
+
+    // Presses Go; the first notice that follows.
+    std::optional<Notice> Go(DWORD timeoutMs = kWaitMs)
+    {
+        Click(Item(IDC_GO));
+        return WaitForNotice(program, timeoutMs);
+    }
+
+    // Waits for "Done!", checks it and dismisses it; the log pane's text
+    // while it showed.
+    std::string Done()
+    {
+        std::optional<Notice> done = WaitForNotice(program, kRunWaitMs);
+        if (!done) {
+            ADD_FAILURE() << "no \"Done!\"";
+            return std::string();
+        }
+        EXPECT_EQ(SeenOf(*done), (Seen{"Information", "Done!", NoticeIcon::Information, dialog}));
+        std::string log = Text(Item(IDC_LOG));
+        EXPECT_TRUE(DismissNotice(*done));
+        return log;
+    }
+
+    std::string RunToDone()
+    {
+        Click(Item(IDC_GO));
+        return Done();
+    }
+
+    // Opens a file dialog with one of the "..." buttons, types `name` and
+    // presses OK or Cancel.
+    void PickFile(int button, const char* title, const std::string& name, bool ok = true)
+    {
+        Click(Item(button));
+        HWND picker = WaitForFileDialog(program, title);
+        ASSERT_NE(picker, nullptr) << "no \"" << title << "\" dialog";
+        ASSERT_TRUE(SetFileName(picker, name));
+        if (ok)
+            PressOk(picker);
+        else
+            PressCancel(picker);
+        EXPECT_TRUE(WaitUntilGone(picker)) << "\"" << title << "\" stayed up for " << name;
+    }
+
+    void PickSource(const std::string& path) { PickFile(IDC_BROWSE_SOURCE, "Open", path); }
+    void PickDestination(const std::string& path) { PickFile(IDC_BROWSE_DEST, "Save As", path); }
+
+    // A file in the program's folder, made so that the file dialogs find it.
+    std::string ExistingFile(const std::string& name)
+    {
+        std::string path = folder + "\\" + name;
+        EXPECT_TRUE(CreateSmallFile(path)) << path;
+        return path;
+    }
+
+    Program program;
+    HWND dialog = nullptr;
+    std::string folder;
+};
+
+class MainWindowWithoutConverter : public MainWindow {
+protected:
+    void SetUp() override { Start(false); }
+};
