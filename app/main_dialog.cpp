@@ -67,6 +67,11 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_COMMAND:
         return OnCommand(window, LOWORD(wParam));
     case WM_CLOSE:
+        // The log pane, a multiline edit, posts WM_CLOSE for Esc; Esc must not
+        // close the dialog and lose the report. The close box, Alt+F4 and the
+        // system menu come with Esc up.
+        if (GetKeyState(VK_ESCAPE) < 0)
+            return TRUE;
         EndDialog(window, 0);
         return TRUE;
     default:

@@ -386,6 +386,23 @@ void PressAltKey(HWND focused, UINT virtualKey)
     PostMessageA(focused, WM_SYSKEYUP, virtualKey, KeyData(virtualKey, true, true));
 }
 
+bool PressKeyOnKeyboard(HWND window, UINT virtualKey)
+{
+    SetForegroundWindow(window);
+    DWORD start = GetTickCount();
+    while (GetForegroundWindow() != window) {
+        if (GetTickCount() - start > kWaitMs)
+            return false;
+        Sleep(10);
+    }
+    INPUT keys[2] = {};
+    keys[0].type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = static_cast<WORD>(virtualKey);
+    keys[1] = keys[0];
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    return SendInput(2, keys, sizeof keys[0]) == 2;
+}
+
 void TypeChar(HWND focused, char character)
 {
     UINT virtualKey = LOBYTE(VkKeyScanA(character));

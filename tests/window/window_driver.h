@@ -61,6 +61,10 @@ bool FocusControl(HWND dialog, HWND control);
 void PressKey(HWND focused, UINT virtualKey);
 void PressAltKey(HWND focused, UINT virtualKey);
 void TypeChar(HWND focused, char character);
+// A key pressed on the keyboard: brings `window` to the front and sends real
+// input, which, unlike posted key messages, also sets the key state that the
+// program may ask for. False if the window would not come to the front.
+bool PressKeyOnKeyboard(HWND window, UINT virtualKey);
 void PlaceCaret(HWND edit, std::size_t position);  // as a click in the text would
 void ClickCloseBox(HWND window);
 void PostClose(HWND window);

@@ -391,6 +391,28 @@ TEST_F(MainWindow, EscAndEnterInAFieldLeaveTheDialogOpen)
     EXPECT_TRUE(SameText(Text(Item(IDC_LOG)), BuildReportHead()));
 }
 
+// The log pane, a multiline edit, turns Esc into a posted WM_CLOSE to the
+// dialog; that must not end the program and lose the report.
+TEST_F(MainWindow, EscInTheLogPaneLeavesTheDialogOpen)
+{
+    HWND log = Item(IDC_LOG);
+    std::string head = BuildReportHead();
+    ASSERT_TRUE(FocusControl(dialog, log));
+    PlaceCaret(log, head.size());
+
+    ASSERT_TRUE(PressKeyOnKeyboard(dialog, VK_ESCAPE));
+    // Keys are handled in order: once the x shows, Esc has been handled.
+    ASSERT_TRUE(PressKeyOnKeyboard(dialog, 'X'));
+    EXPECT_TRUE(WaitForText(log, head + "x"));
+
+    EXPECT_FALSE(WaitForExit(program, 500)) << "Esc ended the program";
+    EXPECT_TRUE(IsWindowVisible(dialog));
+
+    // The close box still closes.
+    ClickCloseBox(dialog);
+    EXPECT_EQ(WaitForExit(program), std::optional<DWORD>(0));
+}
+
 TEST_F(MainWindow, EnterInTheLogPaneStartsANewLine)
 {
     HWND log = Item(IDC_LOG);
