@@ -6,6 +6,7 @@
 #include <psapi.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,7 @@ PROCESS_MEMORY_COUNTERS MemoryOf(const Program& program)
     return counters;
 }
 
-double Megabytes(SIZE_T bytes)
+double Mebibytes(SIZE_T bytes)
 {
     return static_cast<double>(bytes) / (1024.0 * 1024.0);
 }
@@ -72,7 +73,7 @@ void PrintPeak(const char* label, const PROCESS_MEMORY_COUNTERS& counters,
                const PROCESS_MEMORY_COUNTERS& idle)
 {
     std::printf("  %-44s %+7.2f\n", label,
-                Megabytes(counters.PeakWorkingSetSize) - Megabytes(idle.WorkingSetSize));
+                Mebibytes(counters.PeakWorkingSetSize) - Mebibytes(idle.WorkingSetSize));
 }
 
 }  // namespace
@@ -135,7 +136,7 @@ int main()
     std::printf("\nMemory of the program (GetProcessMemoryInfo, MiB;\n");
     std::printf("peaks as the rise over the idle working set)\n\n");
     std::printf("  %-44s %7.2f\n", "working set idle after start-up",
-                Megabytes(idle.WorkingSetSize));
+                Mebibytes(idle.WorkingSetSize));
     PrintPeak("peak by then", idle, idle);
     PrintPeak("peak after a Go with no output", afterEmptyRun, idle);
     PrintPeak("peak after a full capture", afterFullRun, idle);
