@@ -25,6 +25,9 @@ void ShowRequestNotice(const char* message, NoticeKind kind)
 
 void ReplaceLogText(const char* text)
 {
+    // Emptied first, the pane frees the old report before it takes the new
+    // one instead of holding both at once.
+    SetDlgItemTextA(requestWindow, IDC_LOG, "");
     SetDlgItemTextA(requestWindow, IDC_LOG, text);
 }
 

@@ -1,8 +1,8 @@
 // Times how long the log pane takes to show a full report, for converter
 // output of three shapes and a range of sizes. The pane is the program's own:
 // its dialog template and manifest are read from the built varkeltogui.exe,
-// so the bench measures whatever the program ships. A twin of the pane with
-// ES_AUTOHSCROLL | WS_HSCROLL, which does not wrap, shows what wrapping costs.
+// so the bench measures whatever the program ships. A twin of the pane that
+// wraps words (no ES_AUTOHSCROLL | WS_HSCROLL) shows what wrapping costs.
 #include <windows.h>
 
 #include <cmath>
@@ -145,14 +145,14 @@ HWND OpenProgramDialog()
                                       BenchDialogProc, 0);
 }
 
-// The log pane's twin, in the same place with the same font, that scrolls
-// sideways instead of wrapping.
-HWND CreateUnwrappedTwin(HWND dialog, HWND pane)
+// The log pane's twin, in the same place with the same font, that wraps
+// words instead of scrolling sideways.
+HWND CreateWrappingTwin(HWND dialog, HWND pane)
 {
     RECT place;
     GetWindowRect(pane, &place);
     MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&place), 2);
-    DWORD style = static_cast<DWORD>(GetWindowLongA(pane, GWL_STYLE)) | ES_AUTOHSCROLL | WS_HSCROLL;
+    DWORD style = static_cast<DWORD>(GetWindowLongA(pane, GWL_STYLE)) & ~(ES_AUTOHSCROLL | WS_HSCROLL);
     DWORD extendedStyle = static_cast<DWORD>(GetWindowLongA(pane, GWL_EXSTYLE));
     HWND twin = CreateWindowExA(extendedStyle, "Edit", "", style & ~WS_VISIBLE, place.left,
                                 place.top, place.right - place.left, place.bottom - place.top,
@@ -291,22 +291,25 @@ int main()
         std::fprintf(stderr, "bench: can't open the program's dialog\n");
         return 1;
     }
-    PaneFigures wrapping = {"log pane as the template makes it (wraps words)", logPane, {}, {}};
-    PaneFigures unwrapped = {"twin with ES_AUTOHSCROLL | WS_HSCROLL (no wrapping)",
-                             CreateUnwrappedTwin(dialog, logPane), {}, {}};
+    bool shippedWraps = (GetWindowLongA(logPane, GWL_STYLE) & ES_AUTOHSCROLL) == 0;
+    PaneFigures shipped = {shippedWraps ? "log pane as the template makes it (wraps words)"
+                                        : "log pane as the template makes it (scrolls sideways)",
+                           logPane, {}, {}};
+    PaneFigures wrapping = {"twin without ES_AUTOHSCROLL | WS_HSCROLL (wraps words)",
+                            CreateWrappingTwin(dialog, logPane), {}, {}};
     PumpMessages();
 
-    MeasurePane(unwrapped, wrapping.pane);
-    MeasurePane(wrapping, unwrapped.pane);
+    MeasurePane(shipped, wrapping.pane);
+    MeasurePane(wrapping, shipped.pane);
 
     std::printf("Showing the report: SetWindowText of the full report and its paint\n");
     std::printf("(the pane: %d characters a line, edit control of\n %s;\n",
-                LineWidthInCharacters(logPane), EditControlLibrary(logPane).c_str());
+                LineWidthInCharacters(wrapping.pane), EditControlLibrary(logPane).c_str());
     std::printf(" median of up to %d runs, * one run: a fill that takes seconds runs once;\n",
                 kMaxRuns);
     std::printf(" k: t ~ n^k from the size above, 1 linear, 2 quadratic)\n");
+    PrintPane(shipped);
     PrintPane(wrapping);
-    PrintPane(unwrapped);
     DestroyWindow(dialog);
     return 0;
 }

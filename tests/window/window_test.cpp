@@ -127,6 +127,24 @@ INSTANTIATE_TEST_SUITE_P(
                 Pattern(409600)}),
     [](const testing::TestParamInfo<RunCase>& row) { return std::string(row.param.name); });
 
+// Wrapping a long line costs time that grows with the square of its length,
+// so the log pane scrolls sideways: each line of the report is one row.
+TEST_F(MainWindow, LongLinesStayOneRowInTheLogPane)
+{
+    std::string longLine = "--text=" + std::string(250, 'w');
+    Fill(longLine, "out.cdt");
+
+    std::string shown = RunToDone();
+    ASSERT_TRUE(SameText(shown, Report("", longLine, "out.cdt", "", std::string(250, 'w'))));
+
+    std::size_t lines = 1;
+    for (std::size_t at = shown.find("\r\n"); at != std::string::npos; at = shown.find("\r\n", at + 2))
+        ++lines;
+    DWORD_PTR rows = 0;
+    ASSERT_TRUE(SendMessageTimeoutA(Item(IDC_LOG), EM_GETLINECOUNT, 0, 0, SMTO_ABORTIFHUNG, kWaitMs, &rows));
+    EXPECT_EQ(rows, lines);
+}
+
 TEST_F(MainWindow, SecondRunReplacesTheFirst)
 {
     Fill("--print=4000", "first.cdt");
