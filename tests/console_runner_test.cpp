@@ -7,10 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include <tlhelp32.h>
-
 #include <thread>
 
+#include "child_processes.h"
 #include "fixture/fixture_pattern.h"
 #include "handle_count.h"
 #include "recorded_runner_notice.h"
@@ -130,35 +129,11 @@ TEST(ConsoleRunnerFailures, MissingProgramCannotStart)
     EXPECT_EQ(RecordedRunnerNotices(), std::vector<std::string>{"Can't start console app"});
 }
 
-namespace {
-
-// Once `ready` is set, ends every process of ours that runs the fixture.
-void KillFixtureWhenReady(HANDLE ready)
-{
-    if (WaitForSingleObject(ready, 10000) != WAIT_OBJECT_0)
-        return;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    PROCESSENTRY32 entry = {};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
-        if (entry.th32ParentProcessID != GetCurrentProcessId() ||
-            lstrcmpiA(entry.szExeFile, "fixture_converter.exe") != 0)
-            continue;
-        if (HANDLE child = OpenProcess(PROCESS_TERMINATE, FALSE, entry.th32ProcessID)) {
-            TerminateProcess(child, 9);
-            CloseHandle(child);
-        }
-    }
-    CloseHandle(snapshot);
-}
-
-}  // namespace
-
 TEST(ConsoleRunnerFailures, ChildKilledMidRunKeepsWhatItPrinted)
 {
     RecordedRunnerNotices().clear();
     HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, "varkelto-test-killed-mid-run");
-    std::thread killer(KillFixtureWhenReady, ready);
+    std::thread killer(EndChildrenWhenReady, ready, GetCurrentProcessId(), "fixture_converter.exe");
     // Were the kill to fail, the sleep would still end the test in 20 s.
     RunResult result = RunCaptured(
         FixtureCommand("--text=started --signal=varkelto-test-killed-mid-run --sleep=20000 --text=finished"));

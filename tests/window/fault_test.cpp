@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <psapi.h>
-#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -14,32 +13,13 @@
 #include <thread>
 
 #include "app/resource.h"
+#include "child_processes.h"
 #include "handle_count.h"
 #include "window/main_window_fixture.h"
 
 namespace {
 
 constexpr char kReadyEvent[] = "varkelto-window-test-ready";
-
-// Once the converter has set kReadyEvent, ends it from outside, as a user's
-// task manager would.
-void KillConverterWhenReady(HANDLE ready, DWORD frontEnd)
-{
-    if (WaitForSingleObject(ready, 10000) != WAIT_OBJECT_0)
-        return;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    PROCESSENTRY32 entry = {};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
-        if (entry.th32ParentProcessID != frontEnd || lstrcmpiA(entry.szExeFile, "varkelto.exe") != 0)
-            continue;
-        if (HANDLE converter = OpenProcess(PROCESS_TERMINATE, FALSE, entry.th32ProcessID)) {
-            TerminateProcess(converter, 1);
-            CloseHandle(converter);
-        }
-    }
-    CloseHandle(snapshot);
-}
 
 struct FaultCase {
     const char* name;
@@ -80,7 +60,7 @@ TEST_P(ConverterFault, ReportShowsWhatTheConverterSaidAndTheNextRunIsFine)
     HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, kReadyEvent);
     std::thread killer;
     if (c.killMidRun)
-        killer = std::thread(KillConverterWhenReady, ready, program.processId);
+        killer = std::thread(EndChildrenWhenReady, ready, program.processId, "varkelto.exe");
     std::string shown = RunToDone();
     if (killer.joinable())
         killer.join();
