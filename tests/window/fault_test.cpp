@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "app/resource.h"
+#include "conversion/report.h"
 #include "child_processes.h"
 #include "handle_count.h"
 #include "window/main_window_fixture.h"
@@ -31,9 +32,10 @@ struct FaultCase {
     bool killMidRun = false;    // end the converter from outside once it is ready
 };
 
-class ConverterFault : public MainWindow, public testing::WithParamInterface<FaultCase> {
+// Whatever went before, the program must answer and a plain conversion must
+// come out whole.
+class AfterAFault : public MainWindow {
 protected:
-    // A plain conversion must come out whole after whatever went before.
     void ExpectNextConversionCorrect()
     {
         Fill("C:\\tapes\\next.wav", "C:\\tapes\\next.cdt");
@@ -43,6 +45,8 @@ protected:
                                                        "C:\\tapes\\next.cdt"}))));
     }
 };
+
+class ConverterFault : public AfterAFault, public testing::WithParamInterface<FaultCase> {};
 
 void PrintTo(const FaultCase& row, std::ostream* out)
 {
@@ -93,6 +97,7 @@ struct InputCase {
     const char* name;
     std::string source;
     std::string destination;
+    const char* notice;  // the refusal, or nullptr: the input goes to the converter as typed
 };
 
 void PrintTo(const InputCase& row, std::ostream* out)
@@ -100,30 +105,43 @@ void PrintTo(const InputCase& row, std::ostream* out)
     *out << row.name;
 }
 
-class OddInputRun : public MainWindow, public testing::WithParamInterface<InputCase> {};
+class OddInput : public AfterAFault, public testing::WithParamInterface<InputCase> {};
 
 }  // namespace
 
-// Odd input that is not refused goes to the converter exactly as typed.
-TEST_P(OddInputRun, ReachesTheConverterAsTyped)
+TEST_P(OddInput, IsRefusedOrReachesTheConverterAsTypedAndTheNextRunIsFine)
 {
     const InputCase& c = GetParam();
     Fill(c.source, c.destination);
     ASSERT_TRUE(SelectComboRow(Item(IDC_TYPE), 14));
 
-    EXPECT_TRUE(SameText(RunToDone(), Report("/spec", c.source, c.destination, "",
-                                             Echo({"/spec", c.source, c.destination}))));
+    if (c.notice) {
+        std::optional<Notice> refusal = Go();
+        ASSERT_TRUE(refusal) << "no notice";
+        EXPECT_EQ(SeenOf(*refusal), (Seen{"Error", c.notice, NoticeIcon::Warning, dialog}));
+        EXPECT_TRUE(DismissNotice(*refusal));
+        EXPECT_TRUE(SameText(Text(Item(IDC_LOG)), BuildReportHead()));
+    } else {
+        EXPECT_TRUE(SameText(RunToDone(), Report("/spec", c.source, c.destination, "",
+                                                 Echo({"/spec", c.source, c.destination}))));
+    }
     ExpectFields(c.source, c.destination);
+    ExpectNextConversionCorrect();
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Inputs, OddInputRun,
-    testing::Values(InputCase{"BlanksOnly", "   ", " "},
-                    // Windows-1252: U with diaeresis, e acute, one half, euro sign.
-                    InputCase{"AnsiAbove127", "C:\\tapes\\\xDC" "ber \xE9t\xE9 \xBD.wav", "C:\\\x80.cdt"},
-                    InputCase{"NotAPath", "hello, converter: * ? < > |", "%TEMP%\\out.cdt"},
-                    InputCase{"DestinationFolderMissing", "C:\\tapes\\game.wav",
-                              "C:\\no such folder\\deeper\\game.cdt"}),
+    Inputs, OddInput,
+    testing::Values(
+        InputCase{"BlanksOnly", "   ", " ", nullptr},
+        InputCase{"LeadingAndTrailingBlanks", "  C:\\tapes\\game.wav ", " C:\\tapes\\game.cdt  ", nullptr},
+        InputCase{"PathOf259Characters", PathOfLength(259, 's'), "out.cdt", nullptr},
+        InputCase{"PathOf260Characters", "in.wav", PathOfLength(260, 'd'), "Destination path too long"},
+        InputCase{"QuotationMark", "C:\\tapes\\\"game\".wav", "out.cdt", "Quotation mark in source path"},
+        // Windows-1252: U with diaeresis, e acute, one half, euro sign.
+        InputCase{"AnsiAbove127", "C:\\tapes\\\xDC" "ber \xE9t\xE9 \xBD.wav", "C:\\\x80.cdt", nullptr},
+        InputCase{"NotAPath", "hello, converter: * ? < > |", "%TEMP%\\out.cdt", nullptr},
+        InputCase{"DestinationFolderMissing", "C:\\tapes\\game.wav", "C:\\no such folder\\deeper\\game.cdt",
+                  nullptr}),
     [](const testing::TestParamInfo<InputCase>& row) { return std::string(row.param.name); });
 
 namespace {
