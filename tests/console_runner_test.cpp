@@ -13,6 +13,7 @@
 #include "fixture/fixture_pattern.h"
 #include "handle_count.h"
 #include "recorded_runner_notice.h"
+#include "row_name.h"
 
 namespace {
 
@@ -25,20 +26,11 @@ std::string FixtureCommand(const std::string& arguments)
     return "\"" + folder + "fixture_converter.exe\" " + arguments;
 }
 
-std::string Pattern(std::size_t count)
-{
-    std::string text(count, '\0');
-    for (std::size_t i = 0; i < count; ++i)
-        text[i] = FixtureByte(i);
-    return text;
-}
-
 // Runs the command and keeps the output as a string; `held` tells whether
 // the runner returned anything at all.
 struct RunResult {
     bool held = false;
     std::string output;  // up to the first zero, as the caller sees it
-    std::size_t terminator = 0;  // index of the zero behind the last byte
 };
 
 RunResult RunCaptured(std::string command, const char* input = "")
@@ -48,7 +40,6 @@ RunResult RunCaptured(std::string command, const char* input = "")
     if (captured) {
         result.held = true;
         result.output = captured;
-        result.terminator = std::strlen(captured);
         GlobalFree(captured);
     }
     return result;
@@ -83,11 +74,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RunCase{"PrintsNothing", "", "", ""},
         RunCase{"ExitsAtOnce", "--exit=0", "", ""},
-        RunCase{"PrintsSomeLines", "--print=4096", "", Pattern(4096)},
-        RunCase{"PrintsExactlyTheLimit", "--print=409600", "", Pattern(kCaptureLimit)},
-        RunCase{"PrintsMoreThanTheLimit", "--print=500000", "", Pattern(kCaptureLimit)},
-        RunCase{"PrintsUntilThePipeBreaks", "--endless", "", Pattern(kCaptureLimit)},
-        RunCase{"IgnoresTheBrokenPipe", "--print=10485760", "", Pattern(kCaptureLimit)},
+        RunCase{"PrintsSomeLines", "--print=4096", "", FixturePattern(4096)},
+        RunCase{"PrintsExactlyTheLimit", "--print=409600", "", FixturePattern(kCaptureLimit)},
+        RunCase{"PrintsMoreThanTheLimit", "--print=500000", "", FixturePattern(kCaptureLimit)},
+        RunCase{"PrintsUntilThePipeBreaks", "--endless", "", FixturePattern(kCaptureLimit)},
+        RunCase{"IgnoresTheBrokenPipe", "--print=10485760", "", FixturePattern(kCaptureLimit)},
         RunCase{"ZeroByteEndsTheText", "--zero", "", "before"},
         RunCase{"ErrorOutputIsNotCaptured", "--stderr=hidden --text=shown", "", "shown"},
         RunCase{"SeesTheEndOfAnEmptyInput", "--stdin", "", "stdin 0 bytes\r\n"},
@@ -100,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "parentgrandchild-done"},
         RunCase{"PassesArgumentsAsSplit", "--echo \"a b\" c", "",
                 "argv[1]=[--echo]\r\nargv[2]=[a b]\r\nargv[3]=[c]\r\n"}),
-    [](const testing::TestParamInfo<RunCase>& row) { return std::string(row.param.name); });
+    RowName());
 
 TEST(ConsoleRunnerLimits, ZeroLiesJustBehindAFullCapture)
 {

@@ -84,12 +84,12 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"KilledFromOutside", 0, "", "--text=started --signal=varkelto-window-test-ready --sleep=20000",
                   "--text=never shown", "started", true},
         FaultCase{"PrintsTenMebibytesIntoABrokenPipe", 7, "/sldata", "--print=10485760", "out.cdt",
-                  Pattern(409600)},
+                  FixturePattern(409600)},
         // The output ends only when the converter's own child has closed it too.
         FaultCase{"LeavesAChildHoldingTheOutput", 0, "", "--text=parent --spawn=1000", "out.cdt",
                   "parentgrandchild-done"},
         FaultCase{"WritesOnlyErrorOutput", 0, "", "--stderr=not for the report", "out.cdt", ""}),
-    [](const testing::TestParamInfo<FaultCase>& row) { return std::string(row.param.name); });
+    RowName());
 
 namespace {
 
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"NotAPath", "hello, converter: * ? < > |", "%TEMP%\\out.cdt", nullptr},
         InputCase{"DestinationFolderMissing", "C:\\tapes\\game.wav", "C:\\no such folder\\deeper\\game.cdt",
                   nullptr}),
-    [](const testing::TestParamInfo<InputCase>& row) { return std::string(row.param.name); });
+    RowName());
 
 namespace {
 
@@ -167,7 +167,7 @@ Footprint FootprintOf(const Program& program)
 TEST_F(MainWindow, TwoHundredConversionsInOneProcessDoNotGrow)
 {
     Fill("--print=4096", "out.cdt");
-    std::string expected = Report("", "--print=4096", "out.cdt", "", Pattern(4096));
+    std::string expected = Report("", "--print=4096", "out.cdt", "", FixturePattern(4096));
     auto convert = [&](int count) {
         for (int i = 0; i < count; ++i)
             ASSERT_TRUE(SameText(RunToDone(), expected)) << "conversion " << i;

@@ -1,7 +1,6 @@
 #include "window/main_window_fixture.h"
 
 #include "conversion/report.h"
-#include "fixture/fixture_pattern.h"
 
 namespace {
 
@@ -83,13 +82,6 @@ std::string Echo(const std::vector<std::string>& arguments)
     return lines;
 }
 
-std::string Pattern(std::size_t count)
-{
-    std::string text(count, '\0');
-    for (std::size_t i = 0; i < count; ++i)
-        text[i] = FixtureByte(i);
-    return text;
-}
 
 std::string PathOfLength(std::size_t length, char filler)
 {

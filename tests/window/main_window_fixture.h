@@ -14,6 +14,8 @@
 
 #include "app/resource.h"
 #include "conversion/program_title.h"
+#include "fixture/fixture_pattern.h"
+#include "row_name.h"
 #include "window/program_folder.h"
 #include "window/window_driver.h"
 
@@ -48,9 +50,6 @@ std::string Report(const std::string& switchText, const std::string& source,
 // What the fixture converter prints for plain arguments: each as the C
 // runtime split the command line.
 std::string Echo(const std::vector<std::string>& arguments);
-
-// What the fixture converter prints for --print=count.
-std::string Pattern(std::size_t count);
 
 // A path of exactly `length` characters.
 std::string PathOfLength(std::size_t length, char filler);

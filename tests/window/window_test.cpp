@@ -124,8 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
                 Echo({"/slock4", PathOfLength(259, 's'), PathOfLength(259, 'd')})},
         RunCase{"EmptyOutputEndsWithTheBreak", 1, "/alter", "--print=0", "out.cdt", ""},
         RunCase{"FullCaptureArrivesWhole", 6, "/specvar3", "--print=409600", "out.cdt",
-                Pattern(409600)}),
-    [](const testing::TestParamInfo<RunCase>& row) { return std::string(row.param.name); });
+                FixturePattern(409600)}),
+    RowName());
 
 // Wrapping a long line costs time that grows with the square of its length,
 // so the log pane scrolls sideways: each line of the report is one row.
@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProblemCase{"QuoteInSource", "in\".wav", "out.cdt", "Quotation mark in source path"},
         ProblemCase{"QuoteInDestination", "in.wav", "out\" /slock1.cdt",
                     "Quotation mark in destination path"}),
-    [](const testing::TestParamInfo<ProblemCase>& row) { return std::string(row.param.name); });
+    RowName());
 
 TEST_F(MainWindowWithoutConverter, CantStartThenReportWithoutOutputThenDone)
 {
@@ -322,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(RefusedCase{"OpenMissingFile", IDC_BROWSE_SOURCE, "Open", "missing.wav"},
                     RefusedCase{"SaveInMissingFolder", IDC_BROWSE_DEST, "Save As",
                                 "no folder\\new.cdt"}),
-    [](const testing::TestParamInfo<RefusedCase>& row) { return std::string(row.param.name); });
+    RowName());
 
 namespace {
 
@@ -365,7 +365,7 @@ INSTANTIATE_TEST_SUITE_P(
         DerivedCase{"EndsInADot", "take2", "take2.", "take2.cdt", "take2.tmp"},
         DerivedCase{"LongerExtension", "a.wave", "a.wave", "a.cdt", "a.tmp"},
         DerivedCase{"ShorterExtension", "b.w", "b.w", "b.cdt", "b.tmp"}),
-    [](const testing::TestParamInfo<DerivedCase>& row) { return std::string(row.param.name); });
+    RowName());
 
 TEST_F(MainWindow, DerivedDestinationTooLongGoesWholeIntoTheFieldAndGoRefusesIt)
 {
@@ -475,7 +475,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CloseCase{"CloseMessage", [](HWND d) { PostClose(d); }},
                     CloseCase{"QuitButton", [](HWND d) { Click(GetDlgItem(d, IDC_QUIT)); }},
                     CloseCase{"AltQ", [](HWND d) { PressAltKey(GetDlgItem(d, IDC_GO), 'Q'); }}),
-    [](const testing::TestParamInfo<CloseCase>& row) { return std::string(row.param.name); });
+    RowName());
 
 TEST_F(MainWindow, ChoosingATypeRowDoesNothingUntilGo)
 {
