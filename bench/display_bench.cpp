@@ -13,7 +13,7 @@
 #include "app/app_state.h"
 #include "app/resource.h"
 #include "bench/bench_timing.h"
-#include "bench/exe_folder.h"
+#include "tests/exe_folder.h"
 #include "conversion/conversion_request.h"
 #include "conversion/report.h"
 #include "conversion/request_platform.h"

@@ -11,7 +11,7 @@
 
 #include "bench/bare_start.h"
 #include "bench/bench_timing.h"
-#include "bench/exe_folder.h"
+#include "tests/exe_folder.h"
 #include "runner/console_runner.h"
 
 namespace {

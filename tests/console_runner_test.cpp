@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "child_processes.h"
+#include "exe_folder.h"
 #include "fixture/fixture_pattern.h"
 #include "handle_count.h"
 #include "recorded_runner_notice.h"
@@ -20,10 +21,7 @@ namespace {
 // The fixture converter is built beside this test exe.
 std::string FixtureCommand(const std::string& arguments)
 {
-    char self[MAX_PATH];
-    GetModuleFileNameA(nullptr, self, sizeof self);
-    std::string folder(self, std::strrchr(self, '\\') + 1);
-    return "\"" + folder + "fixture_converter.exe\" " + arguments;
+    return "\"" + ExeFolder() + "fixture_converter.exe\" " + arguments;
 }
 
 // Runs the command and keeps the output as a string; `held` tells whether

@@ -4,18 +4,7 @@
 
 #include <algorithm>
 
-namespace {
-
-// The program and the fixture are built beside the test exe.
-std::string BuiltFile(const char* name)
-{
-    char self[MAX_PATH];
-    GetModuleFileNameA(nullptr, self, sizeof self);
-    std::string path = self;
-    return path.substr(0, path.rfind('\\') + 1) + name;
-}
-
-}  // namespace
+#include "exe_folder.h"
 
 std::string MakeProgramFolder(bool withConverter)
 {
@@ -32,10 +21,10 @@ std::string MakeProgramFolder(bool withConverter)
                  "." + std::to_string(++made);
     } while (!CreateDirectoryA(folder.c_str(), nullptr) && GetLastError() == ERROR_ALREADY_EXISTS);
 
-    bool copied = CopyFileA(BuiltFile("varkeltogui.exe").c_str(),
+    bool copied = CopyFileA((ExeFolder() + "varkeltogui.exe").c_str(),
                             (folder + "\\varkeltogui.exe").c_str(), TRUE);
     if (copied && withConverter)
-        copied = CopyFileA(BuiltFile("fixture_converter.exe").c_str(),
+        copied = CopyFileA((ExeFolder() + "fixture_converter.exe").c_str(),
                            (folder + "\\varkelto.exe").c_str(), TRUE);
     if (!copied) {
         RemoveFolder(folder);

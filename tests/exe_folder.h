@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-// The folder of the running exe, with its trailing backslash: the bench exes
-// are built beside the fixture converter and the program.
+// The folder of the running exe, with its trailing backslash: the tests and
+// the benchmarks are built beside the fixture converter and the program.
 inline std::string ExeFolder()
 {
     char self[MAX_PATH];
