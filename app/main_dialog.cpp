@@ -1,8 +1,8 @@
 #include "app/main_dialog.h"
 
-#include "app/app_state.h"
+#include "conversion/app_state.h"
 #include "app/pickers.h"
-#include "app/request_window.h"
+#include "app/request_platform_win32.h"
 #include "app/resource.h"
 #include "conversion/conversion_request.h"
 #include "conversion/loader_table.h"

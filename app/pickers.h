@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "app/app_state.h"
+#include "conversion/app_state.h"
 
 // The source "..." button: picks the sample file, proposes the destination
 // and sets the temporary file's path. Cancelling changes nothing.

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "conversion/app_state.h"
 #include "app/resource.h"
 #include "bench/bench_timing.h"
 #include "tests/exe_folder.h"

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr std::size_t kLongestSwitch = 9;  // "/specvar3"
 constexpr std::size_t kPathMax = kPathSize - 1;
 
 // Head, the four input lines and the command with its breaks, at their longest.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/app_state.h"
+#include "conversion/app_state.h"
 
 // A field is read into one byte more than a path may have, so a field that
 // is too long shows as such instead of being cut silently.

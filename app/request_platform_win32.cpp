@@ -1,4 +1,4 @@
-#include "app/request_window.h"
+#include "app/request_platform_win32.h"
 
 #include "app/resource.h"
 #include "conversion/request_platform.h"
