@@ -3,8 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <set>
 #include <string>
+
+#include "expected_loader_table.h"
+
+TEST(LoaderTable, HoldsTheExpectedRowsInOrder)
+{
+    ASSERT_EQ(static_cast<std::size_t>(kLoaderCount), std::size(kExpectedLoaders));
+    for (int i = 0; i < kLoaderCount; ++i) {
+        EXPECT_STREQ(LoaderTable[i].label, kExpectedLoaders[i].label) << "row " << i;
+        EXPECT_STREQ(LoaderTable[i].switchText, kExpectedLoaders[i].switchText) << "row " << i;
+    }
+}
 
 TEST(LoaderTable, RowZeroIsNoneWithoutSwitch)
 {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "conversion/loader_table.h"
 #include "conversion/report.h"
+#include "expected_loader_table.h"
 #include "window/main_window_fixture.h"
 
 TEST_F(MainWindow, OpensWithItsControlsTheLoaderListAndTheReportHead)
@@ -50,8 +50,8 @@ TEST_F(MainWindow, OpensWithItsControlsTheLoaderListAndTheReportHead)
     }
 
     std::vector<std::string> labels;
-    for (const LoaderEntry& entry : LoaderTable)
-        labels.push_back(entry.label);
+    for (const ExpectedLoader& row : kExpectedLoaders)
+        labels.push_back(row.label);
     EXPECT_EQ(ComboLabels(Item(IDC_TYPE)), labels);
     EXPECT_EQ(ComboSelection(Item(IDC_TYPE)), 0);
 }
