@@ -121,11 +121,13 @@ TEST(ConsoleRunnerFailures, MissingProgramCannotStart)
 TEST(ConsoleRunnerFailures, ChildKilledMidRunKeepsWhatItPrinted)
 {
     RecordedRunnerNotices().clear();
-    HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, "varkelto-test-killed-mid-run");
+    // Named for this process: a run of the tests beside this one has its own.
+    std::string readyName = "varkelto-test-killed-mid-run." + std::to_string(GetCurrentProcessId());
+    HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, readyName.c_str());
     std::thread killer(EndChildrenWhenReady, ready, GetCurrentProcessId(), "fixture_converter.exe");
     // Were the kill to fail, the sleep would still end the test in 20 s.
     RunResult result = RunCaptured(
-        FixtureCommand("--text=started --signal=varkelto-test-killed-mid-run --sleep=20000 --text=finished"));
+        FixtureCommand("--text=started --signal=" + readyName + " --sleep=20000 --text=finished"));
     killer.join();
     CloseHandle(ready);
     ASSERT_TRUE(result.held);

@@ -4,23 +4,27 @@
 
 namespace {
 
-// SystemHandleInformation's record layout, which the SDK headers leave out.
+// SystemExtendedHandleInformation's record layout, which the SDK headers
+// leave out. The older SystemHandleInformation keeps only the low 16 bits of
+// each process id, so another process's handles could be counted as ours.
 struct HandleEntry {
-    USHORT processId;
-    USHORT creatorBackTraceIndex;
-    UCHAR objectType;
-    UCHAR flags;
-    USHORT handle;
     PVOID object;
+    ULONG_PTR processId;
+    ULONG_PTR handle;
     ACCESS_MASK access;
+    USHORT creatorBackTraceIndex;
+    USHORT objectTypeIndex;
+    ULONG attributes;
+    ULONG reserved;
 };
 
 struct HandleTable {
-    ULONG count;
+    ULONG_PTR count;
+    ULONG_PTR reserved;
     HandleEntry entries[1];
 };
 
-constexpr ULONG kSystemHandleInformation = 16;
+constexpr ULONG kSystemExtendedHandleInformation = 64;
 constexpr LONG kInfoLengthMismatch = static_cast<LONG>(0xC0000004);
 
 using QuerySystemInformation = LONG(WINAPI*)(ULONG, PVOID, ULONG, PULONG);
@@ -36,7 +40,7 @@ int CountProcessHandles(DWORD pid)
 
     std::vector<char> buffer(1 << 20);
     LONG status;
-    while ((status = query(kSystemHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size()),
+    while ((status = query(kSystemExtendedHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size()),
                            nullptr)) == kInfoLengthMismatch)
         buffer.resize(buffer.size() * 2);
     if (status != 0)
@@ -44,8 +48,8 @@ int CountProcessHandles(DWORD pid)
 
     const auto* table = reinterpret_cast<const HandleTable*>(buffer.data());
     int count = 0;
-    for (ULONG i = 0; i < table->count; ++i)
-        if (table->entries[i].processId == static_cast<USHORT>(pid))
+    for (ULONG_PTR i = 0; i < table->count; ++i)
+        if (table->entries[i].processId == pid)
             ++count;
     return count;
 }

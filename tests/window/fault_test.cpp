@@ -20,7 +20,8 @@
 
 namespace {
 
-constexpr char kReadyEvent[] = "varkelto-window-test-ready";
+// Named for this process: a run of the tests beside this one has its own.
+const std::string kReadyEvent = "varkelto-window-test-ready." + std::to_string(GetCurrentProcessId());
 
 struct FaultCase {
     const char* name;
@@ -61,7 +62,7 @@ TEST_P(ConverterFault, ReportShowsWhatTheConverterSaidAndTheNextRunIsFine)
     Fill(c.source, c.destination);
     ASSERT_TRUE(SelectComboRow(Item(IDC_TYPE), c.row));
 
-    HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, kReadyEvent);
+    HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, kReadyEvent.c_str());
     std::thread killer;
     if (c.killMidRun)
         killer = std::thread(EndChildrenWhenReady, ready, program.processId, "varkelto.exe");
@@ -81,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"CrashesAfterPrinting", 3, "/cassys", "--text=half a tape --crash", "out.cdt", "half a tape"},
         FaultCase{"ExitsWithAnErrorCode", 4, "/standard", "--text=bad block 7\r\n --exit=2", "out.cdt",
                   "bad block 7\r\n"},
-        FaultCase{"KilledFromOutside", 0, "", "--text=started --signal=varkelto-window-test-ready --sleep=20000",
+        FaultCase{"KilledFromOutside", 0, "", "--text=started --signal=" + kReadyEvent + " --sleep=20000",
                   "--text=never shown", "started", true},
         FaultCase{"PrintsTenMebibytesIntoABrokenPipe", 7, "/sldata", "--print=10485760", "out.cdt",
                   FixturePattern(409600)},
