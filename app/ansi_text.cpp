@@ -5,8 +5,8 @@
 AnsiForm ToAnsi(const wchar_t* text, char* area, int areaSize)
 {
     // Without the flag "Ł" would quietly become "L". A UTF-8 code page holds
-    // every character and takes neither the flag nor the question; it fails
-    // only on a broken surrogate pair.
+    // every character; it accepts neither that flag nor the default-character
+    // report, and fails only on a broken surrogate pair.
     bool utf8 = GetACP() == CP_UTF8;
     BOOL usedDefault = FALSE;
     int written = WideCharToMultiByte(CP_ACP, utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS,
