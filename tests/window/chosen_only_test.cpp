@@ -387,3 +387,27 @@ INSTANTIATE_TEST_SUITE_P(
         testing::Values(Field::Source, Field::Destination),
         testing::Values(Way::Typed, Way::Pasted, Way::Picked)),
     NameCaseNamer<HeldName>());
+
+// In a double-byte code page a name of fewer than 260 units can need more
+// than 259 bytes: the file dialog's own ANSI form refused such a name as too
+// long for its area, and the pick still changes nothing.
+TEST_F(NameIntoField, DoubleBytePathTooLongForAPathIsNotTakenWhenPicked)
+{
+    if (GetACP() != 932)
+        GTEST_SKIP() << "needs code page 932, this is " << GetACP();
+    // Two bytes each in the code page, three in the UTF-8 names on disk,
+    // where a name may have 255 bytes.
+    std::wstring subfolder = InFolder(std::wstring(80, L'\x30C6'));
+    std::wstring path = subfolder + L"\\" + std::wstring(70, L'\x30D7') + L".wav";
+    ASSERT_LT(path.size(), 260u);
+    ASSERT_TRUE(CreateDirectoryW(subfolder.c_str(), nullptr));
+    ASSERT_TRUE(CreateSmallFile(path));
+    Fill("plain.wav", "plain.cdt");
+
+    Enter(Field::Source, Way::Picked, path);
+
+    ExpectFields("plain.wav", "plain.cdt");
+    EXPECT_FALSE(NoticeShowing(program));
+    DeleteFileW(path.c_str());
+    RemoveDirectoryW(subfolder.c_str());
+}
