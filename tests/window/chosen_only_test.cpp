@@ -44,6 +44,11 @@ class BrowsingElsewhere : public MainWindow, public testing::WithParamInterface<
 protected:
     void SetUp() override
     {
+        // First, so that TearDown always puts back what was there.
+        char path[32767];
+        DWORD length = GetEnvironmentVariableA("PATH", path, sizeof path);
+        savedPath = std::string(path, length < sizeof path ? length : 0);
+
         startFolder = MakeFreshFolder("start");
         pathFolder = MakeFreshFolder("path");
         samples = MakeFreshFolder("samples");
@@ -53,9 +58,6 @@ protected:
 
         converterFolder = GetParam().converterIn == ConverterIn::Path ? pathFolder : startFolder;
         ASSERT_TRUE(PlaceConverter(converterFolder));
-        char path[32767];
-        DWORD length = GetEnvironmentVariableA("PATH", path, sizeof path);
-        savedPath = std::string(path, length < sizeof path ? length : 0);
         SetEnvironmentVariableA("PATH", (pathFolder + ";" + savedPath).c_str());
         SetEnvironmentVariableA("FIXTURE_SAY_WHERE", "1");
 
@@ -228,12 +230,11 @@ protected:
     std::wstring InFolder(const std::wstring& name) const { return Widened(folder) + L"\\" + name; }
 };
 
-// A name the ANSI code page (1252 in the test prefix) cannot hold exactly:
-// what the converter would have received instead.
+// A name the ANSI code page (1252 in the test prefix) cannot hold exactly.
 struct RefusedName {
     const char* name;
     const wchar_t* stem;
-    const wchar_t* lookAlike;  // a file the converter would have taken, or nullptr
+    const wchar_t* lookAlike;  // the file the converter would have been given instead, or nullptr
 };
 
 void PrintTo(const RefusedName& row, std::ostream* out)
@@ -244,7 +245,7 @@ void PrintTo(const RefusedName& row, std::ostream* out)
 class UnsupportedName : public NameIntoField,
                         public testing::WithParamInterface<std::tuple<RefusedName, Field, Way>> {};
 
-// The byte the look-alike file holds, or 0 if it is gone.
+// The one byte a small file holds, or 0 if it is gone or has changed size.
 char FirstByte(const std::wstring& path)
 {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -281,8 +282,11 @@ TEST_P(UnsupportedName, IsRefusedWithItsNoticeAndNothingRuns)
     Enter(field, way, path);
     if (HasFatalFailure())
         return;
-    if (way != Way::Picked)
-        (field == Field::Source ? source : destination) = path;
+    // Typed or pasted, the name stays in its field; a refused pick changes none.
+    if (way != Way::Picked && field == Field::Source)
+        source = path;
+    else if (way != Way::Picked)
+        destination = path;
     const char* message = field == Field::Source ? "Unsupported character in source path"
                                                  : "Unsupported character in destination path";
 
