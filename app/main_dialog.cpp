@@ -1,6 +1,7 @@
 #include "app/main_dialog.h"
 
 #include "conversion/app_state.h"
+#include "app/ansi_text.h"
 #include "app/pickers.h"
 #include "app/request_platform_win32.h"
 #include "app/resource.h"
@@ -24,15 +25,28 @@ void OnInitDialog(HWND dialog)
     SetDlgItemTextA(dialog, IDC_LOG, BuildReportHead());
 }
 
+// Reads a field as the converter will receive it, in the ANSI code page;
+// true when that holds every character the user typed or pasted.
+bool ReadField(HWND dialog, int id, char (&text)[kFieldSize])
+{
+    GetDlgItemTextA(dialog, id, text, sizeof text);
+    wchar_t typed[kFieldSize];
+    GetDlgItemTextW(dialog, id, typed, kFieldSize);
+    // The longest ANSI form: three bytes for each UTF-16 unit, in UTF-8.
+    char exact[3 * kFieldSize];
+    return ToAnsi(typed, exact, sizeof exact) == AnsiForm::Exact;
+}
+
 void OnGo(HWND dialog)
 {
     char source[kFieldSize];
     char destination[kFieldSize];
-    GetDlgItemTextA(dialog, IDC_SOURCE, source, sizeof source);
-    GetDlgItemTextA(dialog, IDC_DEST, destination, sizeof destination);
+    FieldsExact exact;
+    exact.source = ReadField(dialog, IDC_SOURCE, source);
+    exact.destination = ReadField(dialog, IDC_DEST, destination);
     int selection = static_cast<int>(SendDlgItemMessageA(dialog, IDC_TYPE, CB_GETCURSEL, 0, 0));
 
-    ConversionRequest(appState, source, destination, selection);
+    ConversionRequest(appState, source, destination, selection, exact);
 }
 
 BOOL OnCommand(HWND dialog, WORD id)

@@ -2,19 +2,25 @@
 
 #include <commdlg.h>
 
+#include "app/ansi_text.h"
 #include "app/derive_names.h"
 #include "app/resource.h"
+#include "conversion/conversion_request.h"
+#include "conversion/request_platform.h"
 
 namespace {
 
 // Description and pattern pairs; the literal's own zero ends the list.
-const char kSourceFilter[] = "Fichier wave\0*.wav\0Tous les fichiers\0*.*\0";
-const char kDestinationFilter[] = "Fichier CDT\0*.cdt\0";
+const wchar_t kSourceFilter[] = L"Fichier wave\0*.wav\0Tous les fichiers\0*.*\0";
+const wchar_t kDestinationFilter[] = L"Fichier CDT\0*.cdt\0";
 
-OPENFILENAMEA MakeFileDialogRecord(HWND dialog, const char* filter, char (&fileName)[kPathSize])
+// The Unicode dialogs, so that a name the ANSI code page cannot hold comes
+// back as it is and can be refused, not as a look-alike.
+OPENFILENAMEW MakeFileDialogRecord(HWND dialog, const wchar_t* filter,
+                                   wchar_t (&fileName)[kPathSize])
 {
-    OPENFILENAMEA record = {};
-    record.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
+    OPENFILENAMEW record = {};
+    record.lStructSize = OPENFILENAME_SIZE_VERSION_400W;
     record.hwndOwner = dialog;
     record.lpstrFilter = filter;
     record.nFilterIndex = 1;
@@ -24,25 +30,71 @@ OPENFILENAMEA MakeFileDialogRecord(HWND dialog, const char* filter, char (&fileN
     return record;
 }
 
+// The dialogs move the current directory to every folder they show, and
+// leave it there after Cancel too. The converter is looked for, and runs,
+// in the current directory: it must stay the one the program started in.
+bool ShowFileDialog(OPENFILENAMEW& record, bool save)
+{
+    wchar_t folder[MAX_PATH];
+    DWORD length = GetCurrentDirectoryW(MAX_PATH, folder);
+    BOOL picked = save ? GetSaveFileNameW(&record) : GetOpenFileNameW(&record);
+    if (length > 0 && length < MAX_PATH)
+        SetCurrentDirectoryW(folder);
+    return picked == 1;
+}
+
+// The picked name as the converter will receive it. A name the code page
+// cannot hold exactly is refused with `unsupported`; one too long for a
+// path in the code page changes nothing, as the dialog itself would refuse
+// it with an area of that many bytes.
+bool ToPickedPath(const wchar_t* picked, char (&path)[kPathSize], const char* unsupported)
+{
+    switch (ToAnsi(picked, path, kPathSize)) {
+    case AnsiForm::Exact:
+        return true;
+    case AnsiForm::Unsupported:
+        ShowRequestNotice(unsupported, NoticeKind::Failure);
+        return false;
+    case AnsiForm::TooLong:
+        return false;
+    }
+    return false;
+}
+
+// The dialog counts the extension's offset in UTF-16 units; the derived
+// names are cut in bytes, more of them in a double-byte code page.
+std::size_t AnsiOffset(const wchar_t* picked, WORD units)
+{
+    int length = lstrlenW(picked);
+    int counted = units < length ? units : length;
+    if (counted == 0)
+        return 0;
+    return static_cast<std::size_t>(
+        WideCharToMultiByte(CP_ACP, 0, picked, counted, nullptr, 0, nullptr, nullptr));
+}
+
 }  // namespace
 
 void PickSource(HWND dialog, AppState& state)
 {
-    char path[kPathSize] = "";
-    OPENFILENAMEA record = MakeFileDialogRecord(dialog, kSourceFilter, path);
-    if (GetOpenFileNameA(&record) != 1)
+    wchar_t picked[kPathSize] = L"";
+    OPENFILENAMEW record = MakeFileDialogRecord(dialog, kSourceFilter, picked);
+    char path[kPathSize];
+    if (!ShowFileDialog(record, false) || !ToPickedPath(picked, path, kUnsupportedInSource))
         return;
 
     char destination[kDerivedPathSize];
-    DeriveOutputNames(path, record.nFileExtension, destination, state.tempFilePath);
+    DeriveOutputNames(path, AnsiOffset(picked, record.nFileExtension), destination,
+                      state.tempFilePath);
     SetDlgItemTextA(dialog, IDC_SOURCE, path);
     SetDlgItemTextA(dialog, IDC_DEST, destination);
 }
 
 void PickDestination(HWND dialog)
 {
-    char path[kPathSize] = "";
-    OPENFILENAMEA record = MakeFileDialogRecord(dialog, kDestinationFilter, path);
-    if (GetSaveFileNameA(&record) == 1)
+    wchar_t picked[kPathSize] = L"";
+    OPENFILENAMEW record = MakeFileDialogRecord(dialog, kDestinationFilter, picked);
+    char path[kPathSize];
+    if (ShowFileDialog(record, true) && ToPickedPath(picked, path, kUnsupportedInDestination))
         SetDlgItemTextA(dialog, IDC_DEST, path);
 }

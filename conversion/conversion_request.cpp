@@ -28,7 +28,7 @@ constexpr std::size_t kReportSize = kReportFixedPartMax + kCaptureLimit + 1;
 // them, or nullptr. A quotation mark would end the quoted argument early and
 // let the rest of the path become arguments of its own; no Windows file name
 // holds one.
-const char* FindInputProblem(const char* source, const char* destination)
+const char* FindInputProblem(const char* source, const char* destination, FieldsExact exact)
 {
     if (source[0] == '\0')
         return "Source file missing";
@@ -38,6 +38,10 @@ const char* FindInputProblem(const char* source, const char* destination)
         return "Source path too long";
     if (std::strlen(destination) > kPathMax)
         return "Destination path too long";
+    if (!exact.source)
+        return kUnsupportedInSource;
+    if (!exact.destination)
+        return kUnsupportedInDestination;
     if (std::strchr(source, '"'))
         return "Quotation mark in source path";
     if (std::strchr(destination, '"'))
@@ -56,9 +60,9 @@ void AppendLine(char (&report)[N], const char* label, const char* value, const c
 }  // namespace
 
 void ConversionRequest(AppState& state, const char* source, const char* destination,
-                       int selection)
+                       int selection, FieldsExact exact)
 {
-    if (const char* problem = FindInputProblem(source, destination)) {
+    if (const char* problem = FindInputProblem(source, destination, exact)) {
         ShowRequestNotice(problem, NoticeKind::Failure);
         return;
     }

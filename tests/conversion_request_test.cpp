@@ -136,6 +136,7 @@ struct RefusedCase {
     std::string source;
     std::string destination;
     const char* notice;
+    FieldsExact exact = {};  // false: the field held a character the code page lacks
 };
 
 class RefusedRequest : public testing::TestWithParam<RefusedCase> {
@@ -149,7 +150,7 @@ TEST_P(RefusedRequest, ShowsOneNoticeAndChangesNothing)
     AppState state;
     state.loaderIndex = 7;
 
-    ConversionRequest(state, c.source.c_str(), c.destination.c_str(), 12);
+    ConversionRequest(state, c.source.c_str(), c.destination.c_str(), 12, c.exact);
 
     std::vector<Event> expected = {{Event::FailureNotice, c.notice}};
     EXPECT_EQ(Fake().events, expected);
@@ -173,4 +174,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{kLongest, kTooLong, "Destination path too long"},
         RefusedCase{"a\".wav", "b\".cdt", "Quotation mark in source path"},
         RefusedCase{"a.wav\" \"/evil", "b.cdt", "Quotation mark in source path"},
-        RefusedCase{"a.wav", "b.cdt\"", "Quotation mark in destination path"}));
+        RefusedCase{"a.wav", "b.cdt\"", "Quotation mark in destination path"},
+        RefusedCase{"", "b.cdt", "Source file missing", {false, false}},
+        RefusedCase{kTooLong, "b.cdt", "Source path too long", {false, false}},
+        RefusedCase{"a.wav", kTooLong, "Destination path too long", {false, true}},
+        RefusedCase{"a.wav", "b.cdt", "Unsupported character in source path", {false, false}},
+        // A stand-in for a character the user never typed is no quotation mark of theirs.
+        RefusedCase{"a\".wav", "b\".cdt", "Unsupported character in source path", {false, true}},
+        RefusedCase{"a\".wav", "b.cdt", "Unsupported character in destination path", {true, false}}));

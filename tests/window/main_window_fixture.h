@@ -66,11 +66,14 @@ protected:
         }
     }
 
-    void Start(bool withConverter)
+    // Starts the program in its own folder, or in `startIn` (a shortcut's
+    // "Start in").
+    void Start(bool withConverter, const std::string& startIn = std::string())
     {
         folder = MakeProgramFolder(withConverter);
         ASSERT_FALSE(folder.empty()) << "no folder for the program";
-        ASSERT_TRUE(StartProgram(folder + "\\varkeltogui.exe", folder, program));
+        ASSERT_TRUE(StartProgram(folder + "\\varkeltogui.exe", startIn.empty() ? folder : startIn,
+                                 program));
         dialog = WaitForDialog(program, PROGRAM_TITLE);
         ASSERT_NE(dialog, nullptr) << "the main dialog did not show";
     }

@@ -6,7 +6,7 @@
 
 #include "exe_folder.h"
 
-std::string MakeProgramFolder(bool withConverter)
+std::string MakeFreshFolder(const std::string& purpose)
 {
     char temp[MAX_PATH];
     if (!GetTempPathA(sizeof temp, temp))
@@ -17,15 +17,29 @@ std::string MakeProgramFolder(bool withConverter)
     static int made = 0;
     std::string folder;
     do {
-        folder = std::string(temp) + "varkeltogui.run." + std::to_string(GetCurrentProcessId()) +
-                 "." + std::to_string(++made);
-    } while (!CreateDirectoryA(folder.c_str(), nullptr) && GetLastError() == ERROR_ALREADY_EXISTS);
+        folder = std::string(temp) + "varkeltogui." + purpose + "." +
+                 std::to_string(GetCurrentProcessId()) + "." + std::to_string(++made);
+        if (CreateDirectoryA(folder.c_str(), nullptr))
+            return folder;
+    } while (GetLastError() == ERROR_ALREADY_EXISTS);
+    return std::string();
+}
 
+bool PlaceConverter(const std::string& folder)
+{
+    return CopyFileA((ExeFolder() + "fixture_converter.exe").c_str(),
+                     (folder + "\\varkelto.exe").c_str(), TRUE);
+}
+
+std::string MakeProgramFolder(bool withConverter)
+{
+    std::string folder = MakeFreshFolder();
+    if (folder.empty())
+        return folder;
     bool copied = CopyFileA((ExeFolder() + "varkeltogui.exe").c_str(),
                             (folder + "\\varkeltogui.exe").c_str(), TRUE);
     if (copied && withConverter)
-        copied = CopyFileA((ExeFolder() + "fixture_converter.exe").c_str(),
-                           (folder + "\\varkelto.exe").c_str(), TRUE);
+        copied = PlaceConverter(folder);
     if (!copied) {
         RemoveFolder(folder);
         return std::string();
@@ -51,14 +65,29 @@ std::vector<std::string> FilesIn(const std::string& folder)
 
 bool RemoveFolder(const std::string& folder)
 {
-    for (const std::string& name : FilesIn(folder))
-        DeleteFileA((folder + "\\" + name).c_str());
-    return RemoveDirectoryA(folder.c_str());
+    // By the Unicode names: the ANSI form of a name the code page lacks
+    // would name no file.
+    std::wstring wideFolder = Widened(folder);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((wideFolder + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                DeleteFileW((wideFolder + L"\\" + found.cFileName).c_str());
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    return RemoveDirectoryW(wideFolder.c_str());
 }
 
 bool CreateSmallFile(const std::string& path)
 {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    return CreateSmallFile(Widened(path));
+}
+
+bool CreateSmallFile(const std::wstring& path)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
@@ -66,4 +95,13 @@ bool CreateSmallFile(const std::string& path)
     WriteFile(file, "x", 1, &written, nullptr);
     CloseHandle(file);
     return true;
+}
+
+std::wstring Widened(const std::string& text)
+{
+    std::wstring wide(text.size() + 1, L'\0');
+    int units = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &wide[0],
+                                    static_cast<int>(wide.size()));
+    wide.resize(units > 0 ? static_cast<std::size_t>(units) - 1 : 0);
+    return wide;
 }

@@ -6,16 +6,29 @@
 #include <string>
 #include <vector>
 
-// A new folder under the temporary folder holding a copy of the built
-// varkeltogui.exe and, when `withConverter`, the fixture converter copied as
-// varkelto.exe, where the program looks first. Empty on failure.
+// A new, empty folder under the temporary folder, its name saying what it
+// is for. Empty on failure.
+std::string MakeFreshFolder(const std::string& purpose = "run");
+
+// Copies the fixture converter into `folder` as varkelto.exe.
+bool PlaceConverter(const std::string& folder);
+
+// A fresh folder holding a copy of the built varkeltogui.exe and, when
+// `withConverter`, the fixture converter as varkelto.exe, where the program
+// looks first. Empty on failure.
 std::string MakeProgramFolder(bool withConverter);
 
-// Deletes the folder and the files in it (it holds no subfolders).
+// Deletes the folder and the files in it, whatever their names (it holds no
+// subfolders).
 bool RemoveFolder(const std::string& folder);
 
 // Creates a small file, for the file dialogs that want existing files.
 bool CreateSmallFile(const std::string& path);
+bool CreateSmallFile(const std::wstring& path);
 
 // The names of the files in the folder, sorted.
 std::vector<std::string> FilesIn(const std::string& folder);
+
+// The Unicode form of a text in the ANSI code page, such as the folders
+// made here.
+std::wstring Widened(const std::string& text);

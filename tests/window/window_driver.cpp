@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -21,12 +22,13 @@ bool Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resu
     return true;
 }
 
-bool SendW(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+bool SendW(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result = nullptr)
 {
     DWORD_PTR answer = 0;
     if (!SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, kWaitMs, &answer))
         return false;
-    *result = static_cast<LRESULT>(answer);
+    if (result)
+        *result = static_cast<LRESULT>(answer);
     return true;
 }
 
@@ -89,6 +91,14 @@ BOOL CALLBACK FindEdit(HWND window, LPARAM lParam)
         return TRUE;
     *reinterpret_cast<HWND*>(lParam) = window;
     return FALSE;
+}
+
+HWND FileNameEdit(HWND fileDialog)
+{
+    HWND edit = nullptr;
+    HWND nameBox = GetDlgItem(fileDialog, kFileNameBox);
+    EnumChildWindows(nameBox, FindEdit, reinterpret_cast<LPARAM>(&edit));
+    return edit;
 }
 
 // 32-bit pixels of a width by height stretch of `source`, top row first.
@@ -324,6 +334,58 @@ bool WaitForText(HWND window, const std::string& text, DWORD timeoutMs)
     return WaitUntil(timeoutMs, [&] { return Text(window) == text; });
 }
 
+std::wstring UnicodeText(HWND window)
+{
+    LRESULT length = 0;
+    if (!SendW(window, WM_GETTEXTLENGTH, 0, 0, &length))
+        return std::wstring();
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    LRESULT copied = 0;
+    if (!SendW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]), &copied))
+        return std::wstring();
+    text.resize(static_cast<std::size_t>(copied));
+    return text;
+}
+
+bool SetUnicodeText(HWND window, const std::wstring& text)
+{
+    return SendW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+bool WaitForUnicodeText(HWND window, const std::wstring& text, DWORD timeoutMs)
+{
+    return WaitUntil(timeoutMs, [&] { return UnicodeText(window) == text; });
+}
+
+void TypeUnicode(HWND edit, const std::wstring& text)
+{
+    for (wchar_t unit : text)
+        PostMessageW(edit, WM_CHAR, unit, 1);
+}
+
+bool Paste(HWND edit, const std::wstring& text)
+{
+    std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (!memory)
+        return false;
+    std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+    GlobalUnlock(memory);
+    if (!OpenClipboard(nullptr)) {
+        GlobalFree(memory);
+        return false;
+    }
+    EmptyClipboard();
+    // The clipboard owns the memory once it has taken it.
+    bool placed = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+    CloseClipboard();
+    if (!placed) {
+        GlobalFree(memory);
+        return false;
+    }
+    return SendW(edit, WM_PASTE, 0, 0);
+}
+
 std::vector<std::string> ComboLabels(HWND combo)
 {
     std::vector<std::string> labels;
@@ -470,7 +532,7 @@ HWND WaitForFileDialog(const Program& program, const std::string& title, DWORD t
     HWND found = nullptr;
     WaitUntil(timeoutMs, [&] {
         found = FindDialog(program, [&](HWND window) {
-            return GetDlgItem(window, kFileNameBox) && Caption(window) == title;
+            return GetDlgItem(window, kFileNameBox) && (title.empty() || Caption(window) == title);
         });
         return found != nullptr;
     });
@@ -479,10 +541,24 @@ HWND WaitForFileDialog(const Program& program, const std::string& title, DWORD t
 
 bool SetFileName(HWND fileDialog, const std::string& name)
 {
-    HWND edit = nullptr;
-    HWND nameBox = GetDlgItem(fileDialog, kFileNameBox);
-    EnumChildWindows(nameBox, FindEdit, reinterpret_cast<LPARAM>(&edit));
+    HWND edit = FileNameEdit(fileDialog);
     return edit && SetText(edit, name);
+}
+
+bool SetFileName(HWND fileDialog, const std::wstring& name)
+{
+    HWND edit = FileNameEdit(fileDialog);
+    return edit && SetUnicodeText(edit, name);
+}
+
+bool OpenFolder(HWND fileDialog, const std::string& folder)
+{
+    // Sent, not posted: the dialog answers once it has gone into the folder,
+    // and a name set afterwards is taken in that folder.
+    HWND button = GetDlgItem(fileDialog, IDOK);
+    return SetFileName(fileDialog, folder) &&
+           Send(fileDialog, WM_COMMAND, IDOK, reinterpret_cast<LPARAM>(button)) &&
+           IsWindowVisible(fileDialog);
 }
 
 void PressOk(HWND dialog)

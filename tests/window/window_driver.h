@@ -48,6 +48,15 @@ std::string Text(HWND window);
 bool SetText(HWND window, const std::string& text);
 bool WaitForText(HWND window, const std::string& text, DWORD timeoutMs = kWaitMs);
 
+// The same in UTF-16, for characters the program's ANSI code page lacks.
+std::wstring UnicodeText(HWND window);
+bool SetUnicodeText(HWND window, const std::wstring& text);
+bool WaitForUnicodeText(HWND window, const std::wstring& text, DWORD timeoutMs = kWaitMs);
+// As typed on a keyboard that has the characters: one WM_CHAR each.
+void TypeUnicode(HWND edit, const std::wstring& text);
+// Puts the text on the clipboard and pastes it into the edit.
+bool Paste(HWND edit, const std::wstring& text);
+
 // Combo boxes: labels in list order, the selected row, choosing a row as the
 // user does (the parent hears CBN_SELCHANGE).
 std::vector<std::string> ComboLabels(HWND combo);
@@ -92,8 +101,13 @@ bool NoticeShowing(const Program& program);
 bool DismissNotice(const Notice& notice);
 
 // The open and save file dialogs ("Open", "Save As" unless the program gives
-// a title): type a name, then OK or Cancel.
+// a title; an empty title takes either, whatever the language): type a
+// name, then OK or Cancel.
 HWND WaitForFileDialog(const Program& program, const std::string& title, DWORD timeoutMs = kWaitMs);
 bool SetFileName(HWND fileDialog, const std::string& name);
+bool SetFileName(HWND fileDialog, const std::wstring& name);
+// Goes into `folder` as a user would, typing it and pressing OK, and waits
+// until the dialog shows it.
+bool OpenFolder(HWND fileDialog, const std::string& folder);
 void PressOk(HWND dialog);
 void PressCancel(HWND dialog);
