@@ -33,7 +33,12 @@ void ReplaceLogText(const char* text)
 
 char* RunConverter(char* commandLine)
 {
-    return RunConsoleApp(commandLine, "");
+    // The dialog answers nothing while the converter runs, so nothing would
+    // ask for the cursor over it: it keeps the wait cursor until the run ends.
+    HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    char* output = RunConsoleApp(commandLine, "");
+    SetCursor(previous);
+    return output;
 }
 
 void ReleaseConverterOutput(char* output)
