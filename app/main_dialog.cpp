@@ -13,6 +13,11 @@ namespace {
 
 AppState appState;
 
+// Set from Go until the request's closing notice is dismissed. The runner's
+// notices have no owner, and any notice's message loop would hand the dialog
+// a second Go, a Quit, a picker or a close meanwhile: all are ignored.
+bool requestRunning = false;
+
 void OnInitDialog(HWND dialog)
 {
     SetRequestWindow(dialog);
@@ -49,11 +54,22 @@ void OnGo(HWND dialog)
     ConversionRequest(appState, source, destination, selection, exact);
 }
 
+void RunOneRequest(HWND dialog)
+{
+    // An ownerless notice, or a click that came meanwhile, may have moved it.
+    HWND focus = GetFocus();
+    requestRunning = true;
+    OnGo(dialog);
+    requestRunning = false;
+    if (IsWindow(focus))
+        SetFocus(focus);
+}
+
 BOOL OnCommand(HWND dialog, WORD id)
 {
     switch (id) {
     case IDC_GO:
-        OnGo(dialog);
+        RunOneRequest(dialog);
         return TRUE;
     case IDC_QUIT:
         EndDialog(dialog, 0);
@@ -79,8 +95,12 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
         OnInitDialog(window);
         return TRUE;
     case WM_COMMAND:
+        if (requestRunning)
+            return TRUE;
         return OnCommand(window, LOWORD(wParam));
     case WM_CLOSE:
+        if (requestRunning)
+            return TRUE;
         // The log pane, a multiline edit, posts WM_CLOSE for Esc; Esc must not
         // close the dialog and lose the report. The close box, Alt+F4 and the
         // system menu come with Esc up.

@@ -33,10 +33,30 @@ void ReplaceLogText(const char* text)
 
 char* RunConverter(char* commandLine)
 {
-    return RunConsoleApp(commandLine, "");
+    // The dialog answers nothing while the converter runs, so nothing would
+    // ask for the cursor over it: it keeps the wait cursor until the run ends.
+    HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    char* output = RunConsoleApp(commandLine, "");
+    SetCursor(previous);
+    return output;
 }
 
 void ReleaseConverterOutput(char* output)
 {
     GlobalFree(output);
+}
+
+FileStamp StampFile(const char* path)
+{
+    FileStamp stamp;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    // A folder is no tape image, whatever happens inside it.
+    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return stamp;
+    stamp.exists = true;
+    stamp.lastWrite = (static_cast<unsigned long long>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                      data.ftLastWriteTime.dwLowDateTime;
+    stamp.size = (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return stamp;
 }

@@ -88,6 +88,12 @@ void ReleaseConverterOutput(char* output)
     GlobalFree(output);
 }
 
+// No file is written here; the closing notice is not shown anyway.
+FileStamp StampFile(const char*)
+{
+    return FileStamp();
+}
+
 namespace {
 
 void PumpMessages()

@@ -49,6 +49,15 @@ const char* FindInputProblem(const char* source, const char* destination, Fields
     return nullptr;
 }
 
+// A converter that fails often says so only in its output and may return
+// any exit code, so the destination itself tells whether a tape was made.
+bool WasWritten(const FileStamp& before, const FileStamp& after)
+{
+    if (!after.exists)
+        return false;
+    return !before.exists || after.lastWrite != before.lastWrite || after.size != before.size;
+}
+
 template <std::size_t N>
 void AppendLine(char (&report)[N], const char* label, const char* value, const char* lineEnd)
 {
@@ -84,11 +93,20 @@ void ConversionRequest(AppState& state, const char* source, const char* destinat
     BuildCommandLine(switchText, source, destination, commandLine);
     AppendLine(report, "", commandLine, kParagraphBreak);
 
-    if (char* output = RunConverter(commandLine)) {
-        AppendText(report, output);
-        ReleaseConverterOutput(output);
+    FileStamp before = StampFile(destination);
+    char* output = RunConverter(commandLine);
+    if (!output) {
+        // The runner has shown why; a second notice would only bury it.
+        ReplaceLogText(report);
+        return;
     }
+    FileStamp after = StampFile(destination);
+    AppendText(report, output);
+    ReleaseConverterOutput(output);
 
     ReplaceLogText(report);
-    ShowRequestNotice("Done!", NoticeKind::Completion);
+    if (WasWritten(before, after))
+        ShowRequestNotice("Done!", NoticeKind::Completion);
+    else
+        ShowRequestNotice("Destination file not written", NoticeKind::Failure);
 }

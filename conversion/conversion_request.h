@@ -20,7 +20,9 @@ constexpr char kUnsupportedInDestination[] = "Unsupported character in destinati
 
 // What Go does: checks the inputs, records the loader row in `state`, writes
 // the report, runs the converter, shows its output in the log pane and ends
-// with "Done!". `selection` is the Type list's current row; `exact` is left
-// out by callers whose texts were ANSI from the start.
+// with "Done!" if the destination file was written, else with "Destination
+// file not written"; after a runner failure with the runner's own notice
+// alone. `selection` is the Type list's current row; `exact` is left out by
+// callers whose texts were ANSI from the start.
 void ConversionRequest(AppState& state, const char* source, const char* destination,
                        int selection, FieldsExact exact = {});

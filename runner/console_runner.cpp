@@ -22,6 +22,23 @@ void KeepOutOfChild(HANDLE handle)
     SetHandleInformation(handle, HANDLE_FLAG_INHERIT, 0);
 }
 
+// A job that ends every process in it once its last handle is closed: ours
+// after the run, or the system's when the front-end ends, however it ends.
+// Nothing the converter starts outlives the run or the front-end.
+HANDLE MakeKillOnCloseJob()
+{
+    HANDLE job = CreateJobObjectA(nullptr, nullptr);
+    if (!job)
+        return nullptr;
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (!SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+        CloseHandle(job);
+        return nullptr;
+    }
+    return job;
+}
+
 }  // namespace
 
 char* RunConsoleApp(char* commandLine, const char* input)
@@ -38,7 +55,6 @@ char* RunConsoleApp(char* commandLine, const char* input)
     startup.wShowWindow = SW_HIDE;
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
 
     SECURITY_ATTRIBUTES inheritable = {};
     inheritable.nLength = sizeof inheritable;
@@ -53,6 +69,9 @@ char* RunConsoleApp(char* commandLine, const char* input)
         return nullptr;
     }
     startup.hStdOutput = outputWrite;
+    // Error output joins standard output, as 2>&1 does: a converter's
+    // messages reach the report where they were written.
+    startup.hStdError = outputWrite;
 
     HANDLE inputRead = nullptr;
     HANDLE inputWrite = nullptr;
@@ -68,10 +87,15 @@ char* RunConsoleApp(char* commandLine, const char* input)
     KeepOutOfChild(outputRead);
     KeepOutOfChild(inputWrite);
 
+    // Started suspended and let go once in the job, so it can start nothing
+    // outside it. Without a job (none to be had, or the front-end's own job
+    // takes no other) the converter runs as it would have anyway.
+    HANDLE job = MakeKillOnCloseJob();
     PROCESS_INFORMATION child = {};
-    if (!CreateProcessA(nullptr, commandLine, nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                        &startup, &child)) {
+    if (!CreateProcessA(nullptr, commandLine, nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
+                        nullptr, &startup, &child)) {
         ShowRunnerNotice("Can't start console app");
+        CloseIfOpen(job);
         CloseHandle(inputRead);
         CloseHandle(inputWrite);
         CloseHandle(outputRead);
@@ -79,6 +103,10 @@ char* RunConsoleApp(char* commandLine, const char* input)
         GlobalFree(captured);
         return nullptr;
     }
+
+    if (job && !AssignProcessToJobObject(job, child.hProcess))
+        CloseIfOpen(job);
+    ResumeThread(child.hThread);
 
     // From here the output pipe ends only when the child closes its output.
     CloseIfOpen(inputRead);
@@ -139,6 +167,8 @@ char* RunConsoleApp(char* commandLine, const char* input)
     WaitForSingleObject(child.hProcess, INFINITE);
     CloseHandle(child.hProcess);
     CloseHandle(child.hThread);
+    // Ends whatever the converter started and left running.
+    CloseIfOpen(job);
 
     if (captured)
         captured[filled] = '\0';

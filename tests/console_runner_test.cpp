@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -78,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"PrintsUntilThePipeBreaks", "--endless", "", FixturePattern(kCaptureLimit)},
         RunCase{"IgnoresTheBrokenPipe", "--print=10485760", "", FixturePattern(kCaptureLimit)},
         RunCase{"ZeroByteEndsTheText", "--zero", "", "before"},
-        RunCase{"ErrorOutputIsNotCaptured", "--stderr=hidden --text=shown", "", "shown"},
+        RunCase{"ErrorOutputJoinsTheOutputInOrder", "--text=one --stderr=two --text=three --stderr=four",
+                "", "onetwothreefour"},
         RunCase{"SeesTheEndOfAnEmptyInput", "--stdin", "", "stdin 0 bytes\r\n"},
         RunCase{"ReadsTheWholeInput", "--stdin", "hello, converter", "stdin 16 bytes\r\n"},
         RunCase{"KeepsOutputOfACrash", "--text=partial --crash", "", "partial"},
@@ -87,8 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         // when it has ended too.
         RunCase{"WaitsForAGrandchildHoldingTheOutput", "--text=parent --spawn=300", "",
                 "parentgrandchild-done"},
-        RunCase{"PassesArgumentsAsSplit", "--echo \"a b\" c", "",
-                "argv[1]=[--echo]\r\nargv[2]=[a b]\r\nargv[3]=[c]\r\n"}),
+        RunCase{"PassesArgumentsAsSplit", "--no-tape --echo \"a b\" c", "",
+                "argv[1]=[--no-tape]\r\nargv[2]=[--echo]\r\nargv[3]=[a b]\r\nargv[4]=[c]\r\n"}),
     RowName());
 
 TEST(ConsoleRunnerLimits, ZeroLiesJustBehindAFullCapture)
@@ -133,6 +135,22 @@ TEST(ConsoleRunnerFailures, ChildKilledMidRunKeepsWhatItPrinted)
     ASSERT_TRUE(result.held);
     EXPECT_EQ(result.output, "started");
     EXPECT_TRUE(RecordedRunnerNotices().empty());
+}
+
+// What the converter started and left behind ends with the run, whether it
+// holds the output or not.
+TEST(ConsoleRunnerLimits, ARunLeavesNothingOfItsOwnRunning)
+{
+    RunResult result = RunCaptured(FixtureCommand("--start=30000 --no-tape"));
+    ASSERT_TRUE(result.held);
+    unsigned long startedId = 0;
+    ASSERT_EQ(std::sscanf(result.output.c_str(), "started %lu", &startedId), 1) << result.output;
+
+    HANDLE started = OpenProcess(SYNCHRONIZE, FALSE, startedId);
+    if (started) {
+        EXPECT_EQ(WaitForSingleObject(started, 1000), WAIT_OBJECT_0) << "still running";
+        CloseHandle(started);
+    }
 }
 
 TEST(ConsoleRunnerFailures, RunsLeaveNoHandlesBehind)

@@ -6,6 +6,7 @@
 
 #include "conversion/report.h"
 #include "fake_request_platform.h"
+#include "row_name.h"
 #include "runner/console_runner.h"
 
 namespace {
@@ -25,6 +26,22 @@ std::string Head()
     return BuildReportHead();
 }
 
+// The texts the log pane was given, in order.
+std::vector<std::string> LogTexts()
+{
+    std::vector<std::string> texts;
+    for (const Event& event : Fake().events)
+        if (event.kind == Event::LogText)
+            texts.push_back(event.text);
+    return texts;
+}
+
+std::string LastLogText()
+{
+    std::vector<std::string> texts = LogTexts();
+    return texts.empty() ? std::string() : texts.back();
+}
+
 }  // namespace
 
 TEST_F(ConversionRequestTest, FullRunWritesReportRunsConverterAndSaysDone)
@@ -41,8 +58,11 @@ TEST_F(ConversionRequestTest, FullRunWritesReportRunsConverterAndSaysDone)
                          "Switch : /slock1\r\n "
                          "tmp file : C:\\tapes\\game.tmp\r\n \r\n " +
                          command + "\r\n \r\n converted 3 blocks\r\n";
+    // The destination is looked at before the run and after it has ended.
     std::vector<Event> expected = {
+        {Event::Stamp, "C:\\tapes\\game.cdt"},
         {Event::Run, command},
+        {Event::Stamp, "C:\\tapes\\game.cdt"},
         {Event::Release, ""},
         {Event::LogText, report},
         {Event::CompletionNotice, "Done!"},
@@ -55,8 +75,7 @@ TEST_F(ConversionRequestTest, RowZeroAndNoSourcePickedLeaveSwitchAndTmpEmpty)
 {
     ConversionRequest(state, "in.wav", "out.cdt", 0);
 
-    ASSERT_EQ(Fake().events.size(), 4u);
-    const std::string& report = Fake().events[2].text;
+    std::string report = LastLogText();
     std::string tail = "Source : in.wav\r\n Destination : out.cdt\r\n Switch : \r\n tmp file : \r\n \r\n "
                        "varkelto.exe  \"in.wav\" \"out.cdt\"\r\n \r\n ";
     // An empty output leaves the report ending in the break after the command.
@@ -67,12 +86,13 @@ TEST_F(ConversionRequestTest, PathsAreUsedExactlyAsTyped)
 {
     ConversionRequest(state, "  lead and trail  ", "not a path at all", 4);
 
-    ASSERT_EQ(Fake().events.size(), 4u);
-    EXPECT_EQ(Fake().events[0].text, "varkelto.exe /standard \"  lead and trail  \" \"not a path at all\"");
-    EXPECT_NE(Fake().events[2].text.find("Source :   lead and trail  \r\n "), std::string::npos);
+    ASSERT_EQ(Fake().events.size(), 6u);
+    EXPECT_EQ(Fake().events[0].text, "not a path at all");
+    EXPECT_EQ(Fake().events[1].text, "varkelto.exe /standard \"  lead and trail  \" \"not a path at all\"");
+    EXPECT_NE(LastLogText().find("Source :   lead and trail  \r\n "), std::string::npos);
 }
 
-TEST_F(ConversionRequestTest, RunnerFailureStillShowsReportAndDone)
+TEST_F(ConversionRequestTest, RunnerFailureShowsTheReportAndNoFurtherNotice)
 {
     Fake().runnerFails = true;
 
@@ -83,14 +103,65 @@ TEST_F(ConversionRequestTest, RunnerFailureStillShowsReportAndDone)
                          "Source : a.wav\r\n Destination : b.cdt\r\n Switch : /appleby\r\n "
                          "tmp file : \r\n \r\n " +
                          command + "\r\n \r\n ";
+    // The runner has shown its own notice.
     std::vector<Event> expected = {
+        {Event::Stamp, "b.cdt"},
         {Event::Run, command},
         {Event::LogText, report},
-        {Event::CompletionNotice, "Done!"},
     };
     EXPECT_EQ(Fake().events, expected);
     EXPECT_EQ(state.loaderIndex, 2);
 }
+
+namespace {
+
+struct DestinationCase {
+    const char* name;
+    FileStamp before;
+    FileStamp after;
+    Event closing;  // the notice after the report
+};
+
+void PrintTo(const DestinationCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class DestinationCheck : public testing::TestWithParam<DestinationCase> {
+protected:
+    void SetUp() override { ResetFake(); }
+};
+
+const Event kDone = {Event::CompletionNotice, "Done!"};
+const Event kNotWritten = {Event::FailureNotice, "Destination file not written"};
+
+}  // namespace
+
+TEST_P(DestinationCheck, DoneOnlyWhenTheRunWroteTheDestination)
+{
+    const DestinationCase& c = GetParam();
+    Fake().before = c.before;
+    Fake().after = c.after;
+    Fake().converterOutput = "converted";
+    AppState state;
+
+    ConversionRequest(state, "in.wav", "out.cdt", 0);
+
+    ASSERT_GE(Fake().events.size(), 2u);
+    EXPECT_EQ(Fake().events[Fake().events.size() - 2].kind, Event::LogText) << "report first";
+    EXPECT_EQ(Fake().events.back(), c.closing);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stamps, DestinationCheck,
+    testing::Values(
+        DestinationCase{"Created", {}, {true, 5, 10}, kDone},
+        DestinationCase{"NeverThere", {}, {}, kNotWritten},
+        DestinationCase{"LeftUntouched", {true, 5, 10}, {true, 5, 10}, kNotWritten},
+        DestinationCase{"RewrittenLater", {true, 5, 10}, {true, 6, 10}, kDone},
+        DestinationCase{"SameTimeOtherSize", {true, 5, 10}, {true, 5, 11}, kDone},
+        DestinationCase{"RemovedByTheRun", {true, 5, 10}, {}, kNotWritten}),
+    RowName());
 
 TEST_F(ConversionRequestTest, SecondRunReplacesTheFirstReport)
 {
@@ -99,8 +170,8 @@ TEST_F(ConversionRequestTest, SecondRunReplacesTheFirstReport)
     Fake().converterOutput = "second";
     ConversionRequest(state, "b.wav", "b.cdt", 3);
 
-    ASSERT_EQ(Fake().events.size(), 8u);
-    const std::string& second = Fake().events[6].text;
+    ASSERT_EQ(LogTexts().size(), 2u);
+    std::string second = LogTexts()[1];
     EXPECT_EQ(second.find(Head()), 0u);
     EXPECT_EQ(second.find("first"), std::string::npos);
     EXPECT_EQ(second.find("a.wav"), std::string::npos);
@@ -111,7 +182,7 @@ TEST_F(ConversionRequestTest, SelectionOutsideTheTableFallsBackToNone)
 {
     ConversionRequest(state, "a.wav", "b.cdt", -1);
     EXPECT_EQ(state.loaderIndex, 0);
-    EXPECT_EQ(Fake().events[0].text, "varkelto.exe  \"a.wav\" \"b.cdt\"");
+    EXPECT_EQ(Fake().events[1].text, "varkelto.exe  \"a.wav\" \"b.cdt\"");
 }
 
 // The longest inputs and a full capture must all reach the log pane.
@@ -125,8 +196,8 @@ TEST_F(ConversionRequestTest, FullCaptureFitsBehindTheLongestInputs)
 
     ConversionRequest(state, source.c_str(), destination.c_str(), 6);
 
-    ASSERT_EQ(Fake().events.size(), 4u);
-    const std::string& report = Fake().events[2].text;
+    std::string report = LastLogText();
+    ASSERT_GE(report.size(), kCaptureLimit);
     EXPECT_EQ(report.substr(report.size() - kCaptureLimit), Fake().converterOutput);
     EXPECT_NE(report.find("tmp file : " + std::string(kDerivedPathSize - 1, 't') + "\r\n \r\n "),
               std::string::npos);

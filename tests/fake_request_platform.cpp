@@ -34,6 +34,7 @@ void ReplaceLogText(const char* text)
 char* RunConverter(char* commandLine)
 {
     fake.events.push_back({RequestEvent::Run, commandLine});
+    fake.converterRan = true;
     if (fake.runnerFails)
         return nullptr;
     char* output = static_cast<char*>(std::malloc(fake.converterOutput.size() + 1));
@@ -47,4 +48,10 @@ void ReleaseConverterOutput(char* output)
     fake.events.push_back({RequestEvent::Release, ""});
     --fake.outputsHeld;
     std::free(output);
+}
+
+FileStamp StampFile(const char* path)
+{
+    fake.events.push_back({RequestEvent::Stamp, path});
+    return fake.converterRan ? fake.after : fake.before;
 }

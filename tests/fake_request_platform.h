@@ -7,7 +7,7 @@
 
 // What the conversion request did to the window and the runner, in order.
 struct RequestEvent {
-    enum Kind { FailureNotice, CompletionNotice, LogText, Run, Release } kind;
+    enum Kind { FailureNotice, CompletionNotice, LogText, Run, Release, Stamp } kind;
     std::string text;
 
     bool operator==(const RequestEvent& other) const
@@ -21,6 +21,11 @@ struct FakeRequestPlatform {
     bool runnerFails = false;       // RunConverter returns nullptr
     std::string converterOutput;    // what RunConverter returns otherwise
     int outputsHeld = 0;            // returned and not yet released
+    // StampFile gives `before` until the converter has run, `after` from
+    // then on: unless a test says otherwise, the run writes a new file.
+    FileStamp before;
+    FileStamp after = {true, 1, 10};
+    bool converterRan = false;
 };
 
 // The one fake the request's seam talks to; reset it for every test.

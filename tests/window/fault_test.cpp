@@ -30,6 +30,7 @@ struct FaultCase {
     std::string source;
     std::string destination;
     std::string printed;        // what the report shows of the converter
+    bool written;               // the destination, by the converter
     bool killMidRun = false;    // end the converter from outside once it is ready
 };
 
@@ -39,11 +40,10 @@ class AfterAFault : public MainWindow {
 protected:
     void ExpectNextConversionCorrect()
     {
-        Fill("C:\\tapes\\next.wav", "C:\\tapes\\next.cdt");
+        Fill("C:\\tapes\\next.wav", "next.cdt");
         ASSERT_TRUE(SelectComboRow(Item(IDC_TYPE), 18));
-        EXPECT_TRUE(SameText(RunToDone(), Report("/slock1", "C:\\tapes\\next.wav", "C:\\tapes\\next.cdt", "",
-                                                 Echo({"/slock1", "C:\\tapes\\next.wav",
-                                                       "C:\\tapes\\next.cdt"}))));
+        EXPECT_TRUE(SameText(RunToDone(), Report("/slock1", "C:\\tapes\\next.wav", "next.cdt", "",
+                                                 Echo({"/slock1", "C:\\tapes\\next.wav", "next.cdt"}))));
     }
 };
 
@@ -66,7 +66,7 @@ TEST_P(ConverterFault, ReportShowsWhatTheConverterSaidAndTheNextRunIsFine)
     std::thread killer;
     if (c.killMidRun)
         killer = std::thread(EndChildrenWhenReady, ready, program.processId, "varkelto.exe");
-    std::string shown = RunToDone();
+    std::string shown = Run(c.written);
     if (killer.joinable())
         killer.join();
     CloseHandle(ready);
@@ -79,17 +79,19 @@ TEST_P(ConverterFault, ReportShowsWhatTheConverterSaidAndTheNextRunIsFine)
 INSTANTIATE_TEST_SUITE_P(
     Converter, ConverterFault,
     testing::Values(
-        FaultCase{"CrashesAfterPrinting", 3, "/cassys", "--text=half a tape --crash", "out.cdt", "half a tape"},
+        FaultCase{"CrashesAfterPrinting", 3, "/cassys", "--text=half a tape --crash", "out.cdt", "half a tape",
+                  false},
         FaultCase{"ExitsWithAnErrorCode", 4, "/standard", "--text=bad block 7\r\n --exit=2", "out.cdt",
-                  "bad block 7\r\n"},
+                  "bad block 7\r\n", false},
         FaultCase{"KilledFromOutside", 0, "", "--text=started --signal=" + kReadyEvent + " --sleep=20000",
-                  "--text=never shown", "started", true},
+                  "--text=never shown", "started", false, true},
         FaultCase{"PrintsTenMebibytesIntoABrokenPipe", 7, "/sldata", "--print=10485760", "out.cdt",
-                  FixturePattern(409600)},
+                  FixturePattern(409600), true},
         // The output ends only when the converter's own child has closed it too.
         FaultCase{"LeavesAChildHoldingTheOutput", 0, "", "--text=parent --spawn=1000", "out.cdt",
-                  "parentgrandchild-done"},
-        FaultCase{"WritesOnlyErrorOutput", 0, "", "--stderr=not for the report", "out.cdt", ""}),
+                  "parentgrandchild-done", true},
+        FaultCase{"WritesOnlyErrorOutput", 0, "", "--stderr=Fatal error: couldn't open in.wav", "out.cdt",
+                  "Fatal error: couldn't open in.wav", true}),
     RowName());
 
 namespace {
@@ -99,6 +101,7 @@ struct InputCase {
     std::string source;
     std::string destination;
     const char* notice;  // the refusal, or nullptr: the input goes to the converter as typed
+    bool written = true; // the destination, by the converter, when it ran
 };
 
 void PrintTo(const InputCase& row, std::ostream* out)
@@ -123,8 +126,8 @@ TEST_P(OddInput, IsRefusedOrReachesTheConverterAsTypedAndTheNextRunIsFine)
         EXPECT_TRUE(DismissNotice(*refusal));
         EXPECT_TRUE(SameText(Text(Item(IDC_LOG)), BuildReportHead()));
     } else {
-        EXPECT_TRUE(SameText(RunToDone(), Report("/spec", c.source, c.destination, "",
-                                                 Echo({"/spec", c.source, c.destination}))));
+        EXPECT_TRUE(SameText(Run(c.written), Report("/spec", c.source, c.destination, "",
+                                                    Echo({"/spec", c.source, c.destination}))));
     }
     ExpectFields(c.source, c.destination);
     ExpectNextConversionCorrect();
@@ -133,16 +136,18 @@ TEST_P(OddInput, IsRefusedOrReachesTheConverterAsTypedAndTheNextRunIsFine)
 INSTANTIATE_TEST_SUITE_P(
     Inputs, OddInput,
     testing::Values(
-        InputCase{"BlanksOnly", "   ", " ", nullptr},
-        InputCase{"LeadingAndTrailingBlanks", "  C:\\tapes\\game.wav ", " C:\\tapes\\game.cdt  ", nullptr},
+        // A name of blanks alone names no file.
+        InputCase{"BlanksOnly", "   ", " ", nullptr, false},
+        InputCase{"LeadingAndTrailingBlanks", "  C:\\tapes\\game.wav ", " game.cdt  ", nullptr},
         InputCase{"PathOf259Characters", PathOfLength(259, 's'), "out.cdt", nullptr},
         InputCase{"PathOf260Characters", "in.wav", PathOfLength(260, 'd'), "Destination path too long"},
         InputCase{"QuotationMark", "C:\\tapes\\\"game\".wav", "out.cdt", "Quotation mark in source path"},
         // Windows-1252: U with diaeresis, e acute, one half, euro sign.
-        InputCase{"AnsiAbove127", "C:\\tapes\\\xDC" "ber \xE9t\xE9 \xBD.wav", "C:\\\x80.cdt", nullptr},
-        InputCase{"NotAPath", "hello, converter: * ? < > |", "%TEMP%\\out.cdt", nullptr},
+        InputCase{"AnsiAbove127", "C:\\tapes\\\xDC" "ber \xE9t\xE9 \xBD.wav", "\x80 t\xE9l\xE9.cdt", nullptr},
+        // No variable is expanded: the folder "%TEMP%" does not exist.
+        InputCase{"NotAPath", "hello, converter: * ? < > |", "%TEMP%\\out.cdt", nullptr, false},
         InputCase{"DestinationFolderMissing", "C:\\tapes\\game.wav", "C:\\no such folder\\deeper\\game.cdt",
-                  nullptr}),
+                  nullptr, false}),
     RowName());
 
 namespace {

@@ -99,25 +99,46 @@ protected:
         return WaitForNotice(program, timeoutMs);
     }
 
-    // Waits for "Done!", checks it and dismisses it; the log pane's text
-    // while it showed.
-    std::string Done()
+    // Waits for the request's closing notice, checks that it is `expected`
+    // and dismisses it; the log pane's text while it showed.
+    std::string ClosesWith(const Seen& expected)
     {
-        std::optional<Notice> done = WaitForNotice(program, kRunWaitMs);
-        if (!done) {
-            ADD_FAILURE() << "no \"Done!\"";
+        std::optional<Notice> closing = WaitForNotice(program, kRunWaitMs);
+        if (!closing) {
+            ADD_FAILURE() << "no \"" << expected.text << "\"";
             return std::string();
         }
-        EXPECT_EQ(SeenOf(*done), (Seen{"Information", "Done!", NoticeIcon::Information, dialog}));
+        EXPECT_EQ(SeenOf(*closing), expected);
         std::string log = Text(Item(IDC_LOG));
-        EXPECT_TRUE(DismissNotice(*done));
+        EXPECT_TRUE(DismissNotice(*closing));
         return log;
+    }
+
+    std::string Done() { return ClosesWith(DoneNotice()); }
+    std::string NotWritten() { return ClosesWith(NotWrittenNotice()); }
+
+    Seen DoneNotice() const { return {"Information", "Done!", NoticeIcon::Information, dialog}; }
+    Seen NotWrittenNotice() const
+    {
+        return {"Error", "Destination file not written", NoticeIcon::Warning, dialog};
     }
 
     std::string RunToDone()
     {
         Click(Item(IDC_GO));
         return Done();
+    }
+
+    std::string RunToNotWritten()
+    {
+        Click(Item(IDC_GO));
+        return NotWritten();
+    }
+
+    // A run that is meant to write the destination, or not to.
+    std::string Run(bool writesDestination)
+    {
+        return writesDestination ? RunToDone() : RunToNotWritten();
     }
 
     // Opens a file dialog with one of the "..." buttons, types `name` and

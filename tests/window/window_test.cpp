@@ -58,28 +58,32 @@ TEST_F(MainWindow, OpensWithItsControlsTheLoaderListAndTheReportHead)
 
 TEST_F(MainWindow, RunShowsTheWholeReportWithWhatTheConverterReceivedThenDone)
 {
-    Fill("C:\\tapes\\game.wav", "C:\\tapes\\game.cdt");
+    // A relative destination is where the converter puts it: in the
+    // program's current directory.
+    Fill("C:\\tapes\\game.wav", "game.cdt");
     ASSERT_TRUE(SelectComboRow(Item(IDC_TYPE), 18));
 
     std::string expected = std::string(BuildReportHead()) +
                            "Source : C:\\tapes\\game.wav\r\n"
-                           " Destination : C:\\tapes\\game.cdt\r\n"
+                           " Destination : game.cdt\r\n"
                            " Switch : /slock1\r\n"
                            " tmp file : \r\n"
                            " \r\n"
-                           " varkelto.exe /slock1 \"C:\\tapes\\game.wav\" \"C:\\tapes\\game.cdt\"\r\n"
+                           " varkelto.exe /slock1 \"C:\\tapes\\game.wav\" \"game.cdt\"\r\n"
                            " \r\n"
                            " argv[1]=[/slock1]\r\n"
                            "argv[2]=[C:\\tapes\\game.wav]\r\n"
-                           "argv[3]=[C:\\tapes\\game.cdt]\r\n";
+                           "argv[3]=[game.cdt]\r\n";
     EXPECT_TRUE(SameText(RunToDone(), expected));
-    ExpectFields("C:\\tapes\\game.wav", "C:\\tapes\\game.cdt");
+    ExpectFields("C:\\tapes\\game.wav", "game.cdt");
     EXPECT_EQ(ComboSelection(Item(IDC_TYPE)), 18);
 
-    // Closing after a run keeps nothing: the program writes no file of its own.
+    // Closing after a run keeps nothing: the program writes no file of its
+    // own, only the converter its tape.
     ClickCloseBox(dialog);
     EXPECT_EQ(WaitForExit(program), std::optional<DWORD>(0));
-    EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"varkelto.exe", "varkeltogui.exe"}));
+    EXPECT_EQ(FilesIn(folder),
+              (std::vector<std::string>{"game.cdt", "varkelto.exe", "varkeltogui.exe"}));
 }
 
 namespace {
@@ -91,6 +95,7 @@ struct RunCase {
     std::string source;
     std::string destination;
     std::string printed;  // by the fixture converter, for these fields
+    bool written = true;  // the destination, by the fixture converter
 };
 
 void PrintTo(const RunCase& row, std::ostream* out)
@@ -109,7 +114,7 @@ TEST_P(ConverterRun, ReportHoldsInputsCommandAndOutputByteForByte)
     ASSERT_TRUE(SelectComboRow(Item(IDC_TYPE), c.row));
 
     std::string report = Report(c.switchText, c.source, c.destination, "", c.printed);
-    EXPECT_TRUE(SameText(RunToDone(), report));
+    EXPECT_TRUE(SameText(Run(c.written), report));
     ExpectFields(c.source, c.destination);
 }
 
@@ -119,9 +124,13 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"RowZeroPassesNoSwitch", 0, "", "in.wav", "out.cdt", Echo({"in.wav", "out.cdt"})},
         RunCase{"BlanksInPathsAreKept", 16, "/slauto", "  my tape.wav ", " out.cdt",
                 Echo({"/slauto", "  my tape.wav ", " out.cdt"})},
+        // No file name has 256 characters: the converter cannot write it.
         RunCase{"LongestPathsGoWhole", 21, "/slock4", PathOfLength(259, 's'),
                 PathOfLength(259, 'd'),
-                Echo({"/slock4", PathOfLength(259, 's'), PathOfLength(259, 'd')})},
+                Echo({"/slock4", PathOfLength(259, 's'), PathOfLength(259, 'd')}), false},
+        RunCase{"ErrorOutputInTurnWithOutput", 0, "",
+                "--text=one\r\n --stderr=two\r\n --text=three\r\n --stderr=four\r\n", "out.cdt",
+                "one\r\ntwo\r\nthree\r\nfour\r\n"},
         RunCase{"EmptyOutputEndsWithTheBreak", 1, "/alter", "--print=0", "out.cdt", ""},
         RunCase{"FullCaptureArrivesWhole", 6, "/specvar3", "--print=409600", "out.cdt",
                 FixturePattern(409600)}),
@@ -204,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Quotation mark in destination path"}),
     RowName());
 
-TEST_F(MainWindowWithoutConverter, CantStartThenReportWithoutOutputThenDone)
+TEST_F(MainWindowWithoutConverter, CantStartThenTheReportWithoutOutputAndNothingElse)
 {
     char found[MAX_PATH] = "";
     ASSERT_EQ(SearchPathA(nullptr, "varkelto.exe", nullptr, MAX_PATH, found, nullptr), 0u)
@@ -221,7 +230,9 @@ TEST_F(MainWindowWithoutConverter, CantStartThenReportWithoutOutputThenDone)
     EXPECT_TRUE(SameText(Text(Item(IDC_LOG)), BuildReportHead())) << "report before the notice";
     EXPECT_TRUE(DismissNotice(*failure));
 
-    EXPECT_TRUE(SameText(Done(), Report("/standard", "in.wav", "out.cdt", "", "")));
+    EXPECT_TRUE(WaitForText(Item(IDC_LOG), Report("/standard", "in.wav", "out.cdt", "", "")));
+    std::optional<Notice> further = WaitForNotice(program, 1000);
+    EXPECT_FALSE(further) << "then \"" << further->text << "\"";
 }
 
 TEST_F(MainWindow, SourcePickerFillsBothFieldsAndTheTmpLine)
