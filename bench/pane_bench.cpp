@@ -63,12 +63,8 @@ void NewWay(HWND, const char* text)
     ReplaceLogText(text);
 }
 
-struct Way {
-    const char* name;
-    void (*replace)(HWND dialog, const char* text);
-};
-
-const Way kWays[] = {{"old", OldWay}, {"new", NewWay}};
+using Way = void (*)(HWND dialog, const char* text);
+const Way kWays[] = {OldWay, NewWay};
 constexpr std::size_t kWayCount = sizeof kWays / sizeof kWays[0];
 
 struct Figures {
@@ -77,14 +73,14 @@ struct Figures {
 };
 
 // The pane holds a report of the same size already, as on a second Go.
-void TimeReplacement(HWND dialog, const Way& way, const std::string& report, Figures& figures)
+void TimeReplacement(HWND dialog, Way replace, const std::string& report, Figures& figures)
 {
     SetDlgItemTextA(dialog, IDC_LOG, report.c_str());
     PumpMessages();
 
     paints = Paints();
     double start = NowMs();
-    way.replace(dialog, report.c_str());
+    replace(dialog, report.c_str());
     RedrawWindow(dialog, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     figures.ms.push_back(NowMs() - start);
     figures.paints = paints;
