@@ -25,10 +25,20 @@ void ShowRequestNotice(const char* message, NoticeKind kind)
 
 void ReplaceLogText(const char* text)
 {
+    // Under Wine every text set into the visible pane costs a fixed 20-40 ms
+    // of scroll bar drawing, an empty text too; hidden, almost nothing. Hidden
+    // without a redraw, the dialog does not erase where the pane was, and the
+    // old report stays on screen until the new one is painted over it, once.
+    // Unlike ShowWindow, SetWindowPos leaves the focus where it is.
+    const UINT inPlace = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW;
+    HWND pane = GetDlgItem(requestWindow, IDC_LOG);
+    SetWindowPos(pane, nullptr, 0, 0, 0, 0, inPlace | SWP_HIDEWINDOW);
     // Emptied first, the pane frees the old report before it takes the new
     // one instead of holding both at once.
-    SetDlgItemTextA(requestWindow, IDC_LOG, "");
-    SetDlgItemTextA(requestWindow, IDC_LOG, text);
+    SetWindowTextA(pane, "");
+    SetWindowTextA(pane, text);
+    SetWindowPos(pane, nullptr, 0, 0, 0, 0, inPlace | SWP_SHOWWINDOW);
+    RedrawWindow(pane, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
 }
 
 char* RunConverter(char* commandLine)

@@ -13,7 +13,7 @@
 #include "conversion/app_state.h"
 #include "app/resource.h"
 #include "bench/bench_timing.h"
-#include "tests/exe_folder.h"
+#include "bench/program_dialog.h"
 #include "conversion/conversion_request.h"
 #include "conversion/report.h"
 #include "conversion/request_platform.h"
@@ -121,34 +121,6 @@ double TimeReport(HWND pane, const std::string& output)
     ConversionRequest(state, "C:\\tapes\\game.wav", "C:\\tapes\\game.cdt", 0);
     PumpMessages();
     return lastFillMs;
-}
-
-// The program's template and manifest, from the exe itself. The manifest
-// decides which edit control class the program gets.
-HWND OpenProgramDialog()
-{
-    std::string program = ExeFolder() + "varkeltogui.exe";
-    HMODULE module = LoadLibraryExA(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    HRSRC found = module ? FindResourceA(module, MAKEINTRESOURCEA(IDD_MAIN), RT_DIALOG) : nullptr;
-    HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
-    if (!loaded) {
-        std::fprintf(stderr, "bench: no dialog template in %s\n", program.c_str());
-        ExitProcess(1);
-    }
-
-    ACTCTXA manifest = {};
-    manifest.cbSize = sizeof manifest;
-    manifest.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
-    manifest.lpSource = program.c_str();
-    manifest.lpResourceName = CREATEPROCESS_MANIFEST_RESOURCE_ID;
-    HANDLE context = CreateActCtxA(&manifest);
-    ULONG_PTR cookie = 0;
-    if (context != INVALID_HANDLE_VALUE)
-        ActivateActCtx(context, &cookie);
-
-    return CreateDialogIndirectParamA(GetModuleHandleA(nullptr),
-                                      static_cast<LPCDLGTEMPLATEA>(LockResource(loaded)), nullptr,
-                                      BenchDialogProc, 0);
 }
 
 // The log pane's twin, in the same place with the same font, that wraps
@@ -291,7 +263,7 @@ void PrintPane(const PaneFigures& pane)
 
 int main()
 {
-    HWND dialog = OpenProgramDialog();
+    HWND dialog = OpenProgramDialog(BenchDialogProc);
     HWND logPane = dialog ? GetDlgItem(dialog, IDC_LOG) : nullptr;
     if (!logPane) {
         std::fprintf(stderr, "bench: can't open the program's dialog\n");

@@ -1,11 +1,16 @@
 // Drives the real program from outside, as a user would, with the fixture
 // converter in the converter's place: the time from Go to the "Done!" notice
-// for a full capture against a bare run of the same converter, and the
+// against a bare run of the same converter with the same arguments, and the
 // program's working set idle and at its peak around a full capture.
+//   window_bench       both tables
+//   window_bench go    the Go to "Done!" table only
+// The last line is the headline: Go to "Done!" over the bare converter when
+// the converter prints nothing, which is what the front-end itself costs.
 #include <windows.h>
 #include <psapi.h>
 
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,45 +19,78 @@
 #include "bench/bare_start.h"
 #include "bench/bench_timing.h"
 #include "conversion/program_title.h"
+#include "conversion/report.h"
 #include "window/program_folder.h"
 #include "window/window_driver.h"
 
 namespace {
 
-constexpr int kRuns = 9;
-constexpr char kFullCapture[] = "--print=409600";
-constexpr char kNoOutput[] = "--print=0";
+constexpr int kRuns = 21;
 constexpr DWORD kRunTimeoutMs = 60000;
 
-[[noreturn]] void Fail(Program& program, const char* what)
+// The fixture's actions go in the Source field; what a converter's C runtime
+// does with buffered output is write it in pieces of 4 KiB.
+struct GoCase {
+    const char* label;
+    const char* source;
+};
+
+const GoCase kNoOutput = {"no output", "--print=0"};
+const GoCase kFullCapture = {"409,600 bytes in 4 KiB writes",
+                             "--write-size=4096 --print=409600"};
+const GoCase kGoCases[] = {kNoOutput, kFullCapture};
+constexpr std::size_t kGoCaseCount = sizeof kGoCases / sizeof kGoCases[0];
+
+struct Bench {
+    Program program;
+    HWND dialog = nullptr;
+    std::string folder;
+    std::string destination;
+};
+
+[[noreturn]] void Fail(Bench& bench, const char* what)
 {
     std::fprintf(stderr, "bench: %s\n", what);
-    EndProgram(program);
+    EndProgram(bench.program);
     ExitProcess(1);
 }
 
-// Presses Go with `source` in the Source field and waits for the notice;
-// returns the milliseconds from the click to the notice. The notice is
-// looked for every millisecond, not at the driver's usual pace, so the wait
-// adds little to the figure.
-double TimeGo(Program& program, HWND dialog, const char* source)
+// The command the program runs for this source, with the converter named by
+// its full path so that the bare start runs the same exe.
+std::string BareCommand(const Bench& bench, const GoCase& run)
 {
-    if (!SetText(Control(dialog, IDC_SOURCE), source))
-        Fail(program, "the Source field did not take its text");
+    char commandLine[kCommandLineSize];
+    BuildCommandLine("", run.source, bench.destination.c_str(), commandLine);
+    const char* arguments = commandLine + std::strlen("varkelto.exe");
+    return "\"" + bench.folder + "\\varkelto.exe\"" + arguments;
+}
+
+// Presses Go with the case's source and waits for the notice; returns the
+// milliseconds from the click to the notice. The notice is looked for every
+// millisecond, not at the driver's usual pace, so the wait adds little to
+// the figure.
+double TimeGo(Bench& bench, const GoCase& run)
+{
+    if (!SetText(Control(bench.dialog, IDC_SOURCE), run.source))
+        Fail(bench, "the Source field did not take its text");
     double start = NowMs();
-    Click(Control(dialog, IDC_GO));
-    while (!NoticeShowing(program)) {
+    Click(Control(bench.dialog, IDC_GO));
+    while (!NoticeShowing(bench.program)) {
         if (NowMs() - start > kRunTimeoutMs)
-            Fail(program, "no notice after Go");
+            Fail(bench, "no notice after Go");
         Sleep(1);
     }
     double elapsed = NowMs() - start;
 
-    std::optional<Notice> notice = WaitForNotice(program);
+    std::optional<Notice> notice = WaitForNotice(bench.program);
     if (!notice || notice->text != "Done!")
-        Fail(program, "Go ended with another notice than \"Done!\"");
+        Fail(bench, "Go ended with another notice than \"Done!\"");
     if (!DismissNotice(*notice))
-        Fail(program, "the notice did not go away");
+        Fail(bench, "the notice did not go away");
+    // Back in the dialog's own loop, with the pane repainted, before the next
+    // run starts its clock.
+    Sleep(50);
+    Text(Control(bench.dialog, IDC_GO));
     return elapsed;
 }
 
@@ -76,64 +114,23 @@ void PrintPeak(const char* label, const PROCESS_MEMORY_COUNTERS& counters,
                 Mebibytes(counters.PeakWorkingSetSize) - Mebibytes(idle.WorkingSetSize));
 }
 
-}  // namespace
-
-int main()
+// Runs first, on the program as it starts: the idle figure is its own.
+void MeasureMemory(Bench& bench)
 {
-    // The fixture is copied as varkelto.exe beside the program, where its
-    // search for the converter looks first.
-    std::string folder = MakeProgramFolder(true);
-    Program program;
-    if (folder.empty() || !StartProgram(folder + "\\varkeltogui.exe", folder, program))
-        Fail(program, "can't start the program");
-    HWND dialog = WaitForDialog(program, PROGRAM_TITLE);
-    if (!dialog)
-        Fail(program, "the main dialog did not show");
-    if (!SetText(Control(dialog, IDC_DEST), "out.cdt"))
-        Fail(program, "the Destination field did not take its text");
-
     // Idle: shown, painted and left alone for a moment.
     Sleep(1000);
-    PROCESS_MEMORY_COUNTERS idle = MemoryOf(program);
+    PROCESS_MEMORY_COUNTERS idle = MemoryOf(bench.program);
     // A run without output first: the first Go also loads what the notice
     // needs, which is not the capture's cost.
-    TimeGo(program, dialog, kNoOutput);
-    PROCESS_MEMORY_COUNTERS afterEmptyRun = MemoryOf(program);
-    TimeGo(program, dialog, kFullCapture);
-    PROCESS_MEMORY_COUNTERS afterFullRun = MemoryOf(program);
+    TimeGo(bench, kNoOutput);
+    PROCESS_MEMORY_COUNTERS afterEmptyRun = MemoryOf(bench.program);
+    TimeGo(bench, kFullCapture);
+    PROCESS_MEMORY_COUNTERS afterFullRun = MemoryOf(bench.program);
     // The pane now holds a full report, which the next one replaces.
-    TimeGo(program, dialog, kFullCapture);
-    PROCESS_MEMORY_COUNTERS afterSecondFullRun = MemoryOf(program);
+    TimeGo(bench, kFullCapture);
+    PROCESS_MEMORY_COUNTERS afterSecondFullRun = MemoryOf(bench.program);
 
-    std::string converter = "\"" + folder + "\\varkelto.exe\" " + kFullCapture;
-    std::vector<double> floorRuns;
-    std::vector<double> fullRuns;
-    std::vector<double> emptyRuns;
-    for (int run = 0; run < kRuns; ++run) {
-        floorRuns.push_back(TimeBareStart(converter));
-        fullRuns.push_back(TimeGo(program, dialog, kFullCapture));
-        emptyRuns.push_back(TimeGo(program, dialog, kNoOutput));
-    }
-
-    PostClose(dialog);
-    std::optional<DWORD> exitCode = WaitForExit(program);
-    EndProgram(program);
-    RemoveFolder(folder);
-    if (exitCode != 0u) {
-        std::fprintf(stderr, "bench: the program did not end with exit code 0\n");
-        return 1;
-    }
-
-    double floorMs = Median(floorRuns);
-    double fullMs = Median(fullRuns);
-    std::printf("End to end: Go to the \"Done!\" notice in the real window\n");
-    std::printf("(median ms of %d runs each, interleaved)\n\n", kRuns);
-    std::printf("  %-44s %7.1f\n", "bare converter run, 409,600 bytes to NUL", floorMs);
-    std::printf("  %-44s %7.1f\n", "Go to \"Done!\", 409,600 bytes", fullMs);
-    std::printf("  %-44s %7.2f\n", "ratio", fullMs / floorMs);
-    std::printf("  %-44s %7.1f\n", "Go to \"Done!\", no output", Median(emptyRuns));
-
-    std::printf("\nMemory of the program (GetProcessMemoryInfo, MiB;\n");
+    std::printf("Memory of the program (GetProcessMemoryInfo, MiB;\n");
     std::printf("peaks as the rise over the idle working set)\n\n");
     std::printf("  %-44s %7.2f\n", "working set idle after start-up",
                 Mebibytes(idle.WorkingSetSize));
@@ -141,5 +138,80 @@ int main()
     PrintPeak("peak after a Go with no output", afterEmptyRun, idle);
     PrintPeak("peak after a full capture", afterFullRun, idle);
     PrintPeak("peak after a second, replacing a full report", afterSecondFullRun, idle);
+    std::printf("\n");
+}
+
+void MeasureGoToDone(Bench& bench)
+{
+    // One untimed round first: the first starts of an exe pay for loading it.
+    for (const GoCase& run : kGoCases) {
+        TimeBareStart(BareCommand(bench, run));
+        TimeGo(bench, run);
+    }
+
+    std::vector<double> bareRuns[kGoCaseCount];
+    std::vector<double> goRuns[kGoCaseCount];
+    for (int round = 0; round < kRuns; ++round) {
+        for (std::size_t i = 0; i < kGoCaseCount; ++i) {
+            std::string bare = BareCommand(bench, kGoCases[i]);
+            // Whichever goes second finds the exe warmer: swap the order each round.
+            if (round % 2) {
+                goRuns[i].push_back(TimeGo(bench, kGoCases[i]));
+                bareRuns[i].push_back(TimeBareStart(bare));
+            } else {
+                bareRuns[i].push_back(TimeBareStart(bare));
+                goRuns[i].push_back(TimeGo(bench, kGoCases[i]));
+            }
+        }
+    }
+
+    std::printf("End to end: Go to the \"Done!\" notice in the real window against the\n");
+    std::printf("bare converter (the same exe and arguments, started with its output to NUL\n");
+    std::printf("and waited for); median ms of %d runs each, interleaved\n\n", kRuns);
+    std::printf("  %-32s %8s %8s %7s %8s\n", "converter prints", "bare ms", "Go ms", "ratio",
+                "Go-bare");
+    double ratios[kGoCaseCount] = {};
+    for (std::size_t i = 0; i < kGoCaseCount; ++i) {
+        double bareMs = Median(bareRuns[i]);
+        double goMs = Median(goRuns[i]);
+        ratios[i] = goMs / bareMs;
+        std::printf("  %-32s %8.1f %8.1f %7.2f %8.1f\n", kGoCases[i].label, bareMs, goMs,
+                    ratios[i], goMs - bareMs);
+    }
+    std::printf("\ngo-to-done/floor, no output: %.2f\n", ratios[0]);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    bool goOnly = argc > 1 && std::strcmp(argv[1], "go") == 0;
+
+    // The fixture is copied as varkelto.exe beside the program, where its
+    // search for the converter looks first.
+    Bench bench;
+    bench.folder = MakeProgramFolder(true);
+    bench.destination = bench.folder + "\\out.cdt";
+    if (bench.folder.empty() ||
+        !StartProgram(bench.folder + "\\varkeltogui.exe", bench.folder, bench.program))
+        Fail(bench, "can't start the program");
+    bench.dialog = WaitForDialog(bench.program, PROGRAM_TITLE);
+    if (!bench.dialog)
+        Fail(bench, "the main dialog did not show");
+    if (!SetText(Control(bench.dialog, IDC_DEST), bench.destination))
+        Fail(bench, "the Destination field did not take its text");
+
+    if (!goOnly)
+        MeasureMemory(bench);
+    MeasureGoToDone(bench);
+
+    PostClose(bench.dialog);
+    std::optional<DWORD> exitCode = WaitForExit(bench.program);
+    EndProgram(bench.program);
+    RemoveFolder(bench.folder);
+    if (exitCode != 0u) {
+        std::fprintf(stderr, "bench: the program did not end with exit code 0\n");
+        return 1;
+    }
     return 0;
 }

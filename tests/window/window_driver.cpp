@@ -477,6 +477,20 @@ void PlaceCaret(HWND edit, std::size_t position)
     Send(edit, EM_SETSEL, position, static_cast<LPARAM>(position));
 }
 
+HWND Focused(HWND window)
+{
+    GUITHREADINFO thread = {};
+    thread.cbSize = sizeof thread;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread))
+        return nullptr;
+    return thread.hwndFocus;
+}
+
+bool WaitForFocus(HWND control, DWORD timeoutMs)
+{
+    return WaitUntil(timeoutMs, [&] { return Focused(control) == control; });
+}
+
 void ClickCloseBox(HWND window)
 {
     PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -485,6 +499,12 @@ void ClickCloseBox(HWND window)
 void PostClose(HWND window)
 {
     PostMessageA(window, WM_CLOSE, 0, 0);
+}
+
+void PostCommand(HWND dialog, int id)
+{
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
 bool ResizeWindow(HWND window, int width, int height)

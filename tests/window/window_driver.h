@@ -75,8 +75,15 @@ void TypeChar(HWND focused, char character);
 // program may ask for. False if the window would not come to the front.
 bool PressKeyOnKeyboard(HWND window, UINT virtualKey);
 void PlaceCaret(HWND edit, std::size_t position);  // as a click in the text would
+// The window that has the keyboard focus in `window`'s thread, or nullptr;
+// waiting until `control` has it.
+HWND Focused(HWND window);
+bool WaitForFocus(HWND control, DWORD timeoutMs = kWaitMs);
 void ClickCloseBox(HWND window);
 void PostClose(HWND window);
+// The command a button of the dialog sends when clicked, without the click,
+// which would also give the button the focus.
+void PostCommand(HWND dialog, int id);
 
 // Resizes the window as dragging its frame would, and waits until it has the
 // new size.

@@ -167,6 +167,44 @@ TEST_F(MainWindow, SecondRunReplacesTheFirst)
 
 namespace {
 
+struct FocusCase {
+    const char* name;
+    int control;
+};
+
+void PrintTo(const FocusCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class FocusAcrossARun : public MainWindow, public testing::WithParamInterface<FocusCase> {};
+
+}  // namespace
+
+// The log pane is hidden while it takes the new report; the focus stays where
+// it was, in the pane too. Go comes as the button's command, since a click
+// would give the button the focus.
+TEST_P(FocusAcrossARun, StaysWithTheControlThatHadIt)
+{
+    Fill("--print=4000", "out.cdt");
+    HWND focused = Item(GetParam().control);
+    ASSERT_TRUE(FocusControl(dialog, focused));
+    ASSERT_TRUE(WaitForFocus(focused));
+
+    PostCommand(dialog, IDC_GO);
+    EXPECT_TRUE(SameText(Done(), Report("", "--print=4000", "out.cdt", "", FixturePattern(4000))));
+
+    EXPECT_TRUE(WaitForFocus(focused)) << "the focus is on control "
+                                       << GetDlgCtrlID(Focused(dialog));
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, FocusAcrossARun,
+                         testing::Values(FocusCase{"LogPane", IDC_LOG},
+                                         FocusCase{"DestinationField", IDC_DEST}),
+                         RowName());
+
+namespace {
+
 struct ProblemCase {
     const char* name;
     std::string source;
