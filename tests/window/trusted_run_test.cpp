@@ -69,14 +69,6 @@ void Intrude(HWND dialog)
     PostClose(dialog);
 }
 
-HWND FocusOf(HWND dialog)
-{
-    GUITHREADINFO info = {};
-    info.cbSize = sizeof info;
-    GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info);
-    return info.hwndFocus;
-}
-
 class OneRequest : public MainWindow {
 protected:
     // Posted messages are handled in order: once a character posted after
@@ -100,7 +92,7 @@ protected:
         std::optional<Notice> further = WaitForNotice(program, quietMs);
         EXPECT_FALSE(further) << "then \"" << further->text << "\"";
         EXPECT_TRUE(SameText(Text(Item(IDC_LOG)), report));
-        EXPECT_EQ(FocusOf(dialog), focus);
+        EXPECT_EQ(Focused(dialog), focus);
         ASSERT_FALSE(WaitForExit(program, 0)) << "the program ended";
         Click(Item(IDC_QUIT));
         EXPECT_EQ(WaitForExit(program), std::optional<DWORD>(0));
@@ -120,7 +112,7 @@ TEST_F(OneRequestWithoutConverter, NothingElseStartsWhileTheRunnerNoticeIsUp)
     // Go as a command, so the focus stays in the Source field; the buttons
     // clicked meanwhile take it.
     ASSERT_TRUE(FocusControl(dialog, Item(IDC_SOURCE)));
-    PostMessageA(dialog, WM_COMMAND, IDC_GO, 0);
+    PostCommand(dialog, IDC_GO);
     std::optional<Notice> failure = WaitForNotice(program);
     ASSERT_TRUE(failure) << "no notice";
     ASSERT_EQ(failure->text, "Can't start console app");
