@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "child_processes.h"
+#include "converter_signal.h"
 #include "exe_folder.h"
 #include "fixture/fixture_pattern.h"
 #include "handle_count.h"
@@ -123,15 +124,13 @@ TEST(ConsoleRunnerFailures, MissingProgramCannotStart)
 TEST(ConsoleRunnerFailures, ChildKilledMidRunKeepsWhatItPrinted)
 {
     RecordedRunnerNotices().clear();
-    // Named for this process: a run of the tests beside this one has its own.
-    std::string readyName = "varkelto-test-killed-mid-run." + std::to_string(GetCurrentProcessId());
-    HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, readyName.c_str());
-    std::thread killer(EndChildrenWhenReady, ready, GetCurrentProcessId(), "fixture_converter.exe");
+    ConverterSignal ready("test-killed-mid-run");
+    std::thread killer(EndChildrenWhenReady, ready.event, GetCurrentProcessId(),
+                       "fixture_converter.exe");
     // Were the kill to fail, the sleep would still end the test in 20 s.
     RunResult result = RunCaptured(
-        FixtureCommand("--text=started --signal=" + readyName + " --sleep=20000 --text=finished"));
+        FixtureCommand("--text=started " + ready.Action() + " --sleep=20000 --text=finished"));
     killer.join();
-    CloseHandle(ready);
     ASSERT_TRUE(result.held);
     EXPECT_EQ(result.output, "started");
     EXPECT_TRUE(RecordedRunnerNotices().empty());

@@ -15,13 +15,13 @@
 #include "app/resource.h"
 #include "conversion/report.h"
 #include "child_processes.h"
+#include "converter_signal.h"
 #include "handle_count.h"
 #include "window/main_window_fixture.h"
 
 namespace {
 
-// Named for this process: a run of the tests beside this one has its own.
-const std::string kReadyEvent = "varkelto-window-test-ready." + std::to_string(GetCurrentProcessId());
+const char kKilledRunReady[] = "window-test-ready";
 
 struct FaultCase {
     const char* name;
@@ -62,14 +62,13 @@ TEST_P(ConverterFault, ReportShowsWhatTheConverterSaidAndTheNextRunIsFine)
     Fill(c.source, c.destination);
     ASSERT_TRUE(SelectComboRow(Item(IDC_TYPE), c.row));
 
-    HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, kReadyEvent.c_str());
+    ConverterSignal ready(kKilledRunReady);
     std::thread killer;
     if (c.killMidRun)
-        killer = std::thread(EndChildrenWhenReady, ready, program.processId, "varkelto.exe");
+        killer = std::thread(EndChildrenWhenReady, ready.event, program.processId, "varkelto.exe");
     std::string shown = Run(c.written);
     if (killer.joinable())
         killer.join();
-    CloseHandle(ready);
 
     EXPECT_TRUE(SameText(shown, Report(c.switchText, c.source, c.destination, "", c.printed)));
     ExpectFields(c.source, c.destination);
@@ -83,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                   false},
         FaultCase{"ExitsWithAnErrorCode", 4, "/standard", "--text=bad block 7\r\n --exit=2", "out.cdt",
                   "bad block 7\r\n", false},
-        FaultCase{"KilledFromOutside", 0, "", "--text=started --signal=" + kReadyEvent + " --sleep=20000",
+        FaultCase{"KilledFromOutside", 0, "", "--text=started --signal=" + SignalName(kKilledRunReady) + " --sleep=20000",
                   "--text=never shown", "started", false, true},
         FaultCase{"PrintsTenMebibytesIntoABrokenPipe", 7, "/sldata", "--print=10485760", "out.cdt",
                   FixturePattern(409600), true},

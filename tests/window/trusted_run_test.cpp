@@ -12,6 +12,7 @@
 #include <string>
 
 #include "child_processes.h"
+#include "converter_signal.h"
 #include "window/main_window_fixture.h"
 
 namespace {
@@ -125,15 +126,13 @@ TEST_F(OneRequestWithoutConverter, NothingElseStartsWhileTheRunnerNoticeIsUp)
 
 TEST_F(OneRequest, NothingElseStartsWhileTheConverterRuns)
 {
-    std::string ready = "varkelto-one-request-" + std::to_string(GetCurrentProcessId());
-    HANDLE event = CreateEventA(nullptr, TRUE, FALSE, ready.c_str());
-    std::string actions = "--signal=" + ready + " --sleep=1500 --text=slow";
+    ConverterSignal ready("one-request");
+    std::string actions = ready.Action() + " --sleep=1500 --text=slow";
     Fill(actions, "out.cdt");
 
     // A clicked button takes the focus.
     Click(Item(IDC_GO));
-    ASSERT_EQ(WaitForSingleObject(event, kWaitMs), WAIT_OBJECT_0) << "the converter did not start";
-    CloseHandle(event);
+    ASSERT_TRUE(ready.WaitSet(kWaitMs)) << "the converter did not start";
     // Queued while the dialog answers nothing; handled once the run is over.
     Intrude(dialog);
     std::optional<Notice> done = WaitForNotice(program, kRunWaitMs);
@@ -160,22 +159,16 @@ HCURSOR ShownCursor()
 
 bool WaitForCursor(bool wanted, HCURSOR cursor)
 {
-    DWORD start = GetTickCount();
-    while ((ShownCursor() == cursor) != wanted) {
-        if (GetTickCount() - start > kWaitMs)
-            return false;
-        Sleep(20);
-    }
-    return true;
+    return WaitUntil(kWaitMs, [&] { return (ShownCursor() == cursor) == wanted; });
 }
 
 }  // namespace
 
 TEST_F(MainWindow, PointerChangesWhileTheConverterRunsAndComesBackAfter)
 {
-    std::string ready = "varkelto-pointer-" + std::to_string(GetCurrentProcessId());
-    HANDLE event = CreateEventA(nullptr, TRUE, FALSE, ready.c_str());
-    Fill("--signal=" + ready + " --sleep=1500", "out.cdt");
+    ConverterSignal ready("pointer");
+    std::string actions = ready.Action() + " --sleep=1500";
+    Fill(actions, "out.cdt");
     RECT go;
     GetWindowRect(Item(IDC_GO), &go);
     SetCursorPos((go.left + go.right) / 2, (go.top + go.bottom) / 2);
@@ -184,23 +177,20 @@ TEST_F(MainWindow, PointerChangesWhileTheConverterRunsAndComesBackAfter)
     HCURSOR normal = ShownCursor();
 
     Click(Item(IDC_GO));
-    ASSERT_EQ(WaitForSingleObject(event, kWaitMs), WAIT_OBJECT_0) << "the converter did not start";
-    CloseHandle(event);
+    ASSERT_TRUE(ready.WaitSet(kWaitMs)) << "the converter did not start";
     EXPECT_TRUE(WaitForCursor(false, normal)) << "the normal pointer while the converter runs";
 
-    EXPECT_TRUE(SameText(Done(), Report("", "--signal=" + ready + " --sleep=1500", "out.cdt", "", "")));
+    EXPECT_TRUE(SameText(Done(), Report("", actions, "out.cdt", "", "")));
     EXPECT_TRUE(WaitForCursor(true, normal)) << "the normal pointer did not come back";
 }
 
 TEST_F(MainWindow, ConverterAndItsChildEndWithTheProgram)
 {
-    std::string ready = "varkelto-ended-" + std::to_string(GetCurrentProcessId());
-    HANDLE event = CreateEventA(nullptr, TRUE, FALSE, ready.c_str());
-    Fill("--start=30000 --signal=" + ready + " --sleep=30000", "out.cdt");
+    ConverterSignal ready("ended");
+    Fill("--start=30000 " + ready.Action() + " --sleep=30000", "out.cdt");
 
     Click(Item(IDC_GO));
-    ASSERT_EQ(WaitForSingleObject(event, kWaitMs), WAIT_OBJECT_0) << "the converter did not start";
-    CloseHandle(event);
+    ASSERT_TRUE(ready.WaitSet(kWaitMs)) << "the converter did not start";
     DWORD converterId = ChildProcessId(program.processId, "varkelto.exe");
     DWORD startedId = ChildProcessId(converterId, "varkelto.exe");
     ASSERT_NE(converterId, 0u);

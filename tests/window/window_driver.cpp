@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr DWORD kPollMs = 20;
 constexpr int kFileNameBox = 1148;  // the file dialogs' name field, a ComboBoxEx32
 constexpr int kNoticeText = 0xFFFF;
 constexpr int kNoticeIcon = 1088;    // Wine's message box icon static
@@ -29,19 +28,6 @@ bool SendW(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* res
         return false;
     if (result)
         *result = static_cast<LRESULT>(answer);
-    return true;
-}
-
-// Polls `done` until it holds or the time is up.
-template <typename Condition>
-bool WaitUntil(DWORD timeoutMs, Condition done)
-{
-    DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start >= timeoutMs)
-            return false;
-        Sleep(kPollMs);
-    }
     return true;
 }
 

@@ -12,6 +12,20 @@
 #include <vector>
 
 constexpr DWORD kWaitMs = 5000;
+constexpr DWORD kPollMs = 20;
+
+// Polls `done` until it holds or the time is up.
+template <typename Condition>
+bool WaitUntil(DWORD timeoutMs, Condition done)
+{
+    DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start >= timeoutMs)
+            return false;
+        Sleep(kPollMs);
+    }
+    return true;
+}
 
 // What Text() gives when the window does not answer in time.
 constexpr char kNoAnswer[] = "<no answer from the window>";
