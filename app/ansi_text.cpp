@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-AnsiForm ToAnsi(const wchar_t* text, char* area, int areaSize)
+AnsiForm ToAnsi(const wchar_t* text, char (&area)[kPathSize])
 {
     // Without the flag "Ł" would quietly become "L". A UTF-8 code page holds
     // every character; it accepts neither that flag nor the default-character
@@ -10,7 +10,7 @@ AnsiForm ToAnsi(const wchar_t* text, char* area, int areaSize)
     bool utf8 = GetACP() == CP_UTF8;
     BOOL usedDefault = FALSE;
     int written = WideCharToMultiByte(CP_ACP, utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS,
-                                      text, -1, area, areaSize, nullptr,
+                                      text, -1, area, kPathSize, nullptr,
                                       utf8 ? nullptr : &usedDefault);
     if (written > 0 && !usedDefault)
         return AnsiForm::Exact;

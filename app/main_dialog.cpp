@@ -30,28 +30,26 @@ void OnInitDialog(HWND dialog)
     SetDlgItemTextA(dialog, IDC_LOG, BuildReportHead());
 }
 
-// Reads a field as the converter will receive it, in the ANSI code page;
-// true when that holds every character the user typed or pasted.
-bool ReadField(HWND dialog, int id, char (&text)[kFieldSize])
+// Reads a field once, as the user's text, and converts it once into the
+// ANSI form the converter will receive, which says whether it is exact and
+// whether it fits. One unit more than a path: a longer text, cut there,
+// still needs more than 259 bytes in any code page and shows as too long.
+PathField ReadField(HWND dialog, int id)
 {
-    GetDlgItemTextA(dialog, id, text, sizeof text);
-    wchar_t typed[kFieldSize];
-    GetDlgItemTextW(dialog, id, typed, kFieldSize);
-    // The longest ANSI form: three bytes for each UTF-16 unit, in UTF-8.
-    char exact[3 * kFieldSize];
-    return ToAnsi(typed, exact, sizeof exact) == AnsiForm::Exact;
+    wchar_t typed[kPathSize + 1];
+    GetDlgItemTextW(dialog, id, typed, kPathSize + 1);
+    PathField field;
+    field.form = ToAnsi(typed, field.text);
+    return field;
 }
 
 void OnGo(HWND dialog)
 {
-    char source[kFieldSize];
-    char destination[kFieldSize];
-    FieldsExact exact;
-    exact.source = ReadField(dialog, IDC_SOURCE, source);
-    exact.destination = ReadField(dialog, IDC_DEST, destination);
+    PathField source = ReadField(dialog, IDC_SOURCE);
+    PathField destination = ReadField(dialog, IDC_DEST);
     int selection = static_cast<int>(SendDlgItemMessageA(dialog, IDC_TYPE, CB_GETCURSEL, 0, 0));
 
-    ConversionRequest(appState, source, destination, selection, exact);
+    ConversionRequest(appState, source, destination, selection);
 }
 
 void RunOneRequest(HWND dialog)

@@ -43,19 +43,28 @@ bool ShowFileDialog(OPENFILENAMEW& record, bool save)
     return picked == 1;
 }
 
-// The picked name as the converter will receive it. A name the code page
-// cannot hold exactly is refused with `unsupported`; one too long for a
-// path in the code page changes nothing, as the dialog itself would refuse
-// it with an area of that many bytes.
-bool ToPickedPath(const wchar_t* picked, char (&path)[kPathSize], const char* unsupported)
+// The refusals of one field's names.
+struct FieldNotices {
+    const char* unsupported;
+    const char* tooLong;
+};
+
+const FieldNotices kSourceNotices = {kUnsupportedInSource, kSourceTooLong};
+const FieldNotices kDestinationNotices = {kUnsupportedInDestination, kDestinationTooLong};
+
+// The picked name as the converter will receive it; a name the code page
+// cannot hold exactly, or only in more than 259 bytes (a double-byte code
+// page has two for many characters), is refused as Go would refuse it.
+bool ToPickedPath(const wchar_t* picked, char (&path)[kPathSize], const FieldNotices& notices)
 {
-    switch (ToAnsi(picked, path, kPathSize)) {
+    switch (ToAnsi(picked, path)) {
     case AnsiForm::Exact:
         return true;
     case AnsiForm::Unsupported:
-        ShowRequestNotice(unsupported, NoticeKind::Failure);
+        ShowRequestNotice(notices.unsupported, NoticeKind::Failure);
         return false;
     case AnsiForm::TooLong:
+        ShowRequestNotice(notices.tooLong, NoticeKind::Failure);
         return false;
     }
     return false;
@@ -80,7 +89,7 @@ void PickSource(HWND dialog, AppState& state)
     wchar_t picked[kPathSize] = L"";
     OPENFILENAMEW record = MakeFileDialogRecord(dialog, kSourceFilter, picked);
     char path[kPathSize];
-    if (!ShowFileDialog(record, false) || !ToPickedPath(picked, path, kUnsupportedInSource))
+    if (!ShowFileDialog(record, false) || !ToPickedPath(picked, path, kSourceNotices))
         return;
 
     char destination[kDerivedPathSize];
@@ -95,6 +104,6 @@ void PickDestination(HWND dialog)
     wchar_t picked[kPathSize] = L"";
     OPENFILENAMEW record = MakeFileDialogRecord(dialog, kDestinationFilter, picked);
     char path[kPathSize];
-    if (ShowFileDialog(record, true) && ToPickedPath(picked, path, kUnsupportedInDestination))
+    if (ShowFileDialog(record, true) && ToPickedPath(picked, path, kDestinationNotices))
         SetDlgItemTextA(dialog, IDC_DEST, path);
 }

@@ -8,6 +8,29 @@ namespace {
 
 HWND requestWindow;
 
+// The file that `path` leads to, opened as the converter would open it: by
+// its ANSI name, through symbolic links, never created, whoever else has it
+// open. A folder does not open without backup semantics; it is no tape
+// image, whatever happens inside it.
+HANDLE OpenToDescribe(const char* path)
+{
+    return CreateFileA(path, FILE_READ_ATTRIBUTES,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+bool Describe(HANDLE file, BY_HANDLE_FILE_INFORMATION& info)
+{
+    return file != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file, &info) &&
+           !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void CloseIfOpen(HANDLE file)
+{
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+}
+
 }  // namespace
 
 void SetRequestWindow(HWND dialog)
@@ -41,14 +64,14 @@ void ReplaceLogText(const char* text)
     RedrawWindow(pane, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
 }
 
-char* RunConverter(char* commandLine)
+ConsoleRun RunConverter(char* commandLine)
 {
     // The dialog answers nothing while the converter runs, so nothing would
     // ask for the cursor over it: it keeps the wait cursor until the run ends.
     HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
-    char* output = RunConsoleApp(commandLine, "");
+    ConsoleRun run = RunConsoleApp(commandLine, "");
     SetCursor(previous);
-    return output;
+    return run;
 }
 
 void ReleaseConverterOutput(char* output)
@@ -59,14 +82,37 @@ void ReleaseConverterOutput(char* output)
 FileStamp StampFile(const char* path)
 {
     FileStamp stamp;
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    // A folder is no tape image, whatever happens inside it.
-    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data) ||
-        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    HANDLE file = OpenToDescribe(path);
+    BY_HANDLE_FILE_INFORMATION info;
+    bool described = Describe(file, info);
+    CloseIfOpen(file);
+    if (!described)
         return stamp;
     stamp.exists = true;
-    stamp.lastWrite = (static_cast<unsigned long long>(data.ftLastWriteTime.dwHighDateTime) << 32) |
-                      data.ftLastWriteTime.dwLowDateTime;
-    stamp.size = (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    stamp.lastWrite = (static_cast<unsigned long long>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                      info.ftLastWriteTime.dwLowDateTime;
+    stamp.size = (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
     return stamp;
+}
+
+bool SameExistingFile(const char* source, const char* destination)
+{
+    // Both stay open while they are compared: on some file systems a file's
+    // index holds only while the file is open.
+    HANDLE sourceFile = OpenToDescribe(source);
+    HANDLE destinationFile = OpenToDescribe(destination);
+    BY_HANDLE_FILE_INFORMATION sourceInfo;
+    BY_HANDLE_FILE_INFORMATION destinationInfo;
+    bool same = Describe(sourceFile, sourceInfo) && Describe(destinationFile, destinationInfo) &&
+                sourceInfo.dwVolumeSerialNumber == destinationInfo.dwVolumeSerialNumber &&
+                sourceInfo.nFileIndexHigh == destinationInfo.nFileIndexHigh &&
+                sourceInfo.nFileIndexLow == destinationInfo.nFileIndexLow;
+    CloseIfOpen(sourceFile);
+    CloseIfOpen(destinationFile);
+    return same;
+}
+
+bool IsLeadByte(char value)
+{
+    return IsDBCSLeadByteEx(CP_ACP, static_cast<BYTE>(value));
 }

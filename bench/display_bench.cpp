@@ -74,13 +74,14 @@ void ReplaceLogText(const char* text)
     lastFillMs = NowMs() - start;
 }
 
-char* RunConverter(char*)
+ConsoleRun RunConverter(char*)
 {
     std::size_t size = outputUnderTest->size() + 1;
-    char* output = static_cast<char*>(GlobalAlloc(GMEM_FIXED, size));
-    if (output)
-        CopyMemory(output, outputUnderTest->c_str(), size);
-    return output;
+    ConsoleRun run;
+    run.output = static_cast<char*>(GlobalAlloc(GMEM_FIXED, size));
+    if (run.output)
+        CopyMemory(run.output, outputUnderTest->c_str(), size);
+    return run;
 }
 
 void ReleaseConverterOutput(char* output)
@@ -92,6 +93,16 @@ void ReleaseConverterOutput(char* output)
 FileStamp StampFile(const char*)
 {
     return FileStamp();
+}
+
+bool SameExistingFile(const char*, const char*)
+{
+    return false;
+}
+
+bool IsLeadByte(char value)
+{
+    return IsDBCSLeadByte(static_cast<BYTE>(value));
 }
 
 namespace {
@@ -118,7 +129,9 @@ double TimeReport(HWND pane, const std::string& output)
     paneUnderTest = pane;
     outputUnderTest = &output;
     AppState state;
-    ConversionRequest(state, "C:\\tapes\\game.wav", "C:\\tapes\\game.cdt", 0);
+    PathField source = {"C:\\tapes\\game.wav", AnsiForm::Exact};
+    PathField destination = {"C:\\tapes\\game.cdt", AnsiForm::Exact};
+    ConversionRequest(state, source, destination, 0);
     PumpMessages();
     return lastFillMs;
 }

@@ -19,9 +19,16 @@
 #include "bench/bare_start.h"
 #include "bench/bench_timing.h"
 #include "conversion/program_title.h"
-#include "conversion/report.h"
+#include "conversion/command_line.h"
+#include "conversion/request_platform.h"
 #include "window/program_folder.h"
 #include "window/window_driver.h"
+
+// The command line's one need of the platform, as the program answers it.
+bool IsLeadByte(char value)
+{
+    return IsDBCSLeadByte(static_cast<BYTE>(value));
+}
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "conversion/command_line.h"
 #include "conversion/loader_table.h"
 #include "conversion/report.h"
 #include "conversion/request_platform.h"
@@ -27,35 +28,52 @@ constexpr std::size_t kReportSize = kReportFixedPartMax + kCaptureLimit + 1;
 // The first problem with the inputs, in the order the user should hear of
 // them, or nullptr. A quotation mark would end the quoted argument early and
 // let the rest of the path become arguments of its own; no Windows file name
-// holds one.
-const char* FindInputProblem(const char* source, const char* destination, FieldsExact exact)
+// holds one. A converter that overwrites its own source destroys the
+// recording the user wanted converted.
+const char* FindInputProblem(const PathField& source, const PathField& destination)
 {
-    if (source[0] == '\0')
+    if (source.form == AnsiForm::Exact && source.text[0] == '\0')
         return "Source file missing";
-    if (destination[0] == '\0')
+    if (destination.form == AnsiForm::Exact && destination.text[0] == '\0')
         return "Destination file missing";
-    if (std::strlen(source) > kPathMax)
-        return "Source path too long";
-    if (std::strlen(destination) > kPathMax)
-        return "Destination path too long";
-    if (!exact.source)
+    if (source.form == AnsiForm::TooLong)
+        return kSourceTooLong;
+    if (destination.form == AnsiForm::TooLong)
+        return kDestinationTooLong;
+    if (source.form == AnsiForm::Unsupported)
         return kUnsupportedInSource;
-    if (!exact.destination)
+    if (destination.form == AnsiForm::Unsupported)
         return kUnsupportedInDestination;
-    if (std::strchr(source, '"'))
+    if (std::strchr(source.text, '"'))
         return "Quotation mark in source path";
-    if (std::strchr(destination, '"'))
+    if (std::strchr(destination.text, '"'))
         return "Quotation mark in destination path";
+    if (SameExistingFile(source.text, destination.text))
+        return "Source and destination are the same file";
     return nullptr;
 }
 
 // A converter that fails often says so only in its output and may return
 // any exit code, so the destination itself tells whether a tape was made.
+// An empty file is none, whether the run made it or emptied an older one.
 bool WasWritten(const FileStamp& before, const FileStamp& after)
 {
-    if (!after.exists)
+    if (!after.exists || after.size == 0)
         return false;
     return !before.exists || after.lastWrite != before.lastWrite || after.size != before.size;
+}
+
+// After the report: what the run left for the user to trust.
+void ShowClosingNotice(const ConsoleRun& run, bool written)
+{
+    if (IsCrashExitCode(run.exitCode))
+        ShowRequestNotice(written ? "Converter crashed; destination file may be incomplete"
+                                  : "Converter crashed; destination file not written",
+                          NoticeKind::Failure);
+    else if (written)
+        ShowRequestNotice("Done!", NoticeKind::Completion);
+    else
+        ShowRequestNotice("Destination file not written", NoticeKind::Failure);
 }
 
 template <std::size_t N>
@@ -68,10 +86,18 @@ void AppendLine(char (&report)[N], const char* label, const char* value, const c
 
 }  // namespace
 
-void ConversionRequest(AppState& state, const char* source, const char* destination,
-                       int selection, FieldsExact exact)
+bool IsCrashExitCode(unsigned long exitCode)
 {
-    if (const char* problem = FindInputProblem(source, destination, exact)) {
+    // The system's codes for an unhandled exception are 0xC000xxxx; of them
+    // 0xC000013A is an end by Ctrl+C or a closed console, no crash. Other
+    // codes are not read: old converters return meaningless ones, -1 too.
+    return (exitCode & 0xFFFF0000UL) == 0xC0000000UL && exitCode != 0xC000013AUL;
+}
+
+void ConversionRequest(AppState& state, const PathField& sourceField,
+                       const PathField& destinationField, int selection)
+{
+    if (const char* problem = FindInputProblem(sourceField, destinationField)) {
         ShowRequestNotice(problem, NoticeKind::Failure);
         return;
     }
@@ -80,6 +106,8 @@ void ConversionRequest(AppState& state, const char* source, const char* destinat
     // rather than indexing past the table.
     state.loaderIndex = (selection >= 0 && selection < kLoaderCount) ? selection : 0;
     const char* switchText = LoaderTable[state.loaderIndex].switchText;
+    const char* source = sourceField.text;
+    const char* destination = destinationField.text;
 
     // Too big for the stack; one request at a time, rebuilt from the head each time.
     static char report[kReportSize];
@@ -94,19 +122,16 @@ void ConversionRequest(AppState& state, const char* source, const char* destinat
     AppendLine(report, "", commandLine, kParagraphBreak);
 
     FileStamp before = StampFile(destination);
-    char* output = RunConverter(commandLine);
-    if (!output) {
+    ConsoleRun run = RunConverter(commandLine);
+    if (!run.output) {
         // The runner has shown why; a second notice would only bury it.
         ReplaceLogText(report);
         return;
     }
     FileStamp after = StampFile(destination);
-    AppendText(report, output);
-    ReleaseConverterOutput(output);
+    AppendText(report, run.output);
+    ReleaseConverterOutput(run.output);
 
     ReplaceLogText(report);
-    if (WasWritten(before, after))
-        ShowRequestNotice("Done!", NoticeKind::Completion);
-    else
-        ShowRequestNotice("Destination file not written", NoticeKind::Failure);
+    ShowClosingNotice(run, WasWritten(before, after));
 }

@@ -1,28 +1,22 @@
 #pragma once
 
 #include "conversion/app_state.h"
+#include "conversion/path_field.h"
 
-// A field is read into one byte more than a path may have, so a field that
-// is too long shows as such instead of being cut silently.
-constexpr std::size_t kFieldSize = kPathSize + 1;
-
-// Whether each field's text is the one the user gave. The fields reach us in
-// the ANSI code page; where it lacks a character the user typed, a
-// look-alike or '?' stands in, and the converter would get another name.
-struct FieldsExact {
-    bool source = true;
-    bool destination = true;
-};
-
-// The refusals of such a name, at Go and when a picker returns one.
+// Refusals of a name, at Go and when a picker returns one.
+constexpr char kSourceTooLong[] = "Source path too long";
+constexpr char kDestinationTooLong[] = "Destination path too long";
 constexpr char kUnsupportedInSource[] = "Unsupported character in source path";
 constexpr char kUnsupportedInDestination[] = "Unsupported character in destination path";
 
 // What Go does: checks the inputs, records the loader row in `state`, writes
 // the report, runs the converter, shows its output in the log pane and ends
-// with "Done!" if the destination file was written, else with "Destination
-// file not written"; after a runner failure with the runner's own notice
-// alone. `selection` is the Type list's current row; `exact` is left out by
-// callers whose texts were ANSI from the start.
-void ConversionRequest(AppState& state, const char* source, const char* destination,
-                       int selection, FieldsExact exact = {});
+// with a notice of what the run left: "Done!" if the destination file was
+// written, else "Destination file not written", either after a crash of the
+// converter; after a runner failure the runner's own notice alone.
+// `selection` is the Type list's current row.
+void ConversionRequest(AppState& state, const PathField& source, const PathField& destination,
+                       int selection);
+
+// Whether a converter's exit code says it ended by an unhandled exception.
+bool IsCrashExitCode(unsigned long exitCode);

@@ -12,8 +12,3 @@ constexpr std::size_t kReportHeadMax = 256;
 // Title, credits and build date, ending in a paragraph break: the log pane at
 // start-up and the start of every report.
 const char* BuildReportHead();
-
-// "varkelto.exe <switch> "<source>" "<destination>"", the paths unchanged.
-// Returns false if it did not fit (it always fits paths of kPathSize).
-bool BuildCommandLine(const char* switchText, const char* source, const char* destination,
-                      char (&commandLine)[kCommandLineSize]);

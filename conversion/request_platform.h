@@ -1,7 +1,10 @@
 #pragma once
 
-// What the conversion request needs of the main window and of the runner.
-// The program implements these on the real dialog; the tests record them.
+// What the conversion request needs of the main window, the runner and the
+// file system. The program implements these on the real dialog; the tests
+// record them.
+
+#include "runner/console_runner.h"
 
 enum class NoticeKind {
     Failure,     // caption "Error", warning icon
@@ -14,9 +17,8 @@ void ShowRequestNotice(const char* message, NoticeKind kind);
 // Replaces the whole text of the log pane.
 void ReplaceLogText(const char* text);
 
-// Runs the converter with its input closed; returns its output, or nullptr
-// after a failure that the runner has already shown its notice for.
-char* RunConverter(char* commandLine);
+// Runs the converter with its input closed and waits for it to end.
+ConsoleRun RunConverter(char* commandLine);
 
 // Releases what RunConverter returned.
 void ReleaseConverterOutput(char* output);
@@ -31,5 +33,14 @@ struct FileStamp {
 };
 
 // Looks at `path` as the converter resolves it: a relative path from the
-// current directory, which the converter inherits.
+// current directory, which the converter inherits; a symbolic link to the
+// file it leads to.
 FileStamp StampFile(const char* path);
+
+// Whether both names lead to one existing file, as the file system judges
+// it: by volume and file identity, so that other spellings, short names and
+// links count too. A name that leads to no file is no other's.
+bool SameExistingFile(const char* source, const char* destination);
+
+// Whether `value`, a byte, starts a two-byte character in the ANSI code page.
+bool IsLeadByte(char value);

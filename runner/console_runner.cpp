@@ -41,12 +41,13 @@ HANDLE MakeKillOnCloseJob()
 
 }  // namespace
 
-char* RunConsoleApp(char* commandLine, const char* input)
+ConsoleRun RunConsoleApp(char* commandLine, const char* input)
 {
+    ConsoleRun run;
     char* captured = static_cast<char*>(GlobalAlloc(GMEM_FIXED, kCaptureLimit + 1));
     if (!captured) {
         ShowRunnerNotice("Out of memory");
-        return nullptr;
+        return run;
     }
 
     STARTUPINFOA startup = {};
@@ -66,7 +67,7 @@ char* RunConsoleApp(char* commandLine, const char* input)
     if (!CreatePipe(&outputRead, &outputWrite, &inheritable, 0)) {
         ShowRunnerNotice("Can't open pipe");
         GlobalFree(captured);
-        return nullptr;
+        return run;
     }
     startup.hStdOutput = outputWrite;
     // Error output joins standard output, as 2>&1 does: a converter's
@@ -80,7 +81,7 @@ char* RunConsoleApp(char* commandLine, const char* input)
         CloseHandle(outputRead);
         CloseHandle(outputWrite);
         GlobalFree(captured);
-        return nullptr;
+        return run;
     }
     startup.hStdInput = inputRead;
 
@@ -101,7 +102,7 @@ char* RunConsoleApp(char* commandLine, const char* input)
         CloseHandle(outputRead);
         CloseHandle(outputWrite);
         GlobalFree(captured);
-        return nullptr;
+        return run;
     }
 
     if (job && !AssignProcessToJobObject(job, child.hProcess))
@@ -165,6 +166,7 @@ char* RunConsoleApp(char* commandLine, const char* input)
     CloseIfOpen(outputRead);
 
     WaitForSingleObject(child.hProcess, INFINITE);
+    GetExitCodeProcess(child.hProcess, &run.exitCode);
     CloseHandle(child.hProcess);
     CloseHandle(child.hThread);
     // Ends whatever the converter started and left running.
@@ -172,5 +174,6 @@ char* RunConsoleApp(char* commandLine, const char* input)
 
     if (captured)
         captured[filled] = '\0';
-    return captured;
+    run.output = captured;
+    return run;
 }

@@ -31,16 +31,18 @@ std::string FixtureCommand(const std::string& arguments)
 struct RunResult {
     bool held = false;
     std::string output;  // up to the first zero, as the caller sees it
+    unsigned long exitCode = 0;
 };
 
 RunResult RunCaptured(std::string command, const char* input = "")
 {
     RunResult result;
-    char* captured = RunConsoleApp(&command[0], input);
-    if (captured) {
+    ConsoleRun run = RunConsoleApp(&command[0], input);
+    result.exitCode = run.exitCode;
+    if (run.output) {
         result.held = true;
-        result.output = captured;
-        GlobalFree(captured);
+        result.output = run.output;
+        GlobalFree(run.output);
     }
     return result;
 }
@@ -94,10 +96,34 @@ INSTANTIATE_TEST_SUITE_P(
                 "argv[1]=[--no-tape]\r\nargv[2]=[--echo]\r\nargv[3]=[a b]\r\nargv[4]=[c]\r\n"}),
     RowName());
 
+struct ExitCase {
+    const char* name;
+    const char* arguments;
+    unsigned long exitCode;
+};
+
+class ConsoleRunnerExit : public testing::TestWithParam<ExitCase> {};
+
+TEST_P(ConsoleRunnerExit, ReportsTheExitCodeTheChildEndedWith)
+{
+    const ExitCase& c = GetParam();
+    RunResult result = RunCaptured(FixtureCommand(c.arguments));
+    ASSERT_TRUE(result.held);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixture, ConsoleRunnerExit,
+    testing::Values(ExitCase{"Success", "--no-tape", 0},
+                    ExitCase{"ErrorCode", "--exit=7", 7},
+                    ExitCase{"MinusOne", "--exit=-1", 0xFFFFFFFF},
+                    ExitCase{"AccessViolation", "--crash", 0xC0000005}),
+    RowName());
+
 TEST(ConsoleRunnerLimits, ZeroLiesJustBehindAFullCapture)
 {
     std::string command = FixtureCommand("--print=409600");
-    char* captured = RunConsoleApp(&command[0], "");
+    char* captured = RunConsoleApp(&command[0], "").output;
     ASSERT_NE(captured, nullptr);
     EXPECT_EQ(captured[kCaptureLimit - 1], FixtureByte(kCaptureLimit - 1));
     EXPECT_EQ(captured[kCaptureLimit], '\0');
@@ -107,7 +133,7 @@ TEST(ConsoleRunnerLimits, ZeroLiesJustBehindAFullCapture)
 TEST(ConsoleRunnerLimits, BytesAfterAZeroArriveButAreNotShown)
 {
     std::string command = FixtureCommand("--zero");
-    char* captured = RunConsoleApp(&command[0], "");
+    char* captured = RunConsoleApp(&command[0], "").output;
     ASSERT_NE(captured, nullptr);
     EXPECT_EQ(std::string(captured, 13), std::string("before\0after\0", 13));
     GlobalFree(captured);

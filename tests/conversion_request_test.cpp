@@ -26,6 +26,18 @@ std::string Head()
     return BuildReportHead();
 }
 
+// A field whose text came out exactly in the ANSI code page.
+PathField Exact(const std::string& text)
+{
+    PathField field = {"", AnsiForm::Exact};
+    CopyText(field.text, text.c_str());
+    return field;
+}
+
+// One that did not: its bytes are left empty.
+const PathField kTooLong = {"", AnsiForm::TooLong};
+const PathField kUnsupported = {"", AnsiForm::Unsupported};
+
 // The texts the log pane was given, in order.
 std::vector<std::string> LogTexts()
 {
@@ -49,7 +61,7 @@ TEST_F(ConversionRequestTest, FullRunWritesReportRunsConverterAndSaysDone)
     CopyText(state.tempFilePath, "C:\\tapes\\game.tmp");
     Fake().converterOutput = "converted 3 blocks\r\n";
 
-    ConversionRequest(state, "C:\\tapes\\game.wav", "C:\\tapes\\game.cdt", 18);
+    ConversionRequest(state, Exact("C:\\tapes\\game.wav"), Exact("C:\\tapes\\game.cdt"), 18);
 
     std::string command = "varkelto.exe /slock1 \"C:\\tapes\\game.wav\" \"C:\\tapes\\game.cdt\"";
     std::string report = Head() +
@@ -73,7 +85,7 @@ TEST_F(ConversionRequestTest, FullRunWritesReportRunsConverterAndSaysDone)
 
 TEST_F(ConversionRequestTest, RowZeroAndNoSourcePickedLeaveSwitchAndTmpEmpty)
 {
-    ConversionRequest(state, "in.wav", "out.cdt", 0);
+    ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
 
     std::string report = LastLogText();
     std::string tail = "Source : in.wav\r\n Destination : out.cdt\r\n Switch : \r\n tmp file : \r\n \r\n "
@@ -84,7 +96,7 @@ TEST_F(ConversionRequestTest, RowZeroAndNoSourcePickedLeaveSwitchAndTmpEmpty)
 
 TEST_F(ConversionRequestTest, PathsAreUsedExactlyAsTyped)
 {
-    ConversionRequest(state, "  lead and trail  ", "not a path at all", 4);
+    ConversionRequest(state, Exact("  lead and trail  "), Exact("not a path at all"), 4);
 
     ASSERT_EQ(Fake().events.size(), 6u);
     EXPECT_EQ(Fake().events[0].text, "not a path at all");
@@ -96,7 +108,7 @@ TEST_F(ConversionRequestTest, RunnerFailureShowsTheReportAndNoFurtherNotice)
 {
     Fake().runnerFails = true;
 
-    ConversionRequest(state, "a.wav", "b.cdt", 2);
+    ConversionRequest(state, Exact("a.wav"), Exact("b.cdt"), 2);
 
     std::string command = "varkelto.exe /appleby \"a.wav\" \"b.cdt\"";
     std::string report = Head() +
@@ -119,6 +131,7 @@ struct DestinationCase {
     const char* name;
     FileStamp before;
     FileStamp after;
+    unsigned long exitCode;
     Event closing;  // the notice after the report
 };
 
@@ -134,6 +147,12 @@ protected:
 
 const Event kDone = {Event::CompletionNotice, "Done!"};
 const Event kNotWritten = {Event::FailureNotice, "Destination file not written"};
+const Event kCrashedIncomplete = {Event::FailureNotice,
+                                  "Converter crashed; destination file may be incomplete"};
+const Event kCrashedNotWritten = {Event::FailureNotice,
+                                  "Converter crashed; destination file not written"};
+
+constexpr unsigned long kAccessViolation = 0xC0000005;
 
 }  // namespace
 
@@ -142,10 +161,11 @@ TEST_P(DestinationCheck, DoneOnlyWhenTheRunWroteTheDestination)
     const DestinationCase& c = GetParam();
     Fake().before = c.before;
     Fake().after = c.after;
+    Fake().exitCode = c.exitCode;
     Fake().converterOutput = "converted";
     AppState state;
 
-    ConversionRequest(state, "in.wav", "out.cdt", 0);
+    ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
 
     ASSERT_GE(Fake().events.size(), 2u);
     EXPECT_EQ(Fake().events[Fake().events.size() - 2].kind, Event::LogText) << "report first";
@@ -155,20 +175,75 @@ TEST_P(DestinationCheck, DoneOnlyWhenTheRunWroteTheDestination)
 INSTANTIATE_TEST_SUITE_P(
     Stamps, DestinationCheck,
     testing::Values(
-        DestinationCase{"Created", {}, {true, 5, 10}, kDone},
-        DestinationCase{"NeverThere", {}, {}, kNotWritten},
-        DestinationCase{"LeftUntouched", {true, 5, 10}, {true, 5, 10}, kNotWritten},
-        DestinationCase{"RewrittenLater", {true, 5, 10}, {true, 6, 10}, kDone},
-        DestinationCase{"SameTimeOtherSize", {true, 5, 10}, {true, 5, 11}, kDone},
-        DestinationCase{"RemovedByTheRun", {true, 5, 10}, {}, kNotWritten}),
+        DestinationCase{"Created", {}, {true, 5, 10}, 0, kDone},
+        DestinationCase{"NeverThere", {}, {}, 0, kNotWritten},
+        DestinationCase{"LeftUntouched", {true, 5, 10}, {true, 5, 10}, 0, kNotWritten},
+        DestinationCase{"RewrittenLater", {true, 5, 10}, {true, 6, 10}, 0, kDone},
+        DestinationCase{"SameTimeOtherSize", {true, 5, 10}, {true, 5, 11}, 0, kDone},
+        DestinationCase{"RemovedByTheRun", {true, 5, 10}, {}, 0, kNotWritten},
+        // An empty file is no tape image, however it came to be.
+        DestinationCase{"CreatedEmpty", {}, {true, 5, 0}, 0, kNotWritten},
+        DestinationCase{"OlderOneEmptied", {true, 5, 10}, {true, 6, 0}, 0, kNotWritten},
+        DestinationCase{"EmptyOneLeftEmpty", {true, 5, 0}, {true, 6, 0}, 0, kNotWritten},
+        DestinationCase{"CrashedAfterWriting", {true, 5, 5000}, {true, 6, 37}, kAccessViolation,
+                        kCrashedIncomplete},
+        DestinationCase{"CrashedBeforeWriting", {}, {}, kAccessViolation, kCrashedNotWritten},
+        DestinationCase{"CrashedAfterEmptying", {true, 5, 10}, {true, 6, 0}, kAccessViolation,
+                        kCrashedNotWritten}),
     RowName());
+
+namespace {
+
+struct ExitCodeCase {
+    const char* name;
+    unsigned long exitCode;
+    bool crash;
+};
+
+class ExitCodeRule : public testing::TestWithParam<ExitCodeCase> {};
+
+}  // namespace
+
+TEST_P(ExitCodeRule, OnlyTheSystemsExceptionCodesAreACrash)
+{
+    EXPECT_EQ(IsCrashExitCode(GetParam().exitCode), GetParam().crash);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, ExitCodeRule,
+    testing::Values(ExitCodeCase{"Success", 0, false},
+                    ExitCodeCase{"One", 1, false},
+                    ExitCodeCase{"TwoHundredFiftyFive", 255, false},
+                    ExitCodeCase{"MinusOne", 0xFFFFFFFF, false},
+                    ExitCodeCase{"AccessViolation", 0xC0000005, true},
+                    ExitCodeCase{"StackOverflow", 0xC00000FD, true},
+                    ExitCodeCase{"StackBufferOverrun", 0xC0000409, true},
+                    ExitCodeCase{"LowestOfTheForm", 0xC0000000, true},
+                    ExitCodeCase{"HighestOfTheForm", 0xC000FFFF, true},
+                    // Ctrl+C or a closed console ends a program, it does not crash it.
+                    ExitCodeCase{"ControlC", 0xC000013A, false},
+                    ExitCodeCase{"OtherErrorSeverity", 0xC0010000, false},
+                    ExitCodeCase{"Warning", 0x80000005, false},
+                    ExitCodeCase{"Breakpoint", 0x80000003, false}),
+    RowName());
+
+TEST_F(ConversionRequestTest, RunnerFailureAfterACrashShowsOnlyTheRunnersNotice)
+{
+    Fake().runnerFails = true;
+    Fake().exitCode = kAccessViolation;
+
+    ConversionRequest(state, Exact("a.wav"), Exact("b.cdt"), 0);
+
+    ASSERT_FALSE(Fake().events.empty());
+    EXPECT_EQ(Fake().events.back().kind, Event::LogText);
+}
 
 TEST_F(ConversionRequestTest, SecondRunReplacesTheFirstReport)
 {
     Fake().converterOutput = "first";
-    ConversionRequest(state, "a.wav", "a.cdt", 1);
+    ConversionRequest(state, Exact("a.wav"), Exact("a.cdt"), 1);
     Fake().converterOutput = "second";
-    ConversionRequest(state, "b.wav", "b.cdt", 3);
+    ConversionRequest(state, Exact("b.wav"), Exact("b.cdt"), 3);
 
     ASSERT_EQ(LogTexts().size(), 2u);
     std::string second = LogTexts()[1];
@@ -180,7 +255,7 @@ TEST_F(ConversionRequestTest, SecondRunReplacesTheFirstReport)
 
 TEST_F(ConversionRequestTest, SelectionOutsideTheTableFallsBackToNone)
 {
-    ConversionRequest(state, "a.wav", "b.cdt", -1);
+    ConversionRequest(state, Exact("a.wav"), Exact("b.cdt"), -1);
     EXPECT_EQ(state.loaderIndex, 0);
     EXPECT_EQ(Fake().events[1].text, "varkelto.exe  \"a.wav\" \"b.cdt\"");
 }
@@ -194,7 +269,7 @@ TEST_F(ConversionRequestTest, FullCaptureFitsBehindTheLongestInputs)
     state.tempFilePath[kDerivedPathSize - 1] = '\0';
     Fake().converterOutput = std::string(kCaptureLimit - 1, 'o') + "Z";
 
-    ConversionRequest(state, source.c_str(), destination.c_str(), 6);
+    ConversionRequest(state, Exact(source), Exact(destination), 6);
 
     std::string report = LastLogText();
     ASSERT_GE(report.size(), kCaptureLimit);
@@ -204,10 +279,10 @@ TEST_F(ConversionRequestTest, FullCaptureFitsBehindTheLongestInputs)
 }
 
 struct RefusedCase {
-    std::string source;
-    std::string destination;
+    PathField source;
+    PathField destination;
     const char* notice;
-    FieldsExact exact = {};  // false: the field held a character the code page lacks
+    bool sameFile = false;  // both names lead to one existing file
 };
 
 class RefusedRequest : public testing::TestWithParam<RefusedCase> {
@@ -218,38 +293,46 @@ protected:
 TEST_P(RefusedRequest, ShowsOneNoticeAndChangesNothing)
 {
     const RefusedCase& c = GetParam();
+    Fake().sameFile = c.sameFile;
     AppState state;
     state.loaderIndex = 7;
 
-    ConversionRequest(state, c.source.c_str(), c.destination.c_str(), 12, c.exact);
+    ConversionRequest(state, c.source, c.destination, 12);
 
     std::vector<Event> expected = {{Event::FailureNotice, c.notice}};
     EXPECT_EQ(Fake().events, expected);
     EXPECT_EQ(state.loaderIndex, 7);
 }
 
-// The fields are read into kFieldSize bytes, so a text of kPathSize
-// characters is the shortest that counts as too long.
-const std::string kTooLong(kPathSize, 'x');
-const std::string kLongest(kPathSize - 1, 'x');
+const PathField kLongest = Exact(std::string(kPathSize - 1, 'x'));
 
 INSTANTIATE_TEST_SUITE_P(
     InOrder, RefusedRequest,
     testing::Values(
-        RefusedCase{"", "", "Source file missing"},
-        RefusedCase{"", "b.cdt", "Source file missing"},
-        RefusedCase{"a.wav", "", "Destination file missing"},
-        RefusedCase{kTooLong, "", "Destination file missing"},
+        RefusedCase{Exact(""), Exact(""), "Source file missing"},
+        RefusedCase{Exact(""), Exact("b.cdt"), "Source file missing"},
+        RefusedCase{Exact("a.wav"), Exact(""), "Destination file missing"},
+        // A text too long to hold is no missing one, but missing comes first.
+        RefusedCase{kTooLong, Exact(""), "Destination file missing"},
+        RefusedCase{Exact(""), kTooLong, "Source file missing"},
+        RefusedCase{kUnsupported, Exact(""), "Destination file missing"},
         RefusedCase{kTooLong, kTooLong, "Source path too long"},
-        RefusedCase{"a\".wav", kTooLong, "Destination path too long"},
+        RefusedCase{Exact("a\".wav"), kTooLong, "Destination path too long"},
         RefusedCase{kLongest, kTooLong, "Destination path too long"},
-        RefusedCase{"a\".wav", "b\".cdt", "Quotation mark in source path"},
-        RefusedCase{"a.wav\" \"/evil", "b.cdt", "Quotation mark in source path"},
-        RefusedCase{"a.wav", "b.cdt\"", "Quotation mark in destination path"},
-        RefusedCase{"", "b.cdt", "Source file missing", {false, false}},
-        RefusedCase{kTooLong, "b.cdt", "Source path too long", {false, false}},
-        RefusedCase{"a.wav", kTooLong, "Destination path too long", {false, true}},
-        RefusedCase{"a.wav", "b.cdt", "Unsupported character in source path", {false, false}},
+        RefusedCase{kTooLong, kUnsupported, "Source path too long"},
+        RefusedCase{kUnsupported, kTooLong, "Destination path too long"},
+        RefusedCase{Exact("a\".wav"), Exact("b\".cdt"), "Quotation mark in source path"},
+        RefusedCase{Exact("a.wav\" \"/evil"), Exact("b.cdt"), "Quotation mark in source path"},
+        RefusedCase{Exact("a.wav"), Exact("b.cdt\""), "Quotation mark in destination path"},
+        RefusedCase{kUnsupported, Exact("b.cdt"), "Unsupported character in source path"},
         // A stand-in for a character the user never typed is no quotation mark of theirs.
-        RefusedCase{"a\".wav", "b\".cdt", "Unsupported character in source path", {false, true}},
-        RefusedCase{"a\".wav", "b.cdt", "Unsupported character in destination path", {true, false}}));
+        RefusedCase{kUnsupported, Exact("b\".cdt"), "Unsupported character in source path"},
+        RefusedCase{Exact("a\".wav"), kUnsupported, "Unsupported character in destination path"},
+        // The same file is judged last, by the file system, of names that passed the rest.
+        RefusedCase{Exact("game.cdt"), Exact("game.cdt"), "Source and destination are the same file",
+                    true},
+        RefusedCase{Exact("game.cdt"), Exact(""), "Destination file missing", true},
+        RefusedCase{Exact("game.cdt"), kTooLong, "Destination path too long", true},
+        RefusedCase{kUnsupported, Exact("game.cdt"), "Unsupported character in source path", true},
+        RefusedCase{Exact("game.cdt"), Exact("game\".cdt"), "Quotation mark in destination path",
+                    true}));

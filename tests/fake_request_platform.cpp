@@ -31,16 +31,18 @@ void ReplaceLogText(const char* text)
     fake.events.push_back({RequestEvent::LogText, text});
 }
 
-char* RunConverter(char* commandLine)
+ConsoleRun RunConverter(char* commandLine)
 {
     fake.events.push_back({RequestEvent::Run, commandLine});
     fake.converterRan = true;
+    ConsoleRun run;
+    run.exitCode = fake.exitCode;
     if (fake.runnerFails)
-        return nullptr;
-    char* output = static_cast<char*>(std::malloc(fake.converterOutput.size() + 1));
-    std::memcpy(output, fake.converterOutput.c_str(), fake.converterOutput.size() + 1);
+        return run;
+    run.output = static_cast<char*>(std::malloc(fake.converterOutput.size() + 1));
+    std::memcpy(run.output, fake.converterOutput.c_str(), fake.converterOutput.size() + 1);
     ++fake.outputsHeld;
-    return output;
+    return run;
 }
 
 void ReleaseConverterOutput(char* output)
@@ -54,4 +56,16 @@ FileStamp StampFile(const char* path)
 {
     fake.events.push_back({RequestEvent::Stamp, path});
     return fake.converterRan ? fake.after : fake.before;
+}
+
+bool SameExistingFile(const char*, const char*)
+{
+    return fake.sameFile;
+}
+
+// Code page 932's lead bytes; 1252 has none.
+bool IsLeadByte(char value)
+{
+    unsigned char byte = static_cast<unsigned char>(value);
+    return fake.doubleByte && ((byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC));
 }

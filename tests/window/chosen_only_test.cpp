@@ -393,9 +393,8 @@ INSTANTIATE_TEST_SUITE_P(
     NameCaseNamer<HeldName>());
 
 // In a double-byte code page a name of fewer than 260 units can need more
-// than 259 bytes: the file dialog's own ANSI form refused such a name as too
-// long for its area, and the pick still changes nothing.
-TEST_F(NameIntoField, DoubleBytePathTooLongForAPathIsNotTakenWhenPicked)
+// than 259 bytes: the pick is refused as too long and changes nothing.
+TEST_F(NameIntoField, DoubleBytePathTooLongForAPathIsRefusedWhenPicked)
 {
     if (GetACP() != 932)
         GTEST_SKIP() << "needs code page 932, this is " << GetACP();
@@ -410,8 +409,11 @@ TEST_F(NameIntoField, DoubleBytePathTooLongForAPathIsNotTakenWhenPicked)
 
     Enter(Field::Source, Way::Picked, path);
 
+    std::optional<Notice> refusal = WaitForNotice(program);
+    ASSERT_TRUE(refusal) << "no notice";
+    EXPECT_EQ(SeenOf(*refusal), (Seen{"Error", "Source path too long", NoticeIcon::Warning, dialog}));
+    EXPECT_TRUE(DismissNotice(*refusal));
     ExpectFields("plain.wav", "plain.cdt");
-    EXPECT_FALSE(NoticeShowing(program));
     DeleteFileW(path.c_str());
     RemoveDirectoryW(subfolder.c_str());
 }

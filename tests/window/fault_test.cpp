@@ -32,6 +32,7 @@ struct FaultCase {
     std::string printed;        // what the report shows of the converter
     bool written;               // the destination, by the converter
     bool killMidRun = false;    // end the converter from outside once it is ready
+    bool crashed = false;       // an unhandled exception ends it
 };
 
 // Whatever went before, the program must answer and a plain conversion must
@@ -66,7 +67,7 @@ TEST_P(ConverterFault, ReportShowsWhatTheConverterSaidAndTheNextRunIsFine)
     std::thread killer;
     if (c.killMidRun)
         killer = std::thread(EndChildrenWhenReady, ready.event, program.processId, "varkelto.exe");
-    std::string shown = Run(c.written);
+    std::string shown = c.crashed ? RunToCrashed(c.written) : Run(c.written);
     if (killer.joinable())
         killer.join();
 
@@ -79,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
     Converter, ConverterFault,
     testing::Values(
         FaultCase{"CrashesAfterPrinting", 3, "/cassys", "--text=half a tape --crash", "out.cdt", "half a tape",
-                  false},
+                  false, false, true},
         FaultCase{"ExitsWithAnErrorCode", 4, "/standard", "--text=bad block 7\r\n --exit=2", "out.cdt",
                   "bad block 7\r\n", false},
         FaultCase{"KilledFromOutside", 0, "", "--text=started --signal=" + SignalName(kKilledRunReady) + " --sleep=20000",

@@ -123,6 +123,22 @@ protected:
         return {"Error", "Destination file not written", NoticeIcon::Warning, dialog};
     }
 
+    // The converter ended by an unhandled exception, after writing the
+    // destination or not.
+    Seen CrashedNotice(bool written) const
+    {
+        return {"Error",
+                written ? "Converter crashed; destination file may be incomplete"
+                        : "Converter crashed; destination file not written",
+                NoticeIcon::Warning, dialog};
+    }
+
+    std::string RunToCrashed(bool written)
+    {
+        Click(Item(IDC_GO));
+        return ClosesWith(CrashedNotice(written));
+    }
+
     std::string RunToDone()
     {
         Click(Item(IDC_GO));

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "exe_folder.h"
+#include "window/window_driver.h"
 
 std::string MakeFreshFolder(const std::string& purpose)
 {
@@ -63,21 +64,51 @@ std::vector<std::string> FilesIn(const std::string& folder)
     return names;
 }
 
-bool RemoveFolder(const std::string& folder)
+namespace {
+
+// By the Unicode names: the ANSI form of a name the code page lacks would
+// name no file.
+bool RemoveWideFolder(const std::wstring& folder)
 {
-    // By the Unicode names: the ANSI form of a name the code page lacks
-    // would name no file.
-    std::wstring wideFolder = Widened(folder);
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((wideFolder + L"\\*").c_str(), &found);
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
     if (search != INVALID_HANDLE_VALUE) {
         do {
+            std::wstring name = found.cFileName;
             if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                DeleteFileW((wideFolder + L"\\" + found.cFileName).c_str());
+                DeleteFileW((folder + L"\\" + name).c_str());
+            else if (name != L"." && name != L"..")
+                RemoveWideFolder(folder + L"\\" + name);
         } while (FindNextFileW(search, &found));
         FindClose(search);
     }
-    return RemoveDirectoryW(wideFolder.c_str());
+    return RemoveDirectoryW(folder.c_str());
+}
+
+}  // namespace
+
+bool RemoveFolder(const std::string& folder)
+{
+    return RemoveWideFolder(Widened(folder));
+}
+
+bool MakeSymbolicLink(const std::string& folder, const std::string& target,
+                      const std::string& link)
+{
+    // Wine starts a Unix program named by its Unix path on drive Z: as a
+    // Unix process, with the current directory given here.
+    std::string commandLine = "/bin/ln -s \"" + target + "\" \"" + link + "\"";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child = {};
+    if (!CreateProcessA("Z:\\bin\\ln", &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                        folder.c_str(), &startup, &child))
+        return false;
+    WaitForSingleObject(child.hProcess, kWaitMs);
+    CloseHandle(child.hProcess);
+    CloseHandle(child.hThread);
+    std::string linkPath = folder + "\\" + link;
+    return WaitUntil(kWaitMs, [&] { return GetFileAttributesA(linkPath.c_str()) != INVALID_FILE_ATTRIBUTES; });
 }
 
 bool CreateSmallFile(const std::string& path)

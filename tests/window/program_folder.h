@@ -18,9 +18,14 @@ bool PlaceConverter(const std::string& folder);
 // looks first. Empty on failure.
 std::string MakeProgramFolder(bool withConverter);
 
-// Deletes the folder and the files in it, whatever their names (it holds no
-// subfolders).
+// Deletes the folder and everything in it, whatever the names.
 bool RemoveFolder(const std::string& folder);
+
+// Makes `link` in `folder` a symbolic link to `target` (relative to the
+// folder). Wine 8's CreateSymbolicLinkW returns TRUE and makes nothing, so
+// the link is made on the Linux side, where Wine follows it.
+bool MakeSymbolicLink(const std::string& folder, const std::string& target,
+                      const std::string& link);
 
 // Creates a small file, for the file dialogs that want existing files.
 bool CreateSmallFile(const std::string& path);
