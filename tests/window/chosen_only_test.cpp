@@ -417,3 +417,113 @@ TEST_F(NameIntoField, DoubleBytePathTooLongForAPathIsRefusedWhenPicked)
     DeleteFileW(path.c_str());
     RemoveDirectoryW(subfolder.c_str());
 }
+
+namespace {
+
+// Katakana "te" and "pu": two bytes each in code page 932, three in the
+// UTF-8 names on disk, where a name may have 255 bytes.
+constexpr wchar_t kTe = L'\x30C6';
+constexpr char kTeBytes[] = "\x83\x65";
+constexpr wchar_t kPu = L'\x30D7';
+constexpr char kPuBytes[] = "\x83\x76";
+
+// A path of exactly `length` bytes in code page 932: the program's folder,
+// katakana folders made on the way, and a katakana file name; in UTF-16
+// and in the bytes the converter gets.
+struct DoubleBytePath {
+    std::wstring wide;
+    std::string bytes;
+};
+
+DoubleBytePath MakeDoubleBytePath(const std::string& folder, std::size_t length,
+                                  const std::string& extension)
+{
+    DoubleBytePath path = {Widened(folder), folder};
+    const std::size_t folderUnits = 60;
+    while (length - path.bytes.size() - 1 - extension.size() > 2 * 80) {
+        path.wide += L"\\" + std::wstring(folderUnits, kTe);
+        path.bytes += "\\";
+        for (std::size_t i = 0; i < folderUnits; ++i)
+            path.bytes += kTeBytes;
+        CreateDirectoryW(path.wide.c_str(), nullptr);
+    }
+    path.wide += L"\\";
+    path.bytes += "\\";
+    std::size_t stem = length - path.bytes.size() - extension.size();
+    if (stem % 2 == 1) {
+        path.wide += L"a";
+        path.bytes += "a";
+    }
+    for (std::size_t i = 0; i < stem / 2; ++i) {
+        path.wide += kPu;
+        path.bytes += kPuBytes;
+    }
+    path.wide += Widened(extension);
+    path.bytes += extension;
+    return path;
+}
+
+struct LengthCase {
+    const char* name;
+    std::size_t bytes;
+};
+
+class DoubleByteLength : public NameIntoField,
+                         public testing::WithParamInterface<std::tuple<LengthCase, Field, Way>> {};
+
+}  // namespace
+
+// A path goes through byte for byte up to 259 bytes and is refused from 260
+// on, never cut, typed, pasted or picked.
+TEST_P(DoubleByteLength, GoesThroughWholeOrIsRefusedAsTooLong)
+{
+    if (GetACP() != 932)
+        GTEST_SKIP() << "needs code page 932, this is " << GetACP();
+    std::size_t length = std::get<0>(GetParam()).bytes;
+    Field field = std::get<1>(GetParam());
+    Way way = std::get<2>(GetParam());
+    bool isSource = field == Field::Source;
+    DoubleBytePath path = MakeDoubleBytePath(folder, length, isSource ? ".wav" : ".cdt");
+    ASSERT_EQ(path.bytes.size(), length);
+    ASSERT_TRUE(CreateSmallFile(path.wide));
+    Fill("plain.wav", "plain.cdt");
+
+    Enter(field, way, path.wide);
+    if (HasFatalFailure())
+        return;
+
+    if (length > 259) {
+        const char* message = isSource ? "Source path too long" : "Destination path too long";
+        std::optional<Notice> refusal = way == Way::Picked ? WaitForNotice(program) : Go();
+        ASSERT_TRUE(refusal) << "no notice";
+        EXPECT_EQ(SeenOf(*refusal), (Seen{"Error", message, NoticeIcon::Warning, dialog}));
+        EXPECT_TRUE(DismissNotice(*refusal));
+        EXPECT_TRUE(SameText(Text(Item(IDC_LOG)), BuildReportHead()));
+        EXPECT_FALSE(NoticeShowing(program)) << "something followed the refusal";
+        if (way == Way::Picked)
+            ExpectFields("plain.wav", "plain.cdt");
+        else
+            EXPECT_EQ(UnicodeText(Item(FieldId(field))), path.wide);
+        return;
+    }
+
+    std::string source = isSource ? path.bytes : "plain.wav";
+    std::string destination = isSource ? "plain.cdt" : path.bytes;
+    std::string tmpFile;
+    if (isSource && way == Way::Picked) {
+        std::string stem = path.bytes.substr(0, length - 3);
+        destination = stem + "cdt";
+        tmpFile = stem + "tmp";
+    }
+    ExpectFields(source, destination);
+    EXPECT_TRUE(SameText(RunToDone(), Report("", source, destination, tmpFile,
+                                             Echo({source, destination}))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, DoubleByteLength,
+    testing::Combine(testing::Values(LengthCase{"Bytes259", 259}, LengthCase{"Bytes260", 260},
+                                     LengthCase{"Bytes261", 261}, LengthCase{"Bytes265", 265}),
+                     testing::Values(Field::Source, Field::Destination),
+                     testing::Values(Way::Typed, Way::Pasted, Way::Picked)),
+    NameCaseNamer<LengthCase>());
