@@ -92,23 +92,45 @@ bool RemoveFolder(const std::string& folder)
     return RemoveWideFolder(Widened(folder));
 }
 
-bool MakeSymbolicLink(const std::string& folder, const std::string& target,
-                      const std::string& link)
+namespace {
+
+// Wine starts a Unix program named by its Unix path on drive Z: as a Unix
+// process, here in `folder`. The handle it gives back cannot be waited on
+// (WAIT_FAILED), so the caller waits for what the program does.
+bool StartUnixProgram(const char* program, std::string commandLine, const std::string& folder)
 {
-    // Wine starts a Unix program named by its Unix path on drive Z: as a
-    // Unix process, with the current directory given here.
-    std::string commandLine = "/bin/ln -s \"" + target + "\" \"" + link + "\"";
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION child = {};
-    if (!CreateProcessA("Z:\\bin\\ln", &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+    if (!CreateProcessA(program, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
                         folder.c_str(), &startup, &child))
         return false;
-    WaitForSingleObject(child.hProcess, kWaitMs);
     CloseHandle(child.hProcess);
     CloseHandle(child.hThread);
-    std::string linkPath = folder + "\\" + link;
-    return WaitUntil(kWaitMs, [&] { return GetFileAttributesA(linkPath.c_str()) != INVALID_FILE_ATTRIBUTES; });
+    return true;
+}
+
+bool Exists(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+}  // namespace
+
+bool MakeSymbolicLink(const std::string& folder, const std::string& target,
+                      const std::string& link)
+{
+    std::string path = folder + "\\" + link;
+    return StartUnixProgram("Z:\\bin\\ln", "/bin/ln -s \"" + target + "\" \"" + link + "\"",
+                            folder) &&
+           WaitUntil(kWaitMs, [&] { return Exists(path); });
+}
+
+bool RemoveSymbolicLink(const std::string& folder, const std::string& link)
+{
+    std::string path = folder + "\\" + link;
+    return StartUnixProgram("Z:\\bin\\rm", "/bin/rm -f \"" + link + "\"", folder) &&
+           WaitUntil(kWaitMs, [&] { return !Exists(path); });
 }
 
 bool CreateSmallFile(const std::string& path)

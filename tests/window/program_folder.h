@@ -26,6 +26,10 @@ bool RemoveFolder(const std::string& folder);
 // the link is made on the Linux side, where Wine follows it.
 bool MakeSymbolicLink(const std::string& folder, const std::string& target,
                       const std::string& link);
+// Removes such a link while its target is still there. Under Wine,
+// DeleteFile on a link deletes its target and leaves the link, which then
+// leads nowhere, cannot be opened and keeps its folder from being removed.
+bool RemoveSymbolicLink(const std::string& folder, const std::string& link);
 
 // Creates a small file, for the file dialogs that want existing files.
 bool CreateSmallFile(const std::string& path);
