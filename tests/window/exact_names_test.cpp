@@ -57,7 +57,7 @@ TEST_P(TrailingBackslash, ReachesTheConverterAsTyped)
     std::string asTyped = "\"" + path + "\"";
     expected.replace(expected.find(asTyped), asTyped.size(), quoted);
     // A destination that names a folder gets no tape image.
-    bool written = isSource || path.back() != '\\';
+    bool written = isSource || widePath.back() != L'\\';
     EXPECT_TRUE(SameText(Run(written), expected));
 }
 

@@ -1,0 +1,118 @@
+// What the closing notice says of a run: an empty destination is no tape
+// image, a crash is named as one whether or not the destination was written,
+// and exit codes that are not the system's crash codes are not read.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "window/main_window_fixture.h"
+
+namespace {
+
+enum class Closing { Done, NotWritten, CrashedAfterWriting, CrashedNotWritten };
+
+struct OutcomeCase {
+    const char* name;
+    const char* actions;    // for the fixture converter, in the Source field
+    bool olderDestination;  // out.cdt is there before the run
+    const char* printed;
+    Closing closing;
+};
+
+void PrintTo(const OutcomeCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class RunOutcome : public MainWindow, public testing::WithParamInterface<OutcomeCase> {
+protected:
+    Seen Expected(Closing closing) const
+    {
+        switch (closing) {
+        case Closing::Done:
+            return DoneNotice();
+        case Closing::NotWritten:
+            return NotWrittenNotice();
+        case Closing::CrashedAfterWriting:
+            return CrashedNotice(true);
+        case Closing::CrashedNotWritten:
+            return CrashedNotice(false);
+        }
+        return DoneNotice();
+    }
+};
+
+}  // namespace
+
+TEST_P(RunOutcome, ClosingNoticeSaysWhatTheRunLeft)
+{
+    const OutcomeCase& c = GetParam();
+    if (c.olderDestination)
+        ExistingFile("out.cdt");
+    Fill(c.actions, "out.cdt");
+
+    Click(Item(IDC_GO));
+    EXPECT_TRUE(SameText(ClosesWith(Expected(c.closing)), Report("", c.actions, "out.cdt", "", c.printed)));
+    // Nothing is deleted, whatever the run left.
+    if (c.olderDestination) {
+        EXPECT_NE(GetFileAttributesA((folder + "\\out.cdt").c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, RunOutcome,
+    testing::Values(
+        OutcomeCase{"EmptiesAnOlderDestination", "--text=Error: no pulses found --empty --no-tape", true,
+                    "Error: no pulses found", Closing::NotWritten},
+        OutcomeCase{"CreatesAnEmptyDestination", "--text=Error: no pulses found --empty --no-tape", false,
+                    "Error: no pulses found", Closing::NotWritten},
+        OutcomeCase{"WritesThenCrashes", "--tape --text=half --crash", true, "half",
+                    Closing::CrashedAfterWriting},
+        OutcomeCase{"WritesThenOverflowsTheStack", "--tape --overflow", false, "",
+                    Closing::CrashedAfterWriting},
+        OutcomeCase{"CrashesBeforeWriting", "--text=half --crash", true, "half",
+                    Closing::CrashedNotWritten},
+        OutcomeCase{"EmptiesThenCrashes", "--empty --crash", true, "", Closing::CrashedNotWritten},
+        // 0xFFFFFFFF, 1 and 255 are no crash codes: old converters return such codes after good runs.
+        OutcomeCase{"WritesThenReturnsMinusOne", "--tape --exit=-1", false, "", Closing::Done},
+        OutcomeCase{"WritesThenReturnsOne", "--tape --exit=1", false, "", Closing::Done},
+        OutcomeCase{"WritesThenReturns255", "--tape --exit=255", true, "", Closing::Done}),
+    RowName());
+
+namespace {
+
+class SymbolicLinkDestination : public MainWindow {
+protected:
+    void TearDown() override
+    {
+        EXPECT_TRUE(RemoveSymbolicLink(folder, "link.cdt"));
+        MainWindow::TearDown();
+    }
+};
+
+// The size of a file, or -1 when it cannot be opened.
+long long SizeOf(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+        return -1;
+    return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+}  // namespace
+
+// The stamp is of the file written through the link, not of the link.
+TEST_F(SymbolicLinkDestination, WrittenThroughIsDone)
+{
+    std::string tape = ExistingFile("tape.cdt");
+    ASSERT_TRUE(MakeSymbolicLink(folder, "tape.cdt", "link.cdt"));
+    Fill("--text=Converted 3 blocks", "link.cdt");
+
+    EXPECT_TRUE(SameText(RunToDone(), Report("", "--text=Converted 3 blocks", "link.cdt", "",
+                                             "Converted 3 blocks")));
+    EXPECT_EQ(SizeOf(tape), 10) << "the tape image did not go through the link";
+}
