@@ -20,7 +20,7 @@ void ReplaceLogText(const char* text);
 // Runs the converter with its input closed and waits for it to end.
 ConsoleRun RunConverter(char* commandLine);
 
-// Releases what RunConverter returned.
+// Releases the output RunConverter returned.
 void ReleaseConverterOutput(char* output);
 
 // A file as it stands at one moment; last-write time and size in the
