@@ -466,6 +466,9 @@ DoubleBytePath MakeDoubleBytePath(const std::string& folder, std::size_t length,
 struct LengthCase {
     const char* name;
     std::size_t bytes;
+    // Without an extension the path ends in a double-byte character, which
+    // an ANSI read into 261 bytes would not split: it stopped at 259.
+    bool withExtension;
 };
 
 class DoubleByteLength : public NameIntoField,
@@ -479,11 +482,13 @@ TEST_P(DoubleByteLength, GoesThroughWholeOrIsRefusedAsTooLong)
 {
     if (GetACP() != 932)
         GTEST_SKIP() << "needs code page 932, this is " << GetACP();
-    std::size_t length = std::get<0>(GetParam()).bytes;
+    const LengthCase& c = std::get<0>(GetParam());
+    std::size_t length = c.bytes;
     Field field = std::get<1>(GetParam());
     Way way = std::get<2>(GetParam());
     bool isSource = field == Field::Source;
-    DoubleBytePath path = MakeDoubleBytePath(folder, length, isSource ? ".wav" : ".cdt");
+    DoubleBytePath path =
+        MakeDoubleBytePath(folder, length, !c.withExtension ? "" : isSource ? ".wav" : ".cdt");
     ASSERT_EQ(path.bytes.size(), length);
     ASSERT_TRUE(CreateSmallFile(path.wide));
     Fill("plain.wav", "plain.cdt");
@@ -522,8 +527,10 @@ TEST_P(DoubleByteLength, GoesThroughWholeOrIsRefusedAsTooLong)
 
 INSTANTIATE_TEST_SUITE_P(
     Lengths, DoubleByteLength,
-    testing::Combine(testing::Values(LengthCase{"Bytes259", 259}, LengthCase{"Bytes260", 260},
-                                     LengthCase{"Bytes261", 261}, LengthCase{"Bytes265", 265}),
+    testing::Combine(testing::Values(LengthCase{"Bytes259", 259, true}, LengthCase{"Bytes260", 260, true},
+                                     LengthCase{"Bytes261", 261, true},
+                                     LengthCase{"Bytes261EndingInKatakana", 261, false},
+                                     LengthCase{"Bytes265EndingInKatakana", 265, false}),
                      testing::Values(Field::Source, Field::Destination),
                      testing::Values(Way::Typed, Way::Pasted, Way::Picked)),
     NameCaseNamer<LengthCase>());
