@@ -24,29 +24,34 @@ constexpr std::size_t kReportFixedPartMax =
 // converter's output is never cut by the report.
 constexpr std::size_t kReportSize = kReportFixedPartMax + kCaptureLimit + 1;
 
+struct InputProblem {
+    const char* notice;  // nullptr: none
+    FieldToFix field;
+};
+
 // The first problem with the inputs, in the order the user should hear of
-// them, or nullptr. A quotation mark would end the quoted argument early and
-// let the rest of the path become arguments of its own; no Windows file name
-// holds one.
-const char* FindInputProblem(const char* source, const char* destination, FieldsExact exact)
+// them, and the field it lies in. A quotation mark would end the quoted
+// argument early and let the rest of the path become arguments of its own;
+// no Windows file name holds one.
+InputProblem FindInputProblem(const char* source, const char* destination, FieldsExact exact)
 {
     if (source[0] == '\0')
-        return "Source file missing";
+        return {"Source file missing", FieldToFix::Source};
     if (destination[0] == '\0')
-        return "Destination file missing";
+        return {"Destination file missing", FieldToFix::Destination};
     if (std::strlen(source) > kPathMax)
-        return "Source path too long";
+        return {"Source path too long", FieldToFix::Source};
     if (std::strlen(destination) > kPathMax)
-        return "Destination path too long";
+        return {"Destination path too long", FieldToFix::Destination};
     if (!exact.source)
-        return kUnsupportedInSource;
+        return {kUnsupportedInSource, FieldToFix::Source};
     if (!exact.destination)
-        return kUnsupportedInDestination;
+        return {kUnsupportedInDestination, FieldToFix::Destination};
     if (std::strchr(source, '"'))
-        return "Quotation mark in source path";
+        return {"Quotation mark in source path", FieldToFix::Source};
     if (std::strchr(destination, '"'))
-        return "Quotation mark in destination path";
-    return nullptr;
+        return {"Quotation mark in destination path", FieldToFix::Destination};
+    return {nullptr, FieldToFix::None};
 }
 
 // A converter that fails often says so only in its output and may return
@@ -68,12 +73,13 @@ void AppendLine(char (&report)[N], const char* label, const char* value, const c
 
 }  // namespace
 
-void ConversionRequest(AppState& state, const char* source, const char* destination,
-                       int selection, FieldsExact exact)
+FieldToFix ConversionRequest(AppState& state, const char* source, const char* destination,
+                             int selection, FieldsExact exact)
 {
-    if (const char* problem = FindInputProblem(source, destination, exact)) {
-        ShowRequestNotice(problem, NoticeKind::Failure);
-        return;
+    InputProblem problem = FindInputProblem(source, destination, exact);
+    if (problem.notice) {
+        ShowRequestNotice(problem.notice, NoticeKind::Failure);
+        return problem.field;
     }
 
     // The list always has a row selected; anything else falls back to "none"
@@ -98,7 +104,7 @@ void ConversionRequest(AppState& state, const char* source, const char* destinat
     if (!output) {
         // The runner has shown why; a second notice would only bury it.
         ReplaceLogText(report);
-        return;
+        return FieldToFix::None;
     }
     FileStamp after = StampFile(destination);
     AppendText(report, output);
@@ -109,4 +115,5 @@ void ConversionRequest(AppState& state, const char* source, const char* destinat
         ShowRequestNotice("Done!", NoticeKind::Completion);
     else
         ShowRequestNotice("Destination file not written", NoticeKind::Failure);
+    return FieldToFix::None;
 }

@@ -18,11 +18,15 @@ struct FieldsExact {
 constexpr char kUnsupportedInSource[] = "Unsupported character in source path";
 constexpr char kUnsupportedInDestination[] = "Unsupported character in destination path";
 
+// The field a refusal names, so that the user can mend it at once.
+enum class FieldToFix { None, Source, Destination };
+
 // What Go does: checks the inputs, records the loader row in `state`, writes
 // the report, runs the converter, shows its output in the log pane and ends
 // with "Done!" if the destination file was written, else with "Destination
 // file not written"; after a runner failure with the runner's own notice
 // alone. `selection` is the Type list's current row; `exact` is left out by
-// callers whose texts were ANSI from the start.
-void ConversionRequest(AppState& state, const char* source, const char* destination,
+// callers whose texts were ANSI from the start. Returns the field that a
+// refusal of the inputs names, or None when the converter ran.
+FieldToFix ConversionRequest(AppState& state, const char* source, const char* destination,
                        int selection, FieldsExact exact = {});

@@ -49,7 +49,8 @@ TEST_F(ConversionRequestTest, FullRunWritesReportRunsConverterAndSaysDone)
     CopyText(state.tempFilePath, "C:\\tapes\\game.tmp");
     Fake().converterOutput = "converted 3 blocks\r\n";
 
-    ConversionRequest(state, "C:\\tapes\\game.wav", "C:\\tapes\\game.cdt", 18);
+    EXPECT_EQ(ConversionRequest(state, "C:\\tapes\\game.wav", "C:\\tapes\\game.cdt", 18),
+              FieldToFix::None);
 
     std::string command = "varkelto.exe /slock1 \"C:\\tapes\\game.wav\" \"C:\\tapes\\game.cdt\"";
     std::string report = Head() +
@@ -207,6 +208,7 @@ struct RefusedCase {
     std::string source;
     std::string destination;
     const char* notice;
+    FieldToFix field;  // the one the notice names, where the focus goes
     FieldsExact exact = {};  // false: the field held a character the code page lacks
 };
 
@@ -221,7 +223,8 @@ TEST_P(RefusedRequest, ShowsOneNoticeAndChangesNothing)
     AppState state;
     state.loaderIndex = 7;
 
-    ConversionRequest(state, c.source.c_str(), c.destination.c_str(), 12, c.exact);
+    EXPECT_EQ(ConversionRequest(state, c.source.c_str(), c.destination.c_str(), 12, c.exact),
+              c.field);
 
     std::vector<Event> expected = {{Event::FailureNotice, c.notice}};
     EXPECT_EQ(Fake().events, expected);
@@ -232,24 +235,29 @@ TEST_P(RefusedRequest, ShowsOneNoticeAndChangesNothing)
 // characters is the shortest that counts as too long.
 const std::string kTooLong(kPathSize, 'x');
 const std::string kLongest(kPathSize - 1, 'x');
+constexpr FieldToFix kSource = FieldToFix::Source;
+constexpr FieldToFix kDestination = FieldToFix::Destination;
 
 INSTANTIATE_TEST_SUITE_P(
     InOrder, RefusedRequest,
     testing::Values(
-        RefusedCase{"", "", "Source file missing"},
-        RefusedCase{"", "b.cdt", "Source file missing"},
-        RefusedCase{"a.wav", "", "Destination file missing"},
-        RefusedCase{kTooLong, "", "Destination file missing"},
-        RefusedCase{kTooLong, kTooLong, "Source path too long"},
-        RefusedCase{"a\".wav", kTooLong, "Destination path too long"},
-        RefusedCase{kLongest, kTooLong, "Destination path too long"},
-        RefusedCase{"a\".wav", "b\".cdt", "Quotation mark in source path"},
-        RefusedCase{"a.wav\" \"/evil", "b.cdt", "Quotation mark in source path"},
-        RefusedCase{"a.wav", "b.cdt\"", "Quotation mark in destination path"},
-        RefusedCase{"", "b.cdt", "Source file missing", {false, false}},
-        RefusedCase{kTooLong, "b.cdt", "Source path too long", {false, false}},
-        RefusedCase{"a.wav", kTooLong, "Destination path too long", {false, true}},
-        RefusedCase{"a.wav", "b.cdt", "Unsupported character in source path", {false, false}},
+        RefusedCase{"", "", "Source file missing", kSource},
+        RefusedCase{"", "b.cdt", "Source file missing", kSource},
+        RefusedCase{"a.wav", "", "Destination file missing", kDestination},
+        RefusedCase{kTooLong, "", "Destination file missing", kDestination},
+        RefusedCase{kTooLong, kTooLong, "Source path too long", kSource},
+        RefusedCase{"a\".wav", kTooLong, "Destination path too long", kDestination},
+        RefusedCase{kLongest, kTooLong, "Destination path too long", kDestination},
+        RefusedCase{"a\".wav", "b\".cdt", "Quotation mark in source path", kSource},
+        RefusedCase{"a.wav\" \"/evil", "b.cdt", "Quotation mark in source path", kSource},
+        RefusedCase{"a.wav", "b.cdt\"", "Quotation mark in destination path", kDestination},
+        RefusedCase{"", "b.cdt", "Source file missing", kSource, {false, false}},
+        RefusedCase{kTooLong, "b.cdt", "Source path too long", kSource, {false, false}},
+        RefusedCase{"a.wav", kTooLong, "Destination path too long", kDestination, {false, true}},
+        RefusedCase{"a.wav", "b.cdt", "Unsupported character in source path", kSource,
+                    {false, false}},
         // A stand-in for a character the user never typed is no quotation mark of theirs.
-        RefusedCase{"a\".wav", "b\".cdt", "Unsupported character in source path", {false, true}},
-        RefusedCase{"a\".wav", "b.cdt", "Unsupported character in destination path", {true, false}}));
+        RefusedCase{"a\".wav", "b\".cdt", "Unsupported character in source path", kSource,
+                    {false, true}},
+        RefusedCase{"a\".wav", "b.cdt", "Unsupported character in destination path", kDestination,
+                    {true, false}}));
