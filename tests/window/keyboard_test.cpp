@@ -49,8 +49,9 @@ bool PressAltG(HWND dialog)
 TEST_F(MainWindow, TabVisitsEveryControlInTemplateOrderTheTypeListIncluded)
 {
     ASSERT_TRUE(WaitForFocus(Item(IDC_GO))) << "Go has not the focus at start";
+    // Round to Go again: Tab leaves the log pane too.
     for (int id : {IDC_QUIT, IDC_SOURCE, IDC_DEST, IDC_BROWSE_SOURCE, IDC_BROWSE_DEST, IDC_TYPE,
-                   IDC_LOG}) {
+                   IDC_LOG, IDC_GO}) {
         ASSERT_TRUE(PressKeyOnKeyboard(dialog, VK_TAB));
         ASSERT_TRUE(WaitForFocus(Item(id))) << "Tab did not reach the " << ControlName(id);
     }
@@ -71,7 +72,7 @@ TEST_F(MainWindow, ArrowKeysChooseTheTypeRowThatAltGRunsWith)
         {VK_UP, 0}, {VK_DOWN, 1},  // the first row stays
         {VK_END, 21},
         {VK_DOWN, 21}, {VK_UP, 20},  // the last row stays
-        {VK_UP, 19}, {VK_UP, 18},
+        {VK_HOME, 0}, {VK_END, 21}, {VK_UP, 20}, {VK_UP, 19}, {VK_UP, 18},
     };
     for (const auto& [key, row] : steps) {
         ASSERT_TRUE(PressKeyOnKeyboard(dialog, key));
