@@ -18,9 +18,28 @@ AppState appState;
 // a second Go, a Quit, a picker or a close meanwhile: all are ignored.
 bool requestRunning = false;
 
+// The program's icon at the sizes the title bar (small) and Alt+Tab and the
+// taskbar (big) ask for; the dialog holds them until it is destroyed.
+HICON smallIcon = nullptr;
+HICON bigIcon = nullptr;
+
+HICON LoadProgramIcon(HWND dialog, int widthMetric, int heightMetric)
+{
+    auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(dialog, GWLP_HINSTANCE));
+    // Not LR_SHARED: a shared icon comes back at the size of its first load.
+    return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_PROGRAM), IMAGE_ICON,
+                                         GetSystemMetrics(widthMetric),
+                                         GetSystemMetrics(heightMetric), 0));
+}
+
 void OnInitDialog(HWND dialog)
 {
     SetRequestWindow(dialog);
+
+    smallIcon = LoadProgramIcon(dialog, SM_CXSMICON, SM_CYSMICON);
+    bigIcon = LoadProgramIcon(dialog, SM_CXICON, SM_CYICON);
+    SendMessageW(dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
+    SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon));
 
     HWND typeList = GetDlgItem(dialog, IDC_TYPE);
     for (const LoaderEntry& entry : LoaderTable)
@@ -28,6 +47,14 @@ void OnInitDialog(HWND dialog)
     SendMessageA(typeList, CB_SETCURSEL, appState.loaderIndex, 0);
 
     SetDlgItemTextA(dialog, IDC_LOG, BuildReportHead());
+}
+
+void OnDestroy()
+{
+    DestroyIcon(smallIcon);
+    DestroyIcon(bigIcon);
+    smallIcon = nullptr;
+    bigIcon = nullptr;
 }
 
 // Reads a field once, as the user's text, and converts it once into the
@@ -43,13 +70,18 @@ PathField ReadField(HWND dialog, int id)
     return field;
 }
 
-void OnGo(HWND dialog)
+FieldToFix OnGo(HWND dialog)
 {
     PathField source = ReadField(dialog, IDC_SOURCE);
     PathField destination = ReadField(dialog, IDC_DEST);
     int selection = static_cast<int>(SendDlgItemMessageA(dialog, IDC_TYPE, CB_GETCURSEL, 0, 0));
 
-    ConversionRequest(appState, source, destination, selection);
+    return ConversionRequest(appState, source, destination, selection);
+}
+
+int FieldId(FieldToFix field)
+{
+    return field == FieldToFix::Source ? IDC_SOURCE : IDC_DEST;
 }
 
 void RunOneRequest(HWND dialog)
@@ -57,10 +89,16 @@ void RunOneRequest(HWND dialog)
     // An ownerless notice, or a click that came meanwhile, may have moved it.
     HWND focus = GetFocus();
     requestRunning = true;
-    OnGo(dialog);
+    FieldToFix field = OnGo(dialog);
     requestRunning = false;
-    if (IsWindow(focus))
+    if (field != FieldToFix::None) {
+        // The dialog's own focus move selects the field's text as Tab does,
+        // so the user's next keys replace it.
+        SendMessageW(dialog, WM_NEXTDLGCTL,
+                     reinterpret_cast<WPARAM>(GetDlgItem(dialog, FieldId(field))), TRUE);
+    } else if (IsWindow(focus)) {
         SetFocus(focus);
+    }
 }
 
 BOOL OnCommand(HWND dialog, WORD id)
@@ -106,6 +144,9 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
             return TRUE;
         EndDialog(window, 0);
         return TRUE;
+    case WM_DESTROY:
+        OnDestroy();
+        return FALSE;
     default:
         return FALSE;
     }

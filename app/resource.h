@@ -1,5 +1,8 @@
 #pragma once
 
+// The first icon in the exe: the one Explorer shows for it.
+#define IDI_PROGRAM 1
+
 #define IDD_MAIN 101
 
 #define IDC_GO 1001

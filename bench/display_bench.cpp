@@ -1,12 +1,15 @@
 // Times how long the log pane takes to show a full report, for converter
 // output of three shapes and a range of sizes. The pane is the program's own:
 // its dialog template and manifest are read from the built varkeltogui.exe,
-// so the bench measures whatever the program ships. A twin of the pane that
-// wraps words (no ES_AUTOHSCROLL | WS_HSCROLL) shows what wrapping costs.
+// so the bench measures whatever the program ships. With "wrapping" a twin of
+// the pane that wraps words (no ES_AUTOHSCROLL | WS_HSCROLL) shows what
+// wrapping costs; its long lines take minutes, so it runs only when asked.
+//   display_bench [wrapping]
 #include <windows.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -274,8 +277,9 @@ void PrintPane(const PaneFigures& pane)
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    bool withWrappingTwin = argc > 1 && std::strcmp(argv[1], "wrapping") == 0;
     HWND dialog = OpenProgramDialog(BenchDialogProc);
     HWND logPane = dialog ? GetDlgItem(dialog, IDC_LOG) : nullptr;
     if (!logPane) {
@@ -291,7 +295,8 @@ int main()
     PumpMessages();
 
     MeasurePane(shipped, wrapping.pane);
-    MeasurePane(wrapping, shipped.pane);
+    if (withWrappingTwin)
+        MeasurePane(wrapping, shipped.pane);
 
     std::printf("Showing the report: SetWindowText of the full report and its paint\n");
     std::printf("(the pane: %d characters a line, edit control of\n %s;\n",
@@ -300,7 +305,8 @@ int main()
                 kMaxRuns);
     std::printf(" k: t ~ n^k from the size above, 1 linear, 2 quadratic)\n");
     PrintPane(shipped);
-    PrintPane(wrapping);
+    if (withWrappingTwin)
+        PrintPane(wrapping);
     DestroyWindow(dialog);
     return 0;
 }

@@ -25,32 +25,37 @@ constexpr std::size_t kReportFixedPartMax =
 // converter's output is never cut by the report.
 constexpr std::size_t kReportSize = kReportFixedPartMax + kCaptureLimit + 1;
 
+struct InputProblem {
+    const char* notice;  // nullptr: none
+    FieldToFix field;
+};
+
 // The first problem with the inputs, in the order the user should hear of
-// them, or nullptr. A quotation mark would end the quoted argument early and
-// let the rest of the path become arguments of its own; no Windows file name
-// holds one. A converter that overwrites its own source destroys the
-// recording the user wanted converted.
-const char* FindInputProblem(const PathField& source, const PathField& destination)
+// them, and the field it lies in. A quotation mark would end the quoted
+// argument early and let the rest of the path become arguments of its own;
+// no Windows file name holds one. A converter that overwrites its own source
+// destroys the recording the user wanted converted.
+InputProblem FindInputProblem(const PathField& source, const PathField& destination)
 {
     if (source.form == AnsiForm::Exact && source.text[0] == '\0')
-        return "Source file missing";
+        return {"Source file missing", FieldToFix::Source};
     if (destination.form == AnsiForm::Exact && destination.text[0] == '\0')
-        return "Destination file missing";
+        return {"Destination file missing", FieldToFix::Destination};
     if (source.form == AnsiForm::TooLong)
-        return kSourceTooLong;
+        return {kSourceTooLong, FieldToFix::Source};
     if (destination.form == AnsiForm::TooLong)
-        return kDestinationTooLong;
+        return {kDestinationTooLong, FieldToFix::Destination};
     if (source.form == AnsiForm::Unsupported)
-        return kUnsupportedInSource;
+        return {kUnsupportedInSource, FieldToFix::Source};
     if (destination.form == AnsiForm::Unsupported)
-        return kUnsupportedInDestination;
+        return {kUnsupportedInDestination, FieldToFix::Destination};
     if (std::strchr(source.text, '"'))
-        return "Quotation mark in source path";
+        return {"Quotation mark in source path", FieldToFix::Source};
     if (std::strchr(destination.text, '"'))
-        return "Quotation mark in destination path";
+        return {"Quotation mark in destination path", FieldToFix::Destination};
     if (SameExistingFile(source.text, destination.text))
-        return "Source and destination are the same file";
-    return nullptr;
+        return {"Source and destination are the same file", FieldToFix::Destination};
+    return {nullptr, FieldToFix::None};
 }
 
 // A converter that fails often says so only in its output and may return
@@ -94,12 +99,13 @@ bool IsCrashExitCode(unsigned long exitCode)
     return (exitCode & 0xFFFF0000UL) == 0xC0000000UL && exitCode != 0xC000013AUL;
 }
 
-void ConversionRequest(AppState& state, const PathField& sourceField,
-                       const PathField& destinationField, int selection)
+FieldToFix ConversionRequest(AppState& state, const PathField& sourceField,
+                             const PathField& destinationField, int selection)
 {
-    if (const char* problem = FindInputProblem(sourceField, destinationField)) {
-        ShowRequestNotice(problem, NoticeKind::Failure);
-        return;
+    InputProblem problem = FindInputProblem(sourceField, destinationField);
+    if (problem.notice) {
+        ShowRequestNotice(problem.notice, NoticeKind::Failure);
+        return problem.field;
     }
 
     // The list always has a row selected; anything else falls back to "none"
@@ -126,7 +132,7 @@ void ConversionRequest(AppState& state, const PathField& sourceField,
     if (!run.output) {
         // The runner has shown why; a second notice would only bury it.
         ReplaceLogText(report);
-        return;
+        return FieldToFix::None;
     }
     FileStamp after = StampFile(destination);
     AppendText(report, run.output);
@@ -134,4 +140,5 @@ void ConversionRequest(AppState& state, const PathField& sourceField,
 
     ReplaceLogText(report);
     ShowClosingNotice(run, WasWritten(before, after));
+    return FieldToFix::None;
 }

@@ -9,14 +9,18 @@ constexpr char kDestinationTooLong[] = "Destination path too long";
 constexpr char kUnsupportedInSource[] = "Unsupported character in source path";
 constexpr char kUnsupportedInDestination[] = "Unsupported character in destination path";
 
+// The field a refusal names, so that the user can mend it at once.
+enum class FieldToFix { None, Source, Destination };
+
 // What Go does: checks the inputs, records the loader row in `state`, writes
 // the report, runs the converter, shows its output in the log pane and ends
 // with a notice of what the run left: "Done!" if the destination file was
 // written, else "Destination file not written", either after a crash of the
 // converter; after a runner failure the runner's own notice alone.
-// `selection` is the Type list's current row.
-void ConversionRequest(AppState& state, const PathField& source, const PathField& destination,
-                       int selection);
+// `selection` is the Type list's current row. Returns the field that a
+// refusal of the inputs names, or None when the converter ran.
+FieldToFix ConversionRequest(AppState& state, const PathField& source,
+                             const PathField& destination, int selection);
 
 // Whether a converter's exit code says it ended by an unhandled exception.
 bool IsCrashExitCode(unsigned long exitCode);

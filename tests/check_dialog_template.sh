@@ -51,7 +51,7 @@ expected=$(
   control "..." 1111 BUTTON 352 5 16 15 WS_TABSTOP BS_PUSHBUTTON
   control "..." 1121 BUTTON 352 25 16 15 WS_TABSTOP BS_PUSHBUTTON
   control "Type :" -1 STATIC 5 48 80 10 WS_GROUP SS_LEFT
-  control "" 1021 COMBOBOX 50 46 300 1045 CBS_DROPDOWNLIST
+  control "" 1021 COMBOBOX 50 46 300 1045 CBS_DROPDOWNLIST WS_TABSTOP
   # The log pane also scrolls sideways (ES_AUTOHSCROLL, WS_HSCROLL) rather
   # than wrap: wrapping a long line takes minutes.
   control "" 1013 EDIT 2 68 456 230 WS_BORDER WS_VSCROLL WS_HSCROLL WS_TABSTOP ES_MULTILINE \

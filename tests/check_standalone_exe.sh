@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks what a user sees of varkeltogui.exe before running it: a 32-bit GUI
-# program that needs no DLL beyond those of every Windows, whose properties
-# show its version and whose manifest asks for no elevation, takes the system's
-# look and declares DPI awareness.
+# program with its icon, that needs no DLL beyond those of every Windows,
+# whose properties show its version and whose manifest asks for no elevation,
+# takes the system's look and declares DPI awareness.
 #   tests/check_standalone_exe.sh EXE OBJDUMP WINDRES VERSION
 set -euo pipefail
 
@@ -33,6 +33,11 @@ if ! resources=$("$windres" -i "$exe" -O rc 2>/dev/null); then
   fail "no resources"
   exit 1
 fi
+
+# Explorer, the taskbar and Alt+Tab show the exe's first icon group.
+[ "$(grep -c ' 14 /\* RT_GROUP_ICON \*/$' <<<"$resources")" = 1 ] ||
+  fail "not exactly one icon group"
+grep -q '^1 14 /\* RT_GROUP_ICON \*/$' <<<"$resources" || fail "the icon group is not resource 1"
 
 # VERSIONINFO: the fixed numbers, then each VALUE line as name=text.
 fixed_version=${version//./, }
@@ -98,4 +103,4 @@ EOF
 fi
 
 [ "$failures" -eq 0 ] || exit 1
-echo "$exe: 32-bit GUI exe, imports $(tr '\n' ' ' <<<"$imports")with version $version and manifest"
+echo "$exe: 32-bit GUI exe, imports $(tr '\n' ' ' <<<"$imports")with icon, version $version and manifest"

@@ -61,7 +61,8 @@ TEST_F(ConversionRequestTest, FullRunWritesReportRunsConverterAndSaysDone)
     CopyText(state.tempFilePath, "C:\\tapes\\game.tmp");
     Fake().converterOutput = "converted 3 blocks\r\n";
 
-    ConversionRequest(state, Exact("C:\\tapes\\game.wav"), Exact("C:\\tapes\\game.cdt"), 18);
+    EXPECT_EQ(ConversionRequest(state, Exact("C:\\tapes\\game.wav"), Exact("C:\\tapes\\game.cdt"), 18),
+              FieldToFix::None);
 
     std::string command = "varkelto.exe /slock1 \"C:\\tapes\\game.wav\" \"C:\\tapes\\game.cdt\"";
     std::string report = Head() +
@@ -282,6 +283,7 @@ struct RefusedCase {
     PathField source;
     PathField destination;
     const char* notice;
+    FieldToFix field;       // the one the notice names, where the focus goes
     bool sameFile = false;  // both names lead to one existing file
 };
 
@@ -297,7 +299,7 @@ TEST_P(RefusedRequest, ShowsOneNoticeAndChangesNothing)
     AppState state;
     state.loaderIndex = 7;
 
-    ConversionRequest(state, c.source, c.destination, 12);
+    EXPECT_EQ(ConversionRequest(state, c.source, c.destination, 12), c.field);
 
     std::vector<Event> expected = {{Event::FailureNotice, c.notice}};
     EXPECT_EQ(Fake().events, expected);
@@ -305,34 +307,36 @@ TEST_P(RefusedRequest, ShowsOneNoticeAndChangesNothing)
 }
 
 const PathField kLongest = Exact(std::string(kPathSize - 1, 'x'));
+constexpr FieldToFix kSource = FieldToFix::Source;
+constexpr FieldToFix kDestination = FieldToFix::Destination;
 
 INSTANTIATE_TEST_SUITE_P(
     InOrder, RefusedRequest,
     testing::Values(
-        RefusedCase{Exact(""), Exact(""), "Source file missing"},
-        RefusedCase{Exact(""), Exact("b.cdt"), "Source file missing"},
-        RefusedCase{Exact("a.wav"), Exact(""), "Destination file missing"},
+        RefusedCase{Exact(""), Exact(""), "Source file missing", kSource},
+        RefusedCase{Exact(""), Exact("b.cdt"), "Source file missing", kSource},
+        RefusedCase{Exact("a.wav"), Exact(""), "Destination file missing", kDestination},
         // A text too long to hold is no missing one, but missing comes first.
-        RefusedCase{kTooLong, Exact(""), "Destination file missing"},
-        RefusedCase{Exact(""), kTooLong, "Source file missing"},
-        RefusedCase{kUnsupported, Exact(""), "Destination file missing"},
-        RefusedCase{kTooLong, kTooLong, "Source path too long"},
-        RefusedCase{Exact("a\".wav"), kTooLong, "Destination path too long"},
-        RefusedCase{kLongest, kTooLong, "Destination path too long"},
-        RefusedCase{kTooLong, kUnsupported, "Source path too long"},
-        RefusedCase{kUnsupported, kTooLong, "Destination path too long"},
-        RefusedCase{Exact("a\".wav"), Exact("b\".cdt"), "Quotation mark in source path"},
-        RefusedCase{Exact("a.wav\" \"/evil"), Exact("b.cdt"), "Quotation mark in source path"},
-        RefusedCase{Exact("a.wav"), Exact("b.cdt\""), "Quotation mark in destination path"},
-        RefusedCase{kUnsupported, Exact("b.cdt"), "Unsupported character in source path"},
+        RefusedCase{kTooLong, Exact(""), "Destination file missing", kDestination},
+        RefusedCase{Exact(""), kTooLong, "Source file missing", kSource},
+        RefusedCase{kUnsupported, Exact(""), "Destination file missing", kDestination},
+        RefusedCase{kTooLong, kTooLong, "Source path too long", kSource},
+        RefusedCase{Exact("a\".wav"), kTooLong, "Destination path too long", kDestination},
+        RefusedCase{kLongest, kTooLong, "Destination path too long", kDestination},
+        RefusedCase{kTooLong, kUnsupported, "Source path too long", kSource},
+        RefusedCase{kUnsupported, kTooLong, "Destination path too long", kDestination},
+        RefusedCase{Exact("a\".wav"), Exact("b\".cdt"), "Quotation mark in source path", kSource},
+        RefusedCase{Exact("a.wav\" \"/evil"), Exact("b.cdt"), "Quotation mark in source path", kSource},
+        RefusedCase{Exact("a.wav"), Exact("b.cdt\""), "Quotation mark in destination path", kDestination},
+        RefusedCase{kUnsupported, Exact("b.cdt"), "Unsupported character in source path", kSource},
         // A stand-in for a character the user never typed is no quotation mark of theirs.
-        RefusedCase{kUnsupported, Exact("b\".cdt"), "Unsupported character in source path"},
-        RefusedCase{Exact("a\".wav"), kUnsupported, "Unsupported character in destination path"},
+        RefusedCase{kUnsupported, Exact("b\".cdt"), "Unsupported character in source path", kSource},
+        RefusedCase{Exact("a\".wav"), kUnsupported, "Unsupported character in destination path", kDestination},
         // The same file is judged last, by the file system, of names that passed the rest.
-        RefusedCase{Exact("game.cdt"), Exact("game.cdt"), "Source and destination are the same file",
+        RefusedCase{Exact("game.cdt"), Exact("game.cdt"), "Source and destination are the same file", kDestination,
                     true},
-        RefusedCase{Exact("game.cdt"), Exact(""), "Destination file missing", true},
-        RefusedCase{Exact("game.cdt"), kTooLong, "Destination path too long", true},
-        RefusedCase{kUnsupported, Exact("game.cdt"), "Unsupported character in source path", true},
-        RefusedCase{Exact("game.cdt"), Exact("game\".cdt"), "Quotation mark in destination path",
+        RefusedCase{Exact("game.cdt"), Exact(""), "Destination file missing", kDestination, true},
+        RefusedCase{Exact("game.cdt"), kTooLong, "Destination path too long", kDestination, true},
+        RefusedCase{kUnsupported, Exact("game.cdt"), "Unsupported character in source path", kSource, true},
+        RefusedCase{Exact("game.cdt"), Exact("game\".cdt"), "Quotation mark in destination path", kDestination,
                     true}));

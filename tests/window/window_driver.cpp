@@ -434,21 +434,33 @@ void PressAltKey(HWND focused, UINT virtualKey)
     PostMessageA(focused, WM_SYSKEYUP, virtualKey, KeyData(virtualKey, true, true));
 }
 
-bool PressKeyOnKeyboard(HWND window, UINT virtualKey)
+bool PressKeysOnKeyboard(HWND window, std::initializer_list<UINT> virtualKeys)
 {
     SetForegroundWindow(window);
-    DWORD start = GetTickCount();
-    while (GetForegroundWindow() != window) {
-        if (GetTickCount() - start > kWaitMs)
-            return false;
-        Sleep(10);
+    if (!WaitUntil(kWaitMs, [&] { return GetForegroundWindow() == window; }))
+        return false;
+    // Down in the order given, up in the reverse: Alt, then G, then G up, Alt up.
+    std::vector<INPUT> keys;
+    for (UINT key : virtualKeys) {
+        INPUT down = {};
+        down.type = INPUT_KEYBOARD;
+        down.ki.wVk = static_cast<WORD>(key);
+        keys.push_back(down);
     }
-    INPUT keys[2] = {};
-    keys[0].type = INPUT_KEYBOARD;
-    keys[0].ki.wVk = static_cast<WORD>(virtualKey);
-    keys[1] = keys[0];
-    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    return SendInput(2, keys, sizeof keys[0]) == 2;
+    for (auto key = virtualKeys.end(); key != virtualKeys.begin();) {
+        INPUT up = {};
+        up.type = INPUT_KEYBOARD;
+        up.ki.wVk = static_cast<WORD>(*--key);
+        up.ki.dwFlags = KEYEVENTF_KEYUP;
+        keys.push_back(up);
+    }
+    auto count = static_cast<UINT>(keys.size());
+    return SendInput(count, keys.data(), sizeof keys[0]) == count;
+}
+
+bool PressKeyOnKeyboard(HWND window, UINT virtualKey)
+{
+    return PressKeysOnKeyboard(window, {virtualKey});
 }
 
 void TypeChar(HWND focused, char character)
@@ -456,6 +468,14 @@ void TypeChar(HWND focused, char character)
     UINT virtualKey = LOBYTE(VkKeyScanA(character));
     PostMessageA(focused, WM_CHAR, static_cast<unsigned char>(character),
                  KeyData(virtualKey, false, false));
+}
+
+std::optional<std::pair<DWORD, DWORD>> EditSelection(HWND edit)
+{
+    LRESULT packed = 0;
+    if (!Send(edit, EM_GETSEL, 0, 0, &packed))
+        return std::nullopt;
+    return std::make_pair<DWORD, DWORD>(LOWORD(packed), HIWORD(packed));
 }
 
 void PlaceCaret(HWND edit, std::size_t position)

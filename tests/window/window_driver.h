@@ -7,8 +7,10 @@
 
 #include <windows.h>
 
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 constexpr DWORD kWaitMs = 5000;
@@ -88,7 +90,12 @@ void TypeChar(HWND focused, char character);
 // input, which, unlike posted key messages, also sets the key state that the
 // program may ask for. False if the window would not come to the front.
 bool PressKeyOnKeyboard(HWND window, UINT virtualKey);
+// Keys held together, such as {VK_MENU, 'G'} for Alt+G.
+bool PressKeysOnKeyboard(HWND window, std::initializer_list<UINT> virtualKeys);
 void PlaceCaret(HWND edit, std::size_t position);  // as a click in the text would
+// The first and the one-past-last character selected in an edit (UTF-16
+// units); both the caret's place when nothing is selected.
+std::optional<std::pair<DWORD, DWORD>> EditSelection(HWND edit);
 // The window that has the keyboard focus in `window`'s thread, or nullptr;
 // waiting until `control` has it.
 HWND Focused(HWND window);
