@@ -74,13 +74,20 @@ void ReplaceLogText(const char* text)
     lastFillMs = NowMs() - start;
 }
 
-char* RunConverter(char*)
+// The report is timed whole, when it is set at the end.
+void FinishLogText(const char* text)
+{
+    ReplaceLogText(text);
+}
+
+ConsoleRun RunConverter(char*)
 {
     std::size_t size = outputUnderTest->size() + 1;
-    char* output = static_cast<char*>(GlobalAlloc(GMEM_FIXED, size));
-    if (output)
-        CopyMemory(output, outputUnderTest->c_str(), size);
-    return output;
+    ConsoleRun run;
+    run.output = static_cast<char*>(GlobalAlloc(GMEM_FIXED, size));
+    if (run.output)
+        CopyMemory(run.output, outputUnderTest->c_str(), size);
+    return run;
 }
 
 void ReleaseConverterOutput(char* output)
@@ -92,6 +99,16 @@ void ReleaseConverterOutput(char* output)
 FileStamp StampFile(const char*)
 {
     return FileStamp();
+}
+
+bool RemoveFile(const char*)
+{
+    return true;
+}
+
+bool QuittingAfterRun()
+{
+    return false;
 }
 
 namespace {

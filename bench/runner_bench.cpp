@@ -53,7 +53,7 @@ std::string FixtureCommand(const RunnerCase& run)
 double TimeRunner(std::string command, std::size_t expected)
 {
     double start = NowMs();
-    char* captured = RunConsoleApp(&command[0], "");
+    char* captured = RunConsoleApp(&command[0], "").output;
     double elapsed = NowMs() - start;
     std::size_t got = captured ? lstrlenA(captured) : 0;
     if (!captured || got != expected) {

@@ -58,6 +58,19 @@ bool WasWritten(const FileStamp& before, const FileStamp& after)
     return !before.exists || after.lastWrite != before.lastWrite || after.size != before.size;
 }
 
+// A destination that the stopped run made is a partial tape image and goes;
+// one that was there before and was changed is left, as it is the user's.
+// The notice that says which.
+const char* CleanUpAfterStop(const char* destination, const FileStamp& before,
+                             const FileStamp& after)
+{
+    if (!before.exists && after.exists && RemoveFile(destination))
+        return "Conversion stopped";
+    if (WasWritten(before, after))
+        return "Conversion stopped; destination file incomplete";
+    return "Conversion stopped";
+}
+
 template <std::size_t N>
 void AppendLine(char (&report)[N], const char* label, const char* value, const char* lineEnd)
 {
@@ -93,20 +106,30 @@ void ConversionRequest(AppState& state, const char* source, const char* destinat
     BuildCommandLine(switchText, source, destination, commandLine);
     AppendLine(report, "", commandLine, kParagraphBreak);
 
+    // The pane shows the report so far at once; the output follows as it
+    // arrives.
+    ReplaceLogText(report);
     FileStamp before = StampFile(destination);
-    char* output = RunConverter(commandLine);
-    if (!output) {
-        // The runner has shown why; a second notice would only bury it.
+    ConsoleRun run = RunConverter(commandLine);
+    if (!run.output) {
+        // The runner has shown why; a second notice would only bury it. The
+        // report goes without the output, part of which may have been shown.
         ReplaceLogText(report);
         return;
     }
     FileStamp after = StampFile(destination);
-    AppendText(report, output);
-    ReleaseConverterOutput(output);
+    AppendText(report, run.output);
+    ReleaseConverterOutput(run.output);
+    FinishLogText(report);
 
-    ReplaceLogText(report);
-    if (WasWritten(before, after))
+    // A stopped run ends with its own notice, whatever its exit code.
+    if (run.stopped) {
+        const char* notice = CleanUpAfterStop(destination, before, after);
+        if (!QuittingAfterRun())
+            ShowRequestNotice(notice, NoticeKind::Failure);
+    } else if (WasWritten(before, after)) {
         ShowRequestNotice("Done!", NoticeKind::Completion);
-    else
+    } else {
         ShowRequestNotice("Destination file not written", NoticeKind::Failure);
+    }
 }

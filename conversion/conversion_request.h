@@ -19,10 +19,12 @@ constexpr char kUnsupportedInSource[] = "Unsupported character in source path";
 constexpr char kUnsupportedInDestination[] = "Unsupported character in destination path";
 
 // What Go does: checks the inputs, records the loader row in `state`, writes
-// the report, runs the converter, shows its output in the log pane and ends
-// with "Done!" if the destination file was written, else with "Destination
-// file not written"; after a runner failure with the runner's own notice
-// alone. `selection` is the Type list's current row; `exact` is left out by
+// the report, runs the converter, shows its output in the log pane as it
+// arrives and ends with "Done!" if the destination file was written, else
+// with "Destination file not written"; after a runner failure with the
+// runner's own notice alone; after the user stopped the run with "Conversion
+// stopped" (a destination the run made is deleted) or "Conversion stopped;
+// destination file incomplete", or with no notice when they quit. `selection` is the Type list's current row; `exact` is left out by
 // callers whose texts were ANSI from the start.
 void ConversionRequest(AppState& state, const char* source, const char* destination,
                        int selection, FieldsExact exact = {});

@@ -3,6 +3,8 @@
 // What the conversion request needs of the main window and of the runner.
 // The program implements these on the real dialog; the tests record them.
 
+#include "runner/console_runner.h"
+
 enum class NoticeKind {
     Failure,     // caption "Error", warning icon
     Completion,  // caption "Information", information icon
@@ -14,9 +16,14 @@ void ShowRequestNotice(const char* message, NoticeKind kind);
 // Replaces the whole text of the log pane.
 void ReplaceLogText(const char* text);
 
-// Runs the converter with its input closed; returns its output, or nullptr
-// after a failure that the runner has already shown its notice for.
-char* RunConverter(char* commandLine);
+// The pane holds the start of `text`: what ReplaceLogText put there and the
+// converter's output shown behind it as it arrived. Adds the rest, so that
+// the pane holds `text` whole.
+void FinishLogText(const char* text);
+
+// Runs the converter with its input closed, showing its output behind the
+// log pane's text as it arrives, until it has ended or the user stopped it.
+ConsoleRun RunConverter(char* commandLine);
 
 // Releases what RunConverter returned.
 void ReleaseConverterOutput(char* output);
@@ -33,3 +40,10 @@ struct FileStamp {
 // Looks at `path` as the converter resolves it: a relative path from the
 // current directory, which the converter inherits.
 FileStamp StampFile(const char* path);
+
+// Deletes the file; false if it is still there.
+bool RemoveFile(const char* path);
+
+// The user stopped the run to quit: the request cleans up after it and
+// leaves without a notice.
+bool QuittingAfterRun();

@@ -31,16 +31,23 @@ void ReplaceLogText(const char* text)
     fake.events.push_back({RequestEvent::LogText, text});
 }
 
-char* RunConverter(char* commandLine)
+void FinishLogText(const char* text)
+{
+    fake.events.push_back({RequestEvent::LogTail, text});
+}
+
+ConsoleRun RunConverter(char* commandLine)
 {
     fake.events.push_back({RequestEvent::Run, commandLine});
     fake.converterRan = true;
+    ConsoleRun run;
+    run.stopped = fake.stopped;
     if (fake.runnerFails)
-        return nullptr;
-    char* output = static_cast<char*>(std::malloc(fake.converterOutput.size() + 1));
-    std::memcpy(output, fake.converterOutput.c_str(), fake.converterOutput.size() + 1);
+        return run;
+    run.output = static_cast<char*>(std::malloc(fake.converterOutput.size() + 1));
+    std::memcpy(run.output, fake.converterOutput.c_str(), fake.converterOutput.size() + 1);
     ++fake.outputsHeld;
-    return output;
+    return run;
 }
 
 void ReleaseConverterOutput(char* output)
@@ -54,4 +61,15 @@ FileStamp StampFile(const char* path)
 {
     fake.events.push_back({RequestEvent::Stamp, path});
     return fake.converterRan ? fake.after : fake.before;
+}
+
+bool RemoveFile(const char* path)
+{
+    fake.events.push_back({RequestEvent::Remove, path});
+    return true;
+}
+
+bool QuittingAfterRun()
+{
+    return fake.quitting;
 }
