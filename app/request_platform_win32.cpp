@@ -74,13 +74,15 @@ void AppendToPane(const char* text)
     SendMessageA(pane, EM_SETSEL, end, end);
     SendMessageA(pane, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text));
 
+    // Under Wine setting the selection scrolls it into view: the scrolling
+    // comes after.
+    SendMessageA(pane, EM_SETSEL, selectionStart, selectionEnd);
     if (atEnd) {
         SendMessageA(pane, WM_VSCROLL, SB_BOTTOM, 0);
     } else {
         LRESULT nowFirst = SendMessageA(pane, EM_GETFIRSTVISIBLELINE, 0, 0);
         SendMessageA(pane, EM_LINESCROLL, 0, firstLine - nowFirst);
     }
-    SendMessageA(pane, EM_SETSEL, selectionStart, selectionEnd);
 }
 
 }  // namespace

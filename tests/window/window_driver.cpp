@@ -63,11 +63,13 @@ std::string Caption(HWND window)
     return caption;
 }
 
-// A message box: its text static and an OK button, and no file name field.
-// The main dialog has no OK button; the file dialogs have the name field.
+// A message box: its text static and an OK or a Yes button, and no file
+// name field. The main dialog has neither button; the file dialogs have the
+// name field.
 bool IsNotice(HWND window)
 {
-    return GetDlgItem(window, kNoticeText) && GetDlgItem(window, IDOK) &&
+    return GetDlgItem(window, kNoticeText) &&
+           (GetDlgItem(window, IDOK) || GetDlgItem(window, IDYES)) &&
            !GetDlgItem(window, kFileNameBox);
 }
 
@@ -434,15 +436,21 @@ void PressAltKey(HWND focused, UINT virtualKey)
     PostMessageA(focused, WM_SYSKEYUP, virtualKey, KeyData(virtualKey, true, true));
 }
 
-bool PressKeyOnKeyboard(HWND window, UINT virtualKey)
+namespace {
+
+// Real input goes to the window in front.
+bool BringToFront(HWND window)
 {
     SetForegroundWindow(window);
-    DWORD start = GetTickCount();
-    while (GetForegroundWindow() != window) {
-        if (GetTickCount() - start > kWaitMs)
-            return false;
-        Sleep(10);
-    }
+    return WaitUntil(kWaitMs, [&] { return GetForegroundWindow() == window; });
+}
+
+}  // namespace
+
+bool PressKeyOnKeyboard(HWND window, UINT virtualKey)
+{
+    if (!BringToFront(window))
+        return false;
     INPUT keys[2] = {};
     keys[0].type = INPUT_KEYBOARD;
     keys[0].ki.wVk = static_cast<WORD>(virtualKey);
@@ -461,6 +469,32 @@ void TypeChar(HWND focused, char character)
 void PlaceCaret(HWND edit, std::size_t position)
 {
     Send(edit, EM_SETSEL, position, static_cast<LPARAM>(position));
+}
+
+bool ClickWithMouseAt(POINT point, int count)
+{
+    // The window under the pointer must have seen it arrive before it is
+    // pressed.
+    SetCursorPos(point.x, point.y);
+    Sleep(100);
+    INPUT clicks[4] = {};
+    int events = 0;
+    for (int i = 0; i < count && i < 2; ++i) {
+        clicks[events].type = INPUT_MOUSE;
+        clicks[events++].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        clicks[events].type = INPUT_MOUSE;
+        clicks[events++].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    }
+    return SendInput(events, clicks, sizeof clicks[0]) == static_cast<UINT>(events);
+}
+
+bool ClickWithMouse(HWND window, int count)
+{
+    if (!BringToFront(GetAncestor(window, GA_ROOT)))
+        return false;
+    RECT area;
+    GetWindowRect(window, &area);
+    return ClickWithMouseAt({(area.left + area.right) / 2, (area.top + area.bottom) / 2}, count);
 }
 
 HWND Focused(HWND window)
@@ -530,6 +564,13 @@ bool NoticeShowing(const Program& program)
 bool DismissNotice(const Notice& notice)
 {
     PressOk(notice.box);
+    return WaitUntilGone(notice.box);
+}
+
+bool AnswerNotice(const Notice& notice, int button)
+{
+    PostMessageA(notice.box, WM_COMMAND, button,
+                 reinterpret_cast<LPARAM>(GetDlgItem(notice.box, button)));
     return WaitUntilGone(notice.box);
 }
 

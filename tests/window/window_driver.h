@@ -89,6 +89,11 @@ void TypeChar(HWND focused, char character);
 // program may ask for. False if the window would not come to the front.
 bool PressKeyOnKeyboard(HWND window, UINT virtualKey);
 void PlaceCaret(HWND edit, std::size_t position);  // as a click in the text would
+// Clicks of the real mouse: `count` clicks in a row (2 makes a double click)
+// at a point of the screen, or at the middle of `window`. False if the input
+// could not be sent.
+bool ClickWithMouseAt(POINT point, int count = 1);
+bool ClickWithMouse(HWND window, int count = 1);
 // The window that has the keyboard focus in `window`'s thread, or nullptr;
 // waiting until `control` has it.
 HWND Focused(HWND window);
@@ -120,6 +125,8 @@ std::optional<Notice> WaitForNotice(const Program& program, DWORD timeoutMs = kW
 bool NoticeShowing(const Program& program);
 // Presses OK and waits until the box has gone.
 bool DismissNotice(const Notice& notice);
+// Presses one of its buttons (IDYES, IDNO, ...) and waits until it has gone.
+bool AnswerNotice(const Notice& notice, int button);
 
 // The open and save file dialogs ("Open", "Save As" unless the program gives
 // a title; an empty title takes either, whatever the language): type a
