@@ -172,14 +172,19 @@ void FinishLogText(const char* text)
     paneReportBytes = std::strlen(text);
 }
 
-ConsoleRun RunConverter(char* commandLine)
+void ShowConverterRunning()
 {
-    quitAfterRun = false;
     EnterRunLook(requestWindow);
     // The window answers while the converter runs: the pointer says that
     // work goes on behind it, and the dialog keeps it so (WM_SETCURSOR).
-    HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_APPSTARTING));
+    SetCursor(LoadCursorA(nullptr, IDC_APPSTARTING));
     converterRunning = true;
+}
+
+ConsoleRun RunConverter(char* commandLine)
+{
+    quitAfterRun = false;
+    HCURSOR previous = GetCursor();
     ConsoleRun run = RunConsoleApp(commandLine, "");
     converterRunning = false;
     SetCursor(previous);

@@ -15,6 +15,10 @@ bool ConverterRunning();
 // notice, and the dialog ends once it has.
 void QuitAfterRun();
 
+// The converter has started: the dialog takes its look for the run, in
+// which Go is Stop and Quit asks first.
+void ShowConverterRunning();
+
 // The converter's output so far, the first `filled` bytes of `captured`:
 // what the pane has not shown yet goes behind its text.
 void ShowLiveOutput(const char* captured, std::size_t filled);

@@ -4,6 +4,11 @@
 #include "runner/run_window.h"
 #include "runner/runner_notice.h"
 
+void ChildStarted()
+{
+    ShowConverterRunning();
+}
+
 bool TakeDialogMessage(MSG& message)
 {
     return IsDialogMessageW(RequestWindow(), &message) != FALSE;

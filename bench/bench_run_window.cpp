@@ -2,6 +2,10 @@
 
 // A bench has no dialog: every message is dispatched, and the output is
 // looked at once the run is over.
+void ChildStarted()
+{
+}
+
 bool TakeDialogMessage(MSG&)
 {
     return false;

@@ -274,6 +274,7 @@ ConsoleRun RunConsoleApp(char* commandLine, const char* input)
         ShowRunnerNotice("Can't start console app");
         return {};
     }
+    ChildStarted();
     bool inputWritten = WriteInput(run, input);
 
     currentRun = &run;

@@ -7,6 +7,9 @@
 
 #include <cstddef>
 
+// The child has started, and the runner waits for it from now on.
+void ChildStarted();
+
 // Handles `message` if it is one for the dialog's keyboard interface
 // (IsDialogMessage: Tab, mnemonics); false leaves it to TranslateMessage and
 // DispatchMessage.

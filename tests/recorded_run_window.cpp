@@ -16,6 +16,10 @@ bool& LastStopAnswer()
 }
 
 // As the dialog does for a Stop confirmed with Yes.
+void ChildStarted()
+{
+}
+
 bool TakeDialogMessage(MSG& message)
 {
     if (message.message != kStopMessage)

@@ -3,7 +3,6 @@
 // cleanly, and input given during a run never answers the closing notice.
 
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -41,31 +40,6 @@ std::string FileText(const std::string& path)
 bool FileExists(const std::string& path)
 {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-// The CPU time of every thread of the process, in milliseconds. Under Wine
-// GetProcessTimes on another process does not follow its threads.
-double ThreadTimesMs(DWORD processId)
-{
-    double total = 0;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    THREADENTRY32 entry = {};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
-        if (entry.th32OwnerProcessID != processId)
-            continue;
-        if (HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, entry.th32ThreadID)) {
-            FILETIME created, ended, kernel, user;
-            if (GetThreadTimes(thread, &created, &ended, &kernel, &user)) {
-                for (const FILETIME& time : {kernel, user})
-                    total += (static_cast<double>(time.dwHighDateTime) * 4294967296.0 +
-                              time.dwLowDateTime) / 10000.0;
-            }
-            CloseHandle(thread);
-        }
-    }
-    CloseHandle(snapshot);
-    return total;
 }
 
 // A window of our own laid over `area` of the screen, in a colour the
@@ -352,7 +326,6 @@ TEST_F(LongRun, DialogStaysAliveThroughATwentySecondRun)
     HANDLE converter = OpenConverter();
     ASSERT_NE(converter, nullptr);
     DWORD start = GetTickCount();
-    double cpuAtStart = ThreadTimesMs(program.processId);
 
     // Every control but Stop, Quit and the read-only pane is disabled.
     for (HWND child : Children(dialog)) {
@@ -363,20 +336,29 @@ TEST_F(LongRun, DialogStaysAliveThroughATwentySecondRun)
     EXPECT_NE(GetWindowLongA(Item(IDC_LOG), GWL_STYLE) & ES_READONLY, 0) << "the pane takes typing";
     EXPECT_EQ(Text(Item(IDC_GO)), "&Stop");
 
-    bool repainted = false;
+    // Uncovered once it would have been called hung; the CPU time is taken
+    // over the rest of the run, while nothing else asks the dialog for
+    // anything. Under Wine each IsHungAppWindow costs the dialog about 5 ms,
+    // so there it is asked once a second.
     bool everHung = false;
-    while (WaitForSingleObject(converter, 200) == WAIT_TIMEOUT) {
-        everHung |= IsHungAppWindow(dialog) != FALSE;
-        if (!repainted && GetTickCount() - start > 6000)
-            repainted = RepaintsWhenUncovered(dialog, 1000);
-    }
-    double runMs = GetTickCount() - start;
-    double cpuMs = ThreadTimesMs(program.processId) - cpuAtStart;
+    auto watch = [&](DWORD untilMs, DWORD everyMs) {
+        while (GetTickCount() - start < untilMs &&
+               WaitForSingleObject(converter, everyMs) == WAIT_TIMEOUT)
+            everHung |= IsHungAppWindow(dialog) != FALSE;
+    };
+    watch(6000, 200);
+    EXPECT_TRUE(RepaintsWhenUncovered(dialog, 1000)) << "the dialog did not repaint when uncovered";
+    Sleep(500);
+    DWORD quietStart = GetTickCount();
+    double cpuAtStart = CpuTimeMs(program.processId);
+    watch(30000, 1000);
+    double quietMs = GetTickCount() - quietStart;
+    double cpuMs = CpuTimeMs(program.processId) - cpuAtStart;
     CloseHandle(converter);
-    std::printf("front-end CPU over a %.0f ms silent run: %.0f ms\n", runMs, cpuMs);
+    std::printf("front-end CPU over %.0f ms of a silent run: %.0f ms\n", quietMs, cpuMs);
     EXPECT_FALSE(everHung) << "reported hung";
-    EXPECT_TRUE(repainted) << "the dialog did not repaint when uncovered";
-    EXPECT_LT(cpuMs, runMs / 100);
+    EXPECT_GT(quietMs, 10000) << "the converter ended early";
+    EXPECT_LT(cpuMs, quietMs / 100);
 
     EXPECT_TRUE(SameText(Done(), Report("", actions, "out.cdt", "", "")));
     for (HWND child : Children(dialog))

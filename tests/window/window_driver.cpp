@@ -1,5 +1,7 @@
 #include "window/window_driver.h"
 
+#include <tlhelp32.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -235,6 +237,29 @@ bool StartProgram(const std::string& exePath, const std::string& folder, Program
     program.process = started.hProcess;
     program.processId = started.dwProcessId;
     return true;
+}
+
+double CpuTimeMs(DWORD processId)
+{
+    double total = 0;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+        if (entry.th32OwnerProcessID != processId)
+            continue;
+        if (HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, entry.th32ThreadID)) {
+            FILETIME created, ended, kernel, user;
+            if (GetThreadTimes(thread, &created, &ended, &kernel, &user)) {
+                for (const FILETIME& time : {kernel, user})
+                    total += (static_cast<double>(time.dwHighDateTime) * 4294967296.0 +
+                              time.dwLowDateTime) / 10000.0;
+            }
+            CloseHandle(thread);
+        }
+    }
+    CloseHandle(snapshot);
+    return total;
 }
 
 std::optional<DWORD> WaitForExit(const Program& program, DWORD timeoutMs)

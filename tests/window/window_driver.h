@@ -38,6 +38,10 @@ struct Program {
     DWORD processId = 0;
 };
 
+// The CPU time of all the threads of a process so far, in milliseconds.
+// Under Wine GetProcessTimes on another process does not follow its threads.
+double CpuTimeMs(DWORD processId);
+
 // Starts `exePath` with `folder` as its current directory.
 bool StartProgram(const std::string& exePath, const std::string& folder, Program& program);
 
