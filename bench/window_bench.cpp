@@ -1,7 +1,9 @@
 // Drives the real program from outside, as a user would, with the fixture
 // converter in the converter's place: the time from Go to the "Done!" notice
-// against a bare run of the same converter with the same arguments, and the
-// program's working set idle and at its peak around a full capture.
+// against a bare run of the same converter with the same arguments, also for
+// a converter whose output is spread over 2 s, the program's CPU time while
+// a converter runs silent, and the program's working set idle and at its
+// peak around a full capture.
 //   window_bench       both tables
 //   window_bench go    the Go to "Done!" table only
 // The last line is the headline: Go to "Done!" over the bare converter when

@@ -319,6 +319,9 @@ TEST_F(LongRun, PaneFollowsTheEndUnlessScrolledUp)
 TEST_F(LongRun, DialogStaysAliveThroughATwentySecondRun)
 {
     ASSERT_TRUE(FocusControl(dialog, Item(IDC_DEST)));
+    RECT pane;
+    GetWindowRect(Item(IDC_LOG), &pane);
+    SetCursorPos((pane.left + pane.right) / 2, (pane.top + pane.bottom) / 2);
     ConverterSignal ready("twenty-seconds");
     std::string actions = ready.Action() + " --sleep=20000";
     StartRun(actions);
