@@ -339,24 +339,24 @@ TEST_F(LongRun, DialogStaysAliveThroughATwentySecondRun)
     EXPECT_NE(GetWindowLongA(Item(IDC_LOG), GWL_STYLE) & ES_READONLY, 0) << "the pane takes typing";
     EXPECT_EQ(Text(Item(IDC_GO)), "&Stop");
 
-    // Uncovered once it would have been called hung; the CPU time is taken
-    // over the rest of the run, while nothing else asks the dialog for
-    // anything. Under Wine each IsHungAppWindow costs the dialog about 5 ms,
-    // so there it is asked once a second.
+    // The CPU time is taken while nothing else asks the dialog for anything:
+    // under Wine each IsHungAppWindow costs the dialog about 5 ms, so it is
+    // asked once a second then. Uncovered after that, long after it would
+    // have been called hung, the dialog must repaint.
     bool everHung = false;
     auto watch = [&](DWORD untilMs, DWORD everyMs) {
         while (GetTickCount() - start < untilMs &&
                WaitForSingleObject(converter, everyMs) == WAIT_TIMEOUT)
             everHung |= IsHungAppWindow(dialog) != FALSE;
     };
-    watch(6000, 200);
-    EXPECT_TRUE(RepaintsWhenUncovered(dialog, 1000)) << "the dialog did not repaint when uncovered";
-    Sleep(500);
+    watch(1000, 200);
     DWORD quietStart = GetTickCount();
     double cpuAtStart = CpuTimeMs(program.processId);
-    watch(30000, 1000);
+    watch(14000, 1000);
     double quietMs = GetTickCount() - quietStart;
     double cpuMs = CpuTimeMs(program.processId) - cpuAtStart;
+    EXPECT_TRUE(RepaintsWhenUncovered(dialog, 1000)) << "the dialog did not repaint when uncovered";
+    watch(30000, 200);
     CloseHandle(converter);
     std::printf("front-end CPU over %.0f ms of a silent run: %.0f ms\n", quietMs, cpuMs);
     EXPECT_FALSE(everHung) << "reported hung";
