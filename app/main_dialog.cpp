@@ -96,15 +96,17 @@ void RunOneRequest(HWND dialog)
 // No is the default, so that a double click on Go or a stray Enter never
 // stops a run. Yes ends the converter at once, unless it has ended by
 // itself meanwhile: the run then ends as any run does.
+bool UserSaysYes(HWND dialog, const char* question)
+{
+    ModalUp up;
+    return MessageBoxA(dialog, question, "Stop", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) ==
+           IDYES;
+}
+
 void AskToStop(HWND dialog, bool quit)
 {
-    int answer;
-    {
-        ModalUp up;
-        answer = MessageBoxA(dialog, quit ? "Stop the conversion and quit?" : "Stop the conversion?",
-                             "Stop", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
-    }
-    if (answer == IDYES && StopConsoleApp() && quit)
+    const char* question = quit ? "Stop the conversion and quit?" : "Stop the conversion?";
+    if (UserSaysYes(dialog, question) && StopConsoleApp() && quit)
         QuitAfterRun();
 }
 
@@ -117,7 +119,7 @@ BOOL OnCommandWhileRunning(HWND dialog, WORD id)
     return TRUE;
 }
 
-BOOL OnCommand(HWND dialog, WORD id)
+BOOL OnCommandWhenIdle(HWND dialog, WORD id)
 {
     switch (id) {
     case IDC_GO:
@@ -140,6 +142,19 @@ BOOL OnCommand(HWND dialog, WORD id)
         // Includes IDOK and IDCANCEL: Enter and Esc leave the dialog open.
         return FALSE;
     }
+}
+
+BOOL OnCommand(HWND dialog, WORD id)
+{
+    switch (CurrentInputMode()) {
+    case InputMode::Idle:
+        return OnCommandWhenIdle(dialog, id);
+    case InputMode::Running:
+        return OnCommandWhileRunning(dialog, id);
+    case InputMode::Busy:
+        return TRUE;
+    }
+    return TRUE;
 }
 
 void OnClose(HWND dialog)
@@ -181,15 +196,7 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
         OnInitDialog(window);
         return TRUE;
     case WM_COMMAND:
-        switch (CurrentInputMode()) {
-        case InputMode::Idle:
-            return OnCommand(window, LOWORD(wParam));
-        case InputMode::Running:
-            return OnCommandWhileRunning(window, LOWORD(wParam));
-        case InputMode::Busy:
-            return TRUE;
-        }
-        return TRUE;
+        return OnCommand(window, LOWORD(wParam));
     case WM_CLOSE:
         OnClose(window);
         return TRUE;

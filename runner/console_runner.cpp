@@ -22,8 +22,6 @@
 
 #include <windows.h>
 
-#include <cstdio>
-
 #include "runner/run_window.h"
 #include "runner/runner_notice.h"
 
@@ -95,8 +93,8 @@ bool MakeOutputPipe(RunHandles& run)
 {
     static unsigned long pipeCount = 0;
     char name[80];
-    std::snprintf(name, sizeof name, "\\\\.\\pipe\\varkeltogui-output-%lu-%lu",
-                  GetCurrentProcessId(), ++pipeCount);
+    wsprintfA(name, "\\\\.\\pipe\\varkeltogui-output-%lu-%lu", GetCurrentProcessId(),
+              ++pipeCount);
     run.outputRead = CreateNamedPipeA(
         name, PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
         PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 0,
