@@ -2,12 +2,16 @@
 
 #include "conversion/app_state.h"
 #include "app/ansi_text.h"
+#include "app/modal_guard.h"
 #include "app/pickers.h"
 #include "app/request_platform_win32.h"
 #include "app/resource.h"
+#include "app/run_controls.h"
 #include "conversion/conversion_request.h"
 #include "conversion/loader_table.h"
 #include "conversion/report.h"
+#include "conversion/request_platform.h"
+#include "runner/console_runner.h"
 
 namespace {
 
@@ -15,7 +19,8 @@ AppState appState;
 
 // Set from Go until the request's closing notice is dismissed. The runner's
 // notices have no owner, and any notice's message loop would hand the dialog
-// a second Go, a Quit, a picker or a close meanwhile: all are ignored.
+// a second Go, a Quit, a picker or a close meanwhile: all are ignored, but
+// for Stop and Quit while the converter runs.
 bool requestRunning = false;
 
 // The program's icon at the sizes the title bar (small) and Alt+Tab and the
@@ -30,6 +35,24 @@ HICON LoadProgramIcon(HWND dialog, int widthMetric, int heightMetric)
     return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_PROGRAM), IMAGE_ICON,
                                          GetSystemMetrics(widthMetric),
                                          GetSystemMetrics(heightMetric), 0));
+}
+
+// What Go, Quit, the pickers and a close may do now.
+enum class InputMode {
+    Idle,     // what they always do
+    Running,  // the converter runs and nothing of ours is up: Go is Stop,
+              // Quit and a close ask to stop and quit, the rest does nothing
+    Busy,     // a notice or a picker of ours is up, or the request is at
+              // work: nothing
+};
+
+InputMode CurrentInputMode()
+{
+    if (ModalUp::Any())
+        return InputMode::Busy;
+    if (ConverterRunning())
+        return InputMode::Running;
+    return requestRunning ? InputMode::Busy : InputMode::Idle;
 }
 
 void OnInitDialog(HWND dialog)
@@ -91,6 +114,11 @@ void RunOneRequest(HWND dialog)
     requestRunning = true;
     FieldToFix field = OnGo(dialog);
     requestRunning = false;
+    if (QuittingAfterRun()) {
+        EndDialog(dialog, 0);
+        return;
+    }
+    LeaveRunLook(dialog);
     if (field != FieldToFix::None) {
         // The dialog's own focus move selects the field's text as Tab does,
         // so the user's next keys replace it.
@@ -101,7 +129,33 @@ void RunOneRequest(HWND dialog)
     }
 }
 
-BOOL OnCommand(HWND dialog, WORD id)
+// No is the default, so that a double click on Go or a stray Enter never
+// stops a run. Yes ends the converter at once, unless it has ended by
+// itself meanwhile: the run then ends as any run does.
+bool UserSaysYes(HWND dialog, const char* question)
+{
+    ModalUp up;
+    return MessageBoxA(dialog, question, "Stop", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) ==
+           IDYES;
+}
+
+void AskToStop(HWND dialog, bool quit)
+{
+    const char* question = quit ? "Stop the conversion and quit?" : "Stop the conversion?";
+    if (UserSaysYes(dialog, question) && StopConsoleApp() && quit)
+        QuitAfterRun();
+}
+
+BOOL OnCommandWhileRunning(HWND dialog, WORD id)
+{
+    if (id == IDC_GO)
+        AskToStop(dialog, false);
+    else if (id == IDC_QUIT)
+        AskToStop(dialog, true);
+    return TRUE;
+}
+
+BOOL OnCommandWhenIdle(HWND dialog, WORD id)
 {
     switch (id) {
     case IDC_GO:
@@ -110,43 +164,83 @@ BOOL OnCommand(HWND dialog, WORD id)
     case IDC_QUIT:
         EndDialog(dialog, 0);
         return TRUE;
-    case IDC_BROWSE_SOURCE:
+    case IDC_BROWSE_SOURCE: {
+        ModalUp up;
         PickSource(dialog, appState);
         return TRUE;
-    case IDC_BROWSE_DEST:
+    }
+    case IDC_BROWSE_DEST: {
+        ModalUp up;
         PickDestination(dialog);
         return TRUE;
+    }
     default:
         // Includes IDOK and IDCANCEL: Enter and Esc leave the dialog open.
         return FALSE;
     }
 }
 
+BOOL OnCommand(HWND dialog, WORD id)
+{
+    switch (CurrentInputMode()) {
+    case InputMode::Idle:
+        return OnCommandWhenIdle(dialog, id);
+    case InputMode::Running:
+        return OnCommandWhileRunning(dialog, id);
+    case InputMode::Busy:
+        return TRUE;
+    }
+    return TRUE;
+}
+
+void OnClose(HWND dialog)
+{
+    // The log pane, a multiline edit, posts WM_CLOSE for Esc; Esc must not
+    // close the dialog and lose the report. The close box, Alt+F4 and the
+    // system menu come with Esc up.
+    if (GetKeyState(VK_ESCAPE) < 0)
+        return;
+    switch (CurrentInputMode()) {
+    case InputMode::Idle:
+        EndDialog(dialog, 0);
+        break;
+    case InputMode::Running:
+        AskToStop(dialog, true);
+        break;
+    case InputMode::Busy:
+        break;
+    }
+}
+
+// The pointer over the dialog while the converter runs: the window answers,
+// and work goes on behind it.
+BOOL OnSetCursor(HWND dialog, short hitTest)
+{
+    if (!ConverterRunning() || (hitTest != HTCLIENT && hitTest != HTERROR))
+        return FALSE;
+    SetCursor(LoadCursorA(nullptr, IDC_APPSTARTING));
+    SetWindowLongPtrA(dialog, DWLP_MSGRESULT, TRUE);
+    return TRUE;
+}
+
 }  // namespace
 
-INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM)
+INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG:
         OnInitDialog(window);
         return TRUE;
     case WM_COMMAND:
-        if (requestRunning)
-            return TRUE;
         return OnCommand(window, LOWORD(wParam));
     case WM_CLOSE:
-        if (requestRunning)
-            return TRUE;
-        // The log pane, a multiline edit, posts WM_CLOSE for Esc; Esc must not
-        // close the dialog and lose the report. The close box, Alt+F4 and the
-        // system menu come with Esc up.
-        if (GetKeyState(VK_ESCAPE) < 0)
-            return TRUE;
-        EndDialog(window, 0);
+        OnClose(window);
         return TRUE;
     case WM_DESTROY:
         OnDestroy();
         return FALSE;
+    case WM_SETCURSOR:
+        return OnSetCursor(window, static_cast<short>(LOWORD(lParam)));
     default:
         return FALSE;
     }

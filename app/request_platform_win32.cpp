@@ -1,12 +1,89 @@
 #include "app/request_platform_win32.h"
 
+#include <cstring>
+
+#include "app/modal_guard.h"
 #include "app/resource.h"
+#include "app/run_controls.h"
 #include "conversion/request_platform.h"
+#include "conversion/text_area.h"
 #include "runner/console_runner.h"
 
 namespace {
 
 HWND requestWindow;
+bool converterRunning = false;
+bool quitAfterRun = false;
+
+// How far the pane has got: the bytes of the report it holds, and how many
+// of them are the converter's output; once the output's zero byte has come,
+// nothing after it is shown, as the report ends there too.
+std::size_t paneReportBytes = 0;
+std::size_t paneOutputBytes = 0;
+bool paneOutputEnded = false;
+
+// A piece of output for the pane, which wants it zero-terminated.
+char piece[kCaptureLimit + 1];
+
+// Keys and clicks still queued when a notice shows were meant for what was
+// under them before it: the notice must not take them as its answer.
+void DropQueuedInput()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+    }
+    while (PeekMessageW(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+    }
+    while (PeekMessageW(&message, nullptr, WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK, PM_REMOVE)) {
+    }
+}
+
+// The length of the whole characters at the start of `text`: a lead byte of
+// the code page whose second byte has not come yet waits for it.
+std::size_t WholeCharacters(const char* text, std::size_t length)
+{
+    std::size_t whole = 0;
+    while (whole < length) {
+        if (!IsDBCSLeadByte(static_cast<BYTE>(text[whole])))
+            ++whole;
+        else if (whole + 1 < length)
+            whole += 2;
+        else
+            break;
+    }
+    return whole;
+}
+
+// Adds `text` behind the pane's text. The pane follows the end unless the
+// user has scrolled up to read; their selection stays as it was.
+void AppendToPane(const char* text)
+{
+    HWND pane = GetDlgItem(requestWindow, IDC_LOG);
+    SCROLLINFO bar = {};
+    bar.cbSize = sizeof bar;
+    bar.fMask = SIF_ALL;
+    bool atEnd = !GetScrollInfo(pane, SB_VERT, &bar) ||
+                 bar.nPos + static_cast<int>(bar.nPage) > bar.nMax;
+    LRESULT firstLine = SendMessageA(pane, EM_GETFIRSTVISIBLELINE, 0, 0);
+    DWORD selectionStart = 0;
+    DWORD selectionEnd = 0;
+    SendMessageA(pane, EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart),
+                 reinterpret_cast<LPARAM>(&selectionEnd));
+
+    int end = GetWindowTextLengthW(pane);
+    SendMessageA(pane, EM_SETSEL, end, end);
+    SendMessageA(pane, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text));
+
+    // Under Wine setting the selection scrolls it into view: the scrolling
+    // comes after.
+    SendMessageA(pane, EM_SETSEL, selectionStart, selectionEnd);
+    if (atEnd) {
+        SendMessageA(pane, WM_VSCROLL, SB_BOTTOM, 0);
+    } else {
+        LRESULT nowFirst = SendMessageA(pane, EM_GETFIRSTVISIBLELINE, 0, 0);
+        SendMessageA(pane, EM_LINESCROLL, 0, firstLine - nowFirst);
+    }
+}
 
 // The file that `path` leads to, opened as the converter would open it: by
 // its ANSI name, through symbolic links, never created, whoever else has it
@@ -38,8 +115,30 @@ void SetRequestWindow(HWND dialog)
     requestWindow = dialog;
 }
 
+HWND RequestWindow()
+{
+    return requestWindow;
+}
+
+bool ConverterRunning()
+{
+    return converterRunning;
+}
+
+void QuitAfterRun()
+{
+    quitAfterRun = true;
+}
+
+bool QuittingAfterRun()
+{
+    return quitAfterRun;
+}
+
 void ShowRequestNotice(const char* message, NoticeKind kind)
 {
+    ModalUp up;
+    DropQueuedInput();
     if (kind == NoticeKind::Failure)
         MessageBoxA(requestWindow, message, "Error", MB_OK | MB_ICONWARNING);
     else
@@ -62,14 +161,55 @@ void ReplaceLogText(const char* text)
     SetWindowTextA(pane, text);
     SetWindowPos(pane, nullptr, 0, 0, 0, 0, inPlace | SWP_SHOWWINDOW);
     RedrawWindow(pane, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+    paneReportBytes = std::strlen(text);
+    paneOutputBytes = 0;
+    paneOutputEnded = false;
+}
+
+void ShowLiveOutput(const char* captured, std::size_t filled)
+{
+    if (paneOutputEnded)
+        return;
+    const char* from = captured + paneOutputBytes;
+    std::size_t length = filled - paneOutputBytes;
+    if (const void* zero = std::memchr(from, '\0', length)) {
+        length = static_cast<const char*>(zero) - from;
+        paneOutputEnded = true;
+    } else {
+        length = WholeCharacters(from, length);
+    }
+    if (length == 0)
+        return;
+    piece[0] = '\0';
+    AppendText(piece, sizeof piece, from, length);
+    AppendToPane(piece);
+    paneOutputBytes += length;
+    paneReportBytes += length;
+}
+
+void FinishLogText(const char* text)
+{
+    // What the pane holds is the start of `text`: the rest goes behind it.
+    if (text[paneReportBytes] != '\0')
+        AppendToPane(text + paneReportBytes);
+    paneReportBytes = std::strlen(text);
+}
+
+void ShowConverterRunning()
+{
+    EnterRunLook(requestWindow);
+    // The window answers while the converter runs: the pointer says that
+    // work goes on behind it, and the dialog keeps it so (WM_SETCURSOR).
+    SetCursor(LoadCursorA(nullptr, IDC_APPSTARTING));
+    converterRunning = true;
 }
 
 ConsoleRun RunConverter(char* commandLine)
 {
-    // The dialog answers nothing while the converter runs, so nothing would
-    // ask for the cursor over it: it keeps the wait cursor until the run ends.
-    HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    quitAfterRun = false;
+    HCURSOR previous = GetCursor();
     ConsoleRun run = RunConsoleApp(commandLine, "");
+    converterRunning = false;
     SetCursor(previous);
     return run;
 }
@@ -115,4 +255,9 @@ bool SameExistingFile(const char* source, const char* destination)
 bool IsLeadByte(char value)
 {
     return IsDBCSLeadByteEx(CP_ACP, static_cast<BYTE>(value));
+}
+
+bool RemoveFile(const char* path)
+{
+    return DeleteFileA(path) != FALSE;
 }

@@ -2,5 +2,23 @@
 
 #include <windows.h>
 
+#include <cstddef>
+
 // The dialog that owns the conversion request's notices and log pane.
 void SetRequestWindow(HWND dialog);
+HWND RequestWindow();
+
+// True while the converter runs: Go is then Stop, and Quit asks first.
+bool ConverterRunning();
+
+// The user chose to stop the run and quit: the request leaves without a
+// notice, and the dialog ends once it has.
+void QuitAfterRun();
+
+// The converter has started: the dialog takes its look for the run, in
+// which Go is Stop and Quit asks first.
+void ShowConverterRunning();
+
+// The converter's output so far, the first `filled` bytes of `captured`:
+// what the pane has not shown yet goes behind its text.
+void ShowLiveOutput(const char* captured, std::size_t filled);

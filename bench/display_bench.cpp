@@ -77,6 +77,12 @@ void ReplaceLogText(const char* text)
     lastFillMs = NowMs() - start;
 }
 
+// The report is timed whole, when it is set at the end.
+void FinishLogText(const char* text)
+{
+    ReplaceLogText(text);
+}
+
 ConsoleRun RunConverter(char*)
 {
     std::size_t size = outputUnderTest->size() + 1;
@@ -99,6 +105,16 @@ FileStamp StampFile(const char*)
 }
 
 bool SameExistingFile(const char*, const char*)
+{
+    return false;
+}
+
+bool RemoveFile(const char*)
+{
+    return true;
+}
+
+bool QuittingAfterRun()
 {
     return false;
 }

@@ -1,7 +1,9 @@
 // Drives the real program from outside, as a user would, with the fixture
 // converter in the converter's place: the time from Go to the "Done!" notice
-// against a bare run of the same converter with the same arguments, and the
-// program's working set idle and at its peak around a full capture.
+// against a bare run of the same converter with the same arguments, also for
+// a converter whose output is spread over 2 s, the program's CPU time while
+// a converter runs silent, and the program's working set idle and at its
+// peak around a full capture.
 //   window_bench       both tables
 //   window_bench go    the Go to "Done!" table only
 // The last line is the headline: Go to "Done!" over the bare converter when
@@ -48,6 +50,13 @@ const GoCase kFullCapture = {"409,600 bytes in 4 KiB writes",
 const GoCase kGoCases[] = {kNoOutput, kFullCapture};
 constexpr std::size_t kGoCaseCount = sizeof kGoCases / sizeof kGoCases[0];
 
+// A converter at work: the report grows while it writes. Fewer runs, as
+// each takes seconds.
+const GoCase kSpreadOutput = {"409,600 bytes spread over 2 s",
+                              "--write-size=4096 --pace=2000 --print=409600"};
+constexpr int kSpreadRuns = 7;
+const GoCase kSilentRun = {"silent for 10 s", "--sleep=10000"};
+
 struct Bench {
     Program program;
     HWND dialog = nullptr;
@@ -75,19 +84,24 @@ std::string BareCommand(const Bench& bench, const GoCase& run)
 // Presses Go with the case's source and waits for the notice; returns the
 // milliseconds from the click to the notice. The notice is looked for every
 // millisecond, not at the driver's usual pace, so the wait adds little to
-// the figure.
-double TimeGo(Bench& bench, const GoCase& run)
+// the figure. `cpuMs`, if given, gets the program's CPU time meanwhile.
+double TimeGo(Bench& bench, const GoCase& run, double* cpuMs = nullptr)
 {
     if (!SetText(Control(bench.dialog, IDC_SOURCE), run.source))
         Fail(bench, "the Source field did not take its text");
+    double cpuAtStart = cpuMs ? CpuTimeMs(bench.program.processId) : 0;
     double start = NowMs();
     Click(Control(bench.dialog, IDC_GO));
+    // Looking every millisecond would cost the program time of its own.
+    DWORD pace = cpuMs ? 50 : 1;
     while (!NoticeShowing(bench.program)) {
         if (NowMs() - start > kRunTimeoutMs)
             Fail(bench, "no notice after Go");
-        Sleep(1);
+        Sleep(pace);
     }
     double elapsed = NowMs() - start;
+    if (cpuMs)
+        *cpuMs = CpuTimeMs(bench.program.processId) - cpuAtStart;
 
     std::optional<Notice> notice = WaitForNotice(bench.program);
     if (!notice || notice->text != "Done!")
@@ -146,6 +160,24 @@ void MeasureMemory(Bench& bench)
     PrintPeak("peak after a full capture", afterFullRun, idle);
     PrintPeak("peak after a second, replacing a full report", afterSecondFullRun, idle);
     std::printf("\n");
+}
+
+void MeasureSpreadAndSilence(Bench& bench)
+{
+    std::vector<double> bareRuns;
+    std::vector<double> goRuns;
+    TimeGo(bench, kSpreadOutput);
+    for (int round = 0; round < kSpreadRuns; ++round) {
+        bareRuns.push_back(TimeBareStart(BareCommand(bench, kSpreadOutput)));
+        goRuns.push_back(TimeGo(bench, kSpreadOutput));
+    }
+    double cpuMs = 0;
+    TimeGo(bench, kSilentRun, &cpuMs);
+
+    std::printf("A converter at work (median of %d runs, interleaved): bare %.1f ms, Go %.1f ms\n",
+                kSpreadRuns, Median(bareRuns), Median(goRuns));
+    std::printf("go-to-done/floor, output spread over 2 s: %.2f\n", Median(goRuns) / Median(bareRuns));
+    std::printf("front-end CPU during a 10 s silent run: %.0f ms\n\n", cpuMs);
 }
 
 void MeasureGoToDone(Bench& bench)
@@ -210,6 +242,7 @@ int main(int argc, char** argv)
 
     if (!goOnly)
         MeasureMemory(bench);
+    MeasureSpreadAndSilence(bench);
     MeasureGoToDone(bench);
 
     PostClose(bench.dialog);

@@ -58,27 +58,55 @@ InputProblem FindInputProblem(const PathField& source, const PathField& destinat
     return {nullptr, FieldToFix::None};
 }
 
+// Whether the run made the file or changed the one that was there.
+bool Touched(const FileStamp& before, const FileStamp& after)
+{
+    if (!after.exists)
+        return false;
+    return !before.exists || after.lastWrite != before.lastWrite || after.size != before.size;
+}
+
 // A converter that fails often says so only in its output and may return
 // any exit code, so the destination itself tells whether a tape was made.
 // An empty file is none, whether the run made it or emptied an older one.
 bool WasWritten(const FileStamp& before, const FileStamp& after)
 {
-    if (!after.exists || after.size == 0)
-        return false;
-    return !before.exists || after.lastWrite != before.lastWrite || after.size != before.size;
+    return Touched(before, after) && after.size != 0;
 }
 
-// After the report: what the run left for the user to trust.
-void ShowClosingNotice(const ConsoleRun& run, bool written)
+// A destination that the stopped run made is a partial tape image and goes;
+// one that was there before and was changed, emptied too, is left, as it is
+// the user's. The notice that says which.
+const char* CleanUpAfterStop(const char* destination, const FileStamp& before,
+                             const FileStamp& after)
 {
-    if (IsCrashExitCode(run.exitCode))
+    if (!before.exists && after.exists && RemoveFile(destination))
+        return "Conversion stopped";
+    if (Touched(before, after))
+        return "Conversion stopped; destination file incomplete";
+    return "Conversion stopped";
+}
+
+// After the report: what the run left for the user to trust. A stopped run
+// ends with its own notice, whatever its exit code, and with none when the
+// user stopped it to quit.
+void ShowClosingNotice(const ConsoleRun& run, const char* destination, const FileStamp& before,
+                       const FileStamp& after)
+{
+    bool written = WasWritten(before, after);
+    if (run.stopped) {
+        const char* notice = CleanUpAfterStop(destination, before, after);
+        if (!QuittingAfterRun())
+            ShowRequestNotice(notice, NoticeKind::Failure);
+    } else if (IsCrashExitCode(run.exitCode)) {
         ShowRequestNotice(written ? "Converter crashed; destination file may be incomplete"
                                   : "Converter crashed; destination file not written",
                           NoticeKind::Failure);
-    else if (written)
+    } else if (written) {
         ShowRequestNotice("Done!", NoticeKind::Completion);
-    else
+    } else {
         ShowRequestNotice("Destination file not written", NoticeKind::Failure);
+    }
 }
 
 template <std::size_t N>
@@ -127,18 +155,22 @@ FieldToFix ConversionRequest(AppState& state, const PathField& sourceField,
     BuildCommandLine(switchText, source, destination, commandLine);
     AppendLine(report, "", commandLine, kParagraphBreak);
 
+    // The pane shows the report so far at once; the output follows as it
+    // arrives.
+    ReplaceLogText(report);
     FileStamp before = StampFile(destination);
     ConsoleRun run = RunConverter(commandLine);
     if (!run.output) {
-        // The runner has shown why; a second notice would only bury it.
+        // The runner has shown why; a second notice would only bury it. The
+        // report goes without the output, part of which may have been shown.
         ReplaceLogText(report);
         return FieldToFix::None;
     }
     FileStamp after = StampFile(destination);
     AppendText(report, run.output);
     ReleaseConverterOutput(run.output);
+    FinishLogText(report);
 
-    ReplaceLogText(report);
-    ShowClosingNotice(run, WasWritten(before, after));
+    ShowClosingNotice(run, destination, before, after);
     return FieldToFix::None;
 }

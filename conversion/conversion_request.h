@@ -13,12 +13,15 @@ constexpr char kUnsupportedInDestination[] = "Unsupported character in destinati
 enum class FieldToFix { None, Source, Destination };
 
 // What Go does: checks the inputs, records the loader row in `state`, writes
-// the report, runs the converter, shows its output in the log pane and ends
-// with a notice of what the run left: "Done!" if the destination file was
-// written, else "Destination file not written", either after a crash of the
-// converter; after a runner failure the runner's own notice alone.
-// `selection` is the Type list's current row. Returns the field that a
-// refusal of the inputs names, or None when the converter ran.
+// the report, runs the converter, shows its output in the log pane as it
+// arrives and ends with a notice of what the run left: "Done!" if the
+// destination file was written, else "Destination file not written", either
+// after a crash of the converter; after a runner failure the runner's own
+// notice alone; after the user stopped the run "Conversion stopped" (a
+// destination the run made is deleted) or "Conversion stopped; destination
+// file incomplete", or no notice when they quit. `selection` is the Type
+// list's current row. Returns the field that a refusal of the inputs names,
+// or None when the converter ran.
 FieldToFix ConversionRequest(AppState& state, const PathField& source,
                              const PathField& destination, int selection);
 

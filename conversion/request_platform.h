@@ -17,7 +17,13 @@ void ShowRequestNotice(const char* message, NoticeKind kind);
 // Replaces the whole text of the log pane.
 void ReplaceLogText(const char* text);
 
-// Runs the converter with its input closed and waits for it to end.
+// The pane holds the start of `text`: what ReplaceLogText put there and the
+// converter's output shown behind it as it arrived. Adds the rest, so that
+// the pane holds `text` whole.
+void FinishLogText(const char* text);
+
+// Runs the converter with its input closed, showing its output behind the
+// log pane's text as it arrives, until it has ended or the user stopped it.
 ConsoleRun RunConverter(char* commandLine);
 
 // Releases the output RunConverter returned.
@@ -44,3 +50,10 @@ bool SameExistingFile(const char* source, const char* destination);
 
 // Whether `value`, a byte, starts a two-byte character in the ANSI code page.
 bool IsLeadByte(char value);
+
+// Deletes the file; false if it is still there.
+bool RemoveFile(const char* path);
+
+// The user stopped the run to quit: the request cleans up after it and
+// leaves without a notice.
+bool QuittingAfterRun();

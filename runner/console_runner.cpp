@@ -1,10 +1,39 @@
+// One run of a child, on the caller's thread, which stays the window's:
+//
+// - The thread waits with MsgWaitForMultipleObjectsEx for three things at
+//   once: the read of the child's output, the child's end and the thread's
+//   messages. It waits without a time limit, except while output it has not
+//   shown yet is waiting for the end of its batch interval.
+// - The output pipe is a named pipe made for the run: our end is read
+//   overlapped; the child's end is its standard output, and a duplicate of it
+//   its standard error, as 2>&1 makes them.
+// - Each read goes straight into the capture area at the fill count and asks
+//   for all the room left. Once the area is full, reads go into a small area
+//   and are dropped: the child never meets a broken pipe because of us.
+// - The output ends when the pipe breaks, once every copy of the child's end
+//   is closed. The run ends when the output has ended and the child has too;
+//   after StopConsoleApp, as soon as the child has ended.
+// - Messages go to the dialog's keyboard interface or are dispatched; a
+//   WM_QUIT is kept and posted again once the run is over.
+// - Every handle of the run and the capture area belong to one RunHandles,
+//   whose destructor releases what is still held; a read still pending is
+//   cancelled and waited for first, since it writes into memory of ours.
 #include "runner/console_runner.h"
 
 #include <windows.h>
 
+#include "runner/run_window.h"
 #include "runner/runner_notice.h"
 
 namespace {
+
+// Output that arrives within this time is shown in one piece, so the cost
+// of showing it goes with the time the child runs, not with its writes.
+constexpr DWORD kBatchMs = 80;
+
+// The pipe buffers some output while the window is busy showing the last
+// piece, so a child that writes steadily is not held up meanwhile.
+constexpr DWORD kPipeBufferSize = 65536;
 
 void CloseIfOpen(HANDLE& handle)
 {
@@ -14,17 +43,104 @@ void CloseIfOpen(HANDLE& handle)
     }
 }
 
-// The pipes must be inheritable for the child's ends, but the front-end's own
-// ends must stay out of the child: a child holding a copy of the input pipe's
-// write end would never see the end of its input.
-void KeepOutOfChild(HANDLE handle)
+struct RunHandles {
+    char* captured = nullptr;  // the capture area, until handed to the caller
+    HANDLE outputRead = nullptr;
+    HANDLE outputWrite = nullptr;  // the child's standard output
+    HANDLE errorWrite = nullptr;   // its standard error
+    HANDLE inputRead = nullptr;    // its standard input
+    HANDLE inputWrite = nullptr;
+    HANDLE readDone = nullptr;     // set when a read of the output completes
+    HANDLE job = nullptr;
+    PROCESS_INFORMATION child = {};
+    OVERLAPPED read = {};
+    bool readPending = false;
+    bool stopped = false;
+    char dropped[4096];  // where output past the capture limit goes
+
+    RunHandles() = default;
+    RunHandles(const RunHandles&) = delete;
+    RunHandles& operator=(const RunHandles&) = delete;
+
+    ~RunHandles()
+    {
+        if (readPending) {
+            DWORD got = 0;
+            CancelIo(outputRead);
+            GetOverlappedResult(outputRead, &read, &got, TRUE);
+        }
+        CloseIfOpen(outputRead);
+        CloseIfOpen(outputWrite);
+        CloseIfOpen(errorWrite);
+        CloseIfOpen(inputRead);
+        CloseIfOpen(inputWrite);
+        CloseIfOpen(readDone);
+        CloseIfOpen(child.hProcess);
+        CloseIfOpen(child.hThread);
+        // Last: ends whatever the child started and left running.
+        CloseIfOpen(job);
+        if (captured)
+            GlobalFree(captured);
+    }
+};
+
+// The run StopConsoleApp acts on; one at a time, on the one thread.
+RunHandles* currentRun = nullptr;
+
+// The output pipe: a fresh name, one instance, reading only, local only.
+// Our end is kept out of the child; the child's two are inheritable.
+bool MakeOutputPipe(RunHandles& run)
 {
-    SetHandleInformation(handle, HANDLE_FLAG_INHERIT, 0);
+    static unsigned long pipeCount = 0;
+    char name[80];
+    wsprintfA(name, "\\\\.\\pipe\\varkeltogui-output-%lu-%lu", GetCurrentProcessId(),
+              ++pipeCount);
+    run.outputRead = CreateNamedPipeA(
+        name, PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+        PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 0,
+        kPipeBufferSize, 0, nullptr);
+    if (run.outputRead == INVALID_HANDLE_VALUE) {
+        run.outputRead = nullptr;
+        return false;
+    }
+
+    SECURITY_ATTRIBUTES inheritable = {};
+    inheritable.nLength = sizeof inheritable;
+    inheritable.bInheritHandle = TRUE;
+    run.outputWrite = CreateFileA(name, GENERIC_WRITE, 0, &inheritable, OPEN_EXISTING, 0, nullptr);
+    if (run.outputWrite == INVALID_HANDLE_VALUE) {
+        run.outputWrite = nullptr;
+        return false;
+    }
+    // A handle of its own: a child that closes its standard output can
+    // still write its errors.
+    if (!DuplicateHandle(GetCurrentProcess(), run.outputWrite, GetCurrentProcess(),
+                         &run.errorWrite, 0, TRUE, DUPLICATE_SAME_ACCESS)) {
+        run.errorWrite = nullptr;
+        return false;
+    }
+    run.readDone = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    run.read.hEvent = run.readDone;
+    return run.readDone != nullptr;
+}
+
+// The input pipe is an anonymous one, written before the output is read.
+// Our end must stay out of the child, which would otherwise hold a copy of
+// it and never see the end of its input.
+bool MakeInputPipe(RunHandles& run)
+{
+    SECURITY_ATTRIBUTES inheritable = {};
+    inheritable.nLength = sizeof inheritable;
+    inheritable.bInheritHandle = TRUE;
+    if (!CreatePipe(&run.inputRead, &run.inputWrite, &inheritable, 0))
+        return false;
+    SetHandleInformation(run.inputWrite, HANDLE_FLAG_INHERIT, 0);
+    return true;
 }
 
 // A job that ends every process in it once its last handle is closed: ours
 // after the run, or the system's when the front-end ends, however it ends.
-// Nothing the converter starts outlives the run or the front-end.
+// Nothing the child starts outlives the run or the front-end.
 HANDLE MakeKillOnCloseJob()
 {
     HANDLE job = CreateJobObjectA(nullptr, nullptr);
@@ -39,141 +155,190 @@ HANDLE MakeKillOnCloseJob()
     return job;
 }
 
-}  // namespace
-
-ConsoleRun RunConsoleApp(char* commandLine, const char* input)
+// Started suspended and let go once in the job, so it can start nothing
+// outside it. Without a job (none to be had, or the front-end's own job
+// takes no other) the child runs as it would have anyway. No console window
+// is made for it at all, hidden or not.
+bool StartChild(RunHandles& run, char* commandLine)
 {
-    ConsoleRun run;
-    char* captured = static_cast<char*>(GlobalAlloc(GMEM_FIXED, kCaptureLimit + 1));
-    if (!captured) {
-        ShowRunnerNotice("Out of memory");
-        return run;
-    }
-
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_HIDE;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdInput = run.inputRead;
+    startup.hStdOutput = run.outputWrite;
+    startup.hStdError = run.errorWrite;
 
-    SECURITY_ATTRIBUTES inheritable = {};
-    inheritable.nLength = sizeof inheritable;
-    inheritable.lpSecurityDescriptor = nullptr;
-    inheritable.bInheritHandle = TRUE;
+    run.job = MakeKillOnCloseJob();
+    if (!CreateProcessA(nullptr, commandLine, nullptr, nullptr, TRUE,
+                        CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                        &run.child))
+        return false;
+    if (run.job && !AssignProcessToJobObject(run.job, run.child.hProcess))
+        CloseIfOpen(run.job);
+    ResumeThread(run.child.hThread);
 
-    HANDLE outputRead = nullptr;
-    HANDLE outputWrite = nullptr;
-    if (!CreatePipe(&outputRead, &outputWrite, &inheritable, 0)) {
-        ShowRunnerNotice("Can't open pipe");
-        GlobalFree(captured);
-        return run;
+    // From here the output pipe ends only when the child, and whatever it
+    // gave its output to, has closed it.
+    CloseIfOpen(run.inputRead);
+    CloseIfOpen(run.outputWrite);
+    CloseIfOpen(run.errorWrite);
+    return true;
+}
+
+// Writes the whole input, then closes it, before any output is read: a
+// child that reads its input to the end before it prints would otherwise
+// wait for us while we wait for its output.
+bool WriteInput(RunHandles& run, const char* input)
+{
+    DWORD left = static_cast<DWORD>(lstrlenA(input));
+    while (left > 0) {
+        DWORD written = 0;
+        if (!WriteFile(run.inputWrite, input, left, &written, nullptr))
+            return false;
+        input += written;
+        left -= written;
     }
-    startup.hStdOutput = outputWrite;
-    // Error output joins standard output, as 2>&1 does: a converter's
-    // messages reach the report where they were written.
-    startup.hStdError = outputWrite;
+    CloseIfOpen(run.inputWrite);
+    return true;
+}
 
-    HANDLE inputRead = nullptr;
-    HANDLE inputWrite = nullptr;
-    if (!CreatePipe(&inputRead, &inputWrite, &inheritable, 0)) {
-        ShowRunnerNotice("Can't open pipe");
-        CloseHandle(outputRead);
-        CloseHandle(outputWrite);
-        GlobalFree(captured);
-        return run;
+enum class Output { Pending, Ended, Failed };
+
+// Windows reports a broken pipe when the writer closes normally: the end.
+Output EndOrFailure()
+{
+    DWORD error = GetLastError();
+    return error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED ? Output::Ended
+                                                                            : Output::Failed;
+}
+
+Output StartRead(RunHandles& run, DWORD filled)
+{
+    bool full = filled == kCaptureLimit;
+    char* into = full ? run.dropped : run.captured + filled;
+    DWORD room = full ? sizeof run.dropped : static_cast<DWORD>(kCaptureLimit - filled);
+    // A read done at once also sets the event, so both ways end in the wait.
+    if (!ReadFile(run.outputRead, into, room, nullptr, &run.read) &&
+        GetLastError() != ERROR_IO_PENDING)
+        return EndOrFailure();
+    run.readPending = true;
+    return Output::Pending;
+}
+
+// Takes the bytes of the read that completed and asks for the next ones.
+Output FinishRead(RunHandles& run, DWORD& filled)
+{
+    run.readPending = false;
+    DWORD got = 0;
+    if (!GetOverlappedResult(run.outputRead, &run.read, &got, FALSE))
+        return EndOrFailure();
+    if (filled < kCaptureLimit)
+        filled += got;
+    return StartRead(run, filled);
+}
+
+// Hands every message waiting to the window. WM_QUIT belongs to a message
+// loop outside this run: it is kept and posted again after it.
+void HandleMessages(bool& quitSeen, int& quitCode)
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            quitSeen = true;
+            quitCode = static_cast<int>(message.wParam);
+        } else if (!TakeDialogMessage(message)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
     }
-    startup.hStdInput = inputRead;
+}
 
-    KeepOutOfChild(outputRead);
-    KeepOutOfChild(inputWrite);
+}  // namespace
 
-    // Started suspended and let go once in the job, so it can start nothing
-    // outside it. Without a job (none to be had, or the front-end's own job
-    // takes no other) the converter runs as it would have anyway.
-    HANDLE job = MakeKillOnCloseJob();
-    PROCESS_INFORMATION child = {};
-    if (!CreateProcessA(nullptr, commandLine, nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
-                        nullptr, &startup, &child)) {
+ConsoleRun RunConsoleApp(char* commandLine, const char* input)
+{
+    RunHandles run;
+    run.captured = static_cast<char*>(GlobalAlloc(GMEM_FIXED, kCaptureLimit + 1));
+    if (!run.captured) {
+        ShowRunnerNotice("Out of memory");
+        return {};
+    }
+    if (!MakeOutputPipe(run) || !MakeInputPipe(run)) {
+        ShowRunnerNotice("Can't open pipe");
+        return {};
+    }
+    if (!StartChild(run, commandLine)) {
         ShowRunnerNotice("Can't start console app");
-        CloseIfOpen(job);
-        CloseHandle(inputRead);
-        CloseHandle(inputWrite);
-        CloseHandle(outputRead);
-        CloseHandle(outputWrite);
-        GlobalFree(captured);
-        return run;
+        return {};
     }
+    ChildStarted();
+    bool inputWritten = WriteInput(run, input);
 
-    if (job && !AssignProcessToJobObject(job, child.hProcess))
-        CloseIfOpen(job);
-    ResumeThread(child.hThread);
-
-    // From here the output pipe ends only when the child closes its output.
-    CloseIfOpen(inputRead);
-    CloseIfOpen(outputWrite);
-
+    currentRun = &run;
     DWORD filled = 0;
-    const char* pending = input;
-    while (true) {
-        if (pending) {
-            int left = lstrlenA(pending);
-            if (left > 0) {
-                DWORD written = 0;
-                if (!WriteFile(inputWrite, pending, left, &written, nullptr)) {
-                    GlobalFree(captured);
-                    captured = nullptr;
-                    break;
-                }
-                pending += written;
-            }
-            // Close as soon as all is written, before the read: a child that
-            // reads its input to the end before it prints would wait for us
-            // while we wait for its output.
-            if (*pending == '\0') {
-                CloseIfOpen(inputWrite);
-                pending = nullptr;
+    DWORD shown = 0;
+    DWORD batchStart = 0;
+    bool childEnded = false;
+    bool quitSeen = false;
+    int quitCode = 0;
+    Output output = StartRead(run, filled);
+    while (!childEnded || (output == Output::Pending && !run.stopped)) {
+        DWORD timeout = INFINITE;
+        if (filled != shown) {
+            DWORD waited = GetTickCount() - batchStart;
+            if (waited >= kBatchMs) {
+                ShowRunOutput(run.captured, filled);
+                shown = filled;
+            } else {
+                timeout = kBatchMs - waited;
             }
         }
 
-        if (!outputRead) {
-            if (pending)
-                continue;
-            break;
-        }
-
-        // A full area ends the output without asking the pipe: a zero-byte read
-        // of a pipe waits for data on Windows instead of returning at once.
-        DWORD got = 0;
-        if (filled == kCaptureLimit) {
-            CloseIfOpen(outputRead);
-        } else if (ReadFile(outputRead, captured + filled, kCaptureLimit - filled, &got, nullptr)) {
-            filled += got;
-            if (got == 0)
-                CloseIfOpen(outputRead);
-        } else if (GetLastError() == ERROR_BROKEN_PIPE) {
-            // Windows reports a broken pipe when the writer closes normally: end of output.
-            CloseIfOpen(outputRead);
-        } else {
-            ShowRunnerNotice("Can't read output of console app");
-            GlobalFree(captured);
-            captured = nullptr;
-            break;
+        HANDLE waits[2];
+        DWORD count = 0;
+        if (output == Output::Pending)
+            waits[count++] = run.readDone;
+        if (!childEnded)
+            waits[count++] = run.child.hProcess;
+        DWORD woke = MsgWaitForMultipleObjectsEx(count, waits, timeout, QS_ALLINPUT,
+                                                 MWMO_INPUTAVAILABLE);
+        if (woke == WAIT_OBJECT_0 + count) {
+            HandleMessages(quitSeen, quitCode);
+        } else if (woke < WAIT_OBJECT_0 + count && waits[woke - WAIT_OBJECT_0] == run.readDone) {
+            bool wasShown = filled == shown;
+            output = FinishRead(run, filled);
+            if (wasShown && filled != shown)
+                batchStart = GetTickCount();
+            if (output == Output::Failed)
+                ShowRunnerNotice("Can't read output of console app");
+        } else if (woke < WAIT_OBJECT_0 + count) {
+            childEnded = true;
         }
     }
+    currentRun = nullptr;
+    if (quitSeen)
+        PostQuitMessage(quitCode);
 
-    CloseIfOpen(inputWrite);
-    CloseIfOpen(outputRead);
+    ConsoleRun result;
+    GetExitCodeProcess(run.child.hProcess, &result.exitCode);
+    result.stopped = run.stopped;
+    if (inputWritten && output != Output::Failed) {
+        run.captured[filled] = '\0';
+        result.output = run.captured;
+        run.captured = nullptr;
+    }
+    return result;
+}
 
-    WaitForSingleObject(child.hProcess, INFINITE);
-    GetExitCodeProcess(child.hProcess, &run.exitCode);
-    CloseHandle(child.hProcess);
-    CloseHandle(child.hThread);
-    // Ends whatever the converter started and left running.
-    CloseIfOpen(job);
-
-    if (captured)
-        captured[filled] = '\0';
-    run.output = captured;
-    return run;
+bool StopConsoleApp()
+{
+    if (!currentRun || WaitForSingleObject(currentRun->child.hProcess, 0) == WAIT_OBJECT_0)
+        return false;
+    if (currentRun->job)
+        TerminateJobObject(currentRun->job, 1);
+    else
+        TerminateProcess(currentRun->child.hProcess, 1);
+    currentRun->stopped = true;
+    return true;
 }

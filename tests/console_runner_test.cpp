@@ -15,6 +15,7 @@
 #include "exe_folder.h"
 #include "fixture/fixture_pattern.h"
 #include "handle_count.h"
+#include "recorded_run_window.h"
 #include "recorded_runner_notice.h"
 #include "row_name.h"
 
@@ -32,18 +33,20 @@ struct RunResult {
     bool held = false;
     std::string output;  // up to the first zero, as the caller sees it
     unsigned long exitCode = 0;
+    bool stopped = false;
 };
 
 RunResult RunCaptured(std::string command, const char* input = "")
 {
     RunResult result;
     ConsoleRun run = RunConsoleApp(&command[0], input);
-    result.exitCode = run.exitCode;
     if (run.output) {
         result.held = true;
         result.output = run.output;
         GlobalFree(run.output);
     }
+    result.exitCode = run.exitCode;
+    result.stopped = run.stopped;
     return result;
 }
 
@@ -79,11 +82,14 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"PrintsSomeLines", "--print=4096", "", FixturePattern(4096)},
         RunCase{"PrintsExactlyTheLimit", "--print=409600", "", FixturePattern(kCaptureLimit)},
         RunCase{"PrintsMoreThanTheLimit", "--print=500000", "", FixturePattern(kCaptureLimit)},
-        RunCase{"PrintsUntilThePipeBreaks", "--endless", "", FixturePattern(kCaptureLimit)},
-        RunCase{"IgnoresTheBrokenPipe", "--print=10485760", "", FixturePattern(kCaptureLimit)},
+        RunCase{"ReadsAndDropsWhatComesAfterTheLimit", "--print=10485760", "",
+                FixturePattern(kCaptureLimit)},
         RunCase{"ZeroByteEndsTheText", "--zero", "", "before"},
         RunCase{"ErrorOutputJoinsTheOutputInOrder", "--text=one --stderr=two --text=three --stderr=four",
                 "", "onetwothreefour"},
+        // As 2>&1 makes them: two handles on one pipe.
+        RunCase{"ErrorOutputOutlivesAClosedOutput", "--text=one --close-stdout --stderr=two", "",
+                "onetwo"},
         RunCase{"SeesTheEndOfAnEmptyInput", "--stdin", "", "stdin 0 bytes\r\n"},
         RunCase{"ReadsTheWholeInput", "--stdin", "hello, converter", "stdin 16 bytes\r\n"},
         RunCase{"KeepsOutputOfACrash", "--text=partial --crash", "", "partial"},
@@ -192,4 +198,115 @@ TEST(ConsoleRunnerFailures, RunsLeaveNoHandlesBehind)
     ASSERT_GT(before, 0);
     runBatch();
     EXPECT_EQ(CountProcessHandles(GetCurrentProcessId()), before);
+}
+
+// The converter is never disturbed by the capture limit: a converter that
+// checks its writes sees every one of them succeed.
+TEST(ConsoleRunnerLimits, EveryWritePastTheLimitSucceeds)
+{
+    RecordedRunnerNotices().clear();
+    RunResult result = RunCaptured(FixtureCommand("--checked --print=1048576 --exit=0"));
+    ASSERT_TRUE(result.held);
+    EXPECT_EQ(result.exitCode, 0u) << "a write failed";
+    EXPECT_TRUE(result.output == FixturePattern(kCaptureLimit));
+    EXPECT_FALSE(result.stopped);
+}
+
+namespace {
+
+class ConsoleRunnerLive : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        RecordedRunnerNotices().clear();
+        RecordedOutputShows().clear();
+        LastStopAnswer() = false;
+        // A thread has a message queue once it has asked for a message.
+        MSG message;
+        PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+    }
+
+    // Posts `message` to this thread once `ready` is set.
+    std::thread PostWhenReady(const ConverterSignal& ready, UINT message, DWORD delayMs = 0)
+    {
+        DWORD thread = GetCurrentThreadId();
+        HANDLE event = ready.event;
+        return std::thread([=] {
+            if (WaitForSingleObject(event, 10000) == WAIT_OBJECT_0) {
+                Sleep(delayMs);
+                PostThreadMessageA(thread, message, 0, 0);
+            }
+        });
+    }
+};
+
+}  // namespace
+
+// The output is shown while the child runs, in batches: 20,000 writes of one
+// byte make a handful of updates, not thousands.
+TEST_F(ConsoleRunnerLive, ShowsTheOutputWhileItArrivesInBatches)
+{
+    DWORD start = GetTickCount();
+    RunResult result = RunCaptured(
+        FixtureCommand("--text=first --sleep=400 --write-size=1 --print=20000 --sleep=200"));
+    DWORD elapsed = GetTickCount() - start;
+    ASSERT_TRUE(result.held);
+
+    const std::vector<std::size_t>& shows = RecordedOutputShows();
+    ASSERT_FALSE(shows.empty());
+    EXPECT_EQ(shows.front(), 5u) << "the first line waited for the rest";
+    for (std::size_t i = 1; i < shows.size(); ++i)
+        EXPECT_GT(shows[i], shows[i - 1]);
+    // One batch for every 80 ms of the run at most, and the last.
+    EXPECT_LE(shows.size(), elapsed / 80 + 2) << elapsed << " ms";
+}
+
+TEST_F(ConsoleRunnerLive, StopEndsTheChildAndWhatItStartedAtOnce)
+{
+    ConverterSignal ready("runner-stop");
+    std::thread stopper = PostWhenReady(ready, kStopMessage);
+    DWORD start = GetTickCount();
+    RunResult result =
+        RunCaptured(FixtureCommand("--start=30000 " + ready.Action() + " --sleep=20000 --text=late"));
+    DWORD elapsed = GetTickCount() - start;
+    stopper.join();
+
+    EXPECT_TRUE(LastStopAnswer());
+    EXPECT_TRUE(result.stopped);
+    EXPECT_LT(elapsed, 5000u);
+    ASSERT_TRUE(result.held);
+    unsigned long startedId = 0;
+    ASSERT_EQ(std::sscanf(result.output.c_str(), "started %lu", &startedId), 1) << result.output;
+    EXPECT_EQ(result.output.find("late"), std::string::npos);
+    if (HANDLE started = OpenProcess(SYNCHRONIZE, FALSE, startedId)) {
+        EXPECT_EQ(WaitForSingleObject(started, 1000), WAIT_OBJECT_0) << "its child runs on";
+        CloseHandle(started);
+    }
+}
+
+// The converter has ended, its child still holds the output: Stop changes
+// nothing, and the run ends as it would have.
+TEST_F(ConsoleRunnerLive, StopAfterTheChildEndedIsNoStop)
+{
+    ConverterSignal ready("runner-late-stop");
+    std::thread stopper = PostWhenReady(ready, kStopMessage, 300);
+    RunResult result = RunCaptured(FixtureCommand("--spawn=800 " + ready.Action() + " --text=parent"));
+    stopper.join();
+
+    EXPECT_FALSE(LastStopAnswer());
+    EXPECT_FALSE(result.stopped);
+    EXPECT_EQ(result.output, "parentgrandchild-done");
+}
+
+// A WM_QUIT that arrives during the run is for the loop outside it.
+TEST_F(ConsoleRunnerLive, QuitDuringTheRunIsPostedAgainAfter)
+{
+    ConverterSignal ready("runner-quit");
+    std::thread quitter = PostWhenReady(ready, WM_QUIT);
+    RunResult result = RunCaptured(FixtureCommand(ready.Action() + " --sleep=300 --text=done"));
+    quitter.join();
+
+    EXPECT_EQ(result.output, "done");
+    MSG message;
+    EXPECT_TRUE(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "conversion/report.h"
@@ -38,12 +39,13 @@ PathField Exact(const std::string& text)
 const PathField kTooLong = {"", AnsiForm::TooLong};
 const PathField kUnsupported = {"", AnsiForm::Unsupported};
 
-// The texts the log pane was given, in order.
+// What the log pane was to hold, in order: each text it was given, and the
+// whole report once the output shown during the run had been completed.
 std::vector<std::string> LogTexts()
 {
     std::vector<std::string> texts;
     for (const Event& event : Fake().events)
-        if (event.kind == Event::LogText)
+        if (event.kind == Event::LogText || event.kind == Event::LogTail)
             texts.push_back(event.text);
     return texts;
 }
@@ -71,13 +73,16 @@ TEST_F(ConversionRequestTest, FullRunWritesReportRunsConverterAndSaysDone)
                          "Switch : /slock1\r\n "
                          "tmp file : C:\\tapes\\game.tmp\r\n \r\n " +
                          command + "\r\n \r\n converted 3 blocks\r\n";
-    // The destination is looked at before the run and after it has ended.
+    // The pane shows the report up to the command before the run, the whole
+    // of it after; the destination is looked at before the run and after it.
+    std::string beforeRun = report.substr(0, report.size() - std::strlen("converted 3 blocks\r\n"));
     std::vector<Event> expected = {
+        {Event::LogText, beforeRun},
         {Event::Stamp, "C:\\tapes\\game.cdt"},
         {Event::Run, command},
         {Event::Stamp, "C:\\tapes\\game.cdt"},
         {Event::Release, ""},
-        {Event::LogText, report},
+        {Event::LogTail, report},
         {Event::CompletionNotice, "Done!"},
     };
     EXPECT_EQ(Fake().events, expected);
@@ -99,9 +104,9 @@ TEST_F(ConversionRequestTest, PathsAreUsedExactlyAsTyped)
 {
     ConversionRequest(state, Exact("  lead and trail  "), Exact("not a path at all"), 4);
 
-    ASSERT_EQ(Fake().events.size(), 6u);
-    EXPECT_EQ(Fake().events[0].text, "not a path at all");
-    EXPECT_EQ(Fake().events[1].text, "varkelto.exe /standard \"  lead and trail  \" \"not a path at all\"");
+    ASSERT_EQ(Fake().events.size(), 7u);
+    EXPECT_EQ(Fake().events[1].text, "not a path at all");
+    EXPECT_EQ(Fake().events[2].text, "varkelto.exe /standard \"  lead and trail  \" \"not a path at all\"");
     EXPECT_NE(LastLogText().find("Source :   lead and trail  \r\n "), std::string::npos);
 }
 
@@ -118,6 +123,7 @@ TEST_F(ConversionRequestTest, RunnerFailureShowsTheReportAndNoFurtherNotice)
                          command + "\r\n \r\n ";
     // The runner has shown its own notice.
     std::vector<Event> expected = {
+        {Event::LogText, report},
         {Event::Stamp, "b.cdt"},
         {Event::Run, command},
         {Event::LogText, report},
@@ -169,7 +175,7 @@ TEST_P(DestinationCheck, DoneOnlyWhenTheRunWroteTheDestination)
     ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
 
     ASSERT_GE(Fake().events.size(), 2u);
-    EXPECT_EQ(Fake().events[Fake().events.size() - 2].kind, Event::LogText) << "report first";
+    EXPECT_EQ(Fake().events[Fake().events.size() - 2].kind, Event::LogTail) << "report first";
     EXPECT_EQ(Fake().events.back(), c.closing);
 }
 
@@ -239,6 +245,87 @@ TEST_F(ConversionRequestTest, RunnerFailureAfterACrashShowsOnlyTheRunnersNotice)
     EXPECT_EQ(Fake().events.back().kind, Event::LogText);
 }
 
+namespace {
+
+struct StopCase {
+    const char* name;
+    FileStamp before;
+    FileStamp after;
+    const char* notice;
+    bool removed;  // the destination was deleted as a partial tape image
+};
+
+void PrintTo(const StopCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class StoppedRun : public testing::TestWithParam<StopCase> {
+protected:
+    void SetUp() override { ResetFake(); }
+};
+
+bool Removed()
+{
+    for (const Event& event : Fake().events)
+        if (event.kind == Event::Remove)
+            return event.text == "out.cdt";
+    return false;
+}
+
+}  // namespace
+
+TEST_P(StoppedRun, KeepsTheReportAndSaysWhatBecameOfTheDestination)
+{
+    const StopCase& c = GetParam();
+    Fake().before = c.before;
+    Fake().after = c.after;
+    Fake().stopped = true;
+    Fake().converterOutput = "half";
+    AppState state;
+
+    ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
+
+    EXPECT_EQ(Removed(), c.removed);
+    EXPECT_EQ(LastLogText().substr(LastLogText().size() - 4), "half");
+    EXPECT_EQ(Fake().events.back(), (Event{Event::FailureNotice, c.notice}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, StoppedRun,
+    testing::Values(
+        StopCase{"MadeByTheRun", {}, {true, 5, 10}, "Conversion stopped", true},
+        StopCase{"NeverMade", {}, {}, "Conversion stopped", false},
+        StopCase{"OlderOneChanged", {true, 5, 10}, {true, 6, 12}, "Conversion stopped; destination file incomplete", false},
+        // Emptied is changed too: the user's older tape image is not as it was.
+        StopCase{"OlderOneEmptied", {true, 5, 10}, {true, 6, 0}, "Conversion stopped; destination file incomplete", false},
+        StopCase{"OlderOneUntouched", {true, 5, 10}, {true, 5, 10}, "Conversion stopped", false}),
+    RowName());
+
+// Ending it may give the converter any code, one of a crash too.
+TEST_F(ConversionRequestTest, StoppedRunEndsWithTheStopNoticeWhateverItsExitCode)
+{
+    Fake().stopped = true;
+    Fake().exitCode = kAccessViolation;
+
+    ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
+
+    EXPECT_EQ(Fake().events.back(), (Event{Event::FailureNotice, "Conversion stopped"}));
+}
+
+TEST_F(ConversionRequestTest, StoppedToQuitCleansUpWithoutANotice)
+{
+    Fake().stopped = true;
+    Fake().quitting = true;
+
+    ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
+
+    EXPECT_TRUE(Removed());
+    for (const Event& event : Fake().events)
+        EXPECT_TRUE(event.kind != Event::FailureNotice && event.kind != Event::CompletionNotice)
+            << event.text;
+}
+
 TEST_F(ConversionRequestTest, SecondRunReplacesTheFirstReport)
 {
     Fake().converterOutput = "first";
@@ -246,19 +333,21 @@ TEST_F(ConversionRequestTest, SecondRunReplacesTheFirstReport)
     Fake().converterOutput = "second";
     ConversionRequest(state, Exact("b.wav"), Exact("b.cdt"), 3);
 
-    ASSERT_EQ(LogTexts().size(), 2u);
-    std::string second = LogTexts()[1];
-    EXPECT_EQ(second.find(Head()), 0u);
-    EXPECT_EQ(second.find("first"), std::string::npos);
-    EXPECT_EQ(second.find("a.wav"), std::string::npos);
-    EXPECT_EQ(second.substr(second.size() - 6), "second");
+    // The second run starts from its own head, before and after it runs.
+    ASSERT_EQ(LogTexts().size(), 4u);
+    for (const std::string& second : {LogTexts()[2], LogTexts()[3]}) {
+        EXPECT_EQ(second.find(Head()), 0u);
+        EXPECT_EQ(second.find("first"), std::string::npos);
+        EXPECT_EQ(second.find("a.wav"), std::string::npos);
+    }
+    EXPECT_EQ(LogTexts()[3].substr(LogTexts()[3].size() - 6), "second");
 }
 
 TEST_F(ConversionRequestTest, SelectionOutsideTheTableFallsBackToNone)
 {
     ConversionRequest(state, Exact("a.wav"), Exact("b.cdt"), -1);
     EXPECT_EQ(state.loaderIndex, 0);
-    EXPECT_EQ(Fake().events[1].text, "varkelto.exe  \"a.wav\" \"b.cdt\"");
+    EXPECT_EQ(Fake().events[2].text, "varkelto.exe  \"a.wav\" \"b.cdt\"");
 }
 
 // The longest inputs and a full capture must all reach the log pane.

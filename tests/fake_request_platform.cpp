@@ -31,12 +31,18 @@ void ReplaceLogText(const char* text)
     fake.events.push_back({RequestEvent::LogText, text});
 }
 
+void FinishLogText(const char* text)
+{
+    fake.events.push_back({RequestEvent::LogTail, text});
+}
+
 ConsoleRun RunConverter(char* commandLine)
 {
     fake.events.push_back({RequestEvent::Run, commandLine});
     fake.converterRan = true;
     ConsoleRun run;
     run.exitCode = fake.exitCode;
+    run.stopped = fake.stopped;
     if (fake.runnerFails)
         return run;
     run.output = static_cast<char*>(std::malloc(fake.converterOutput.size() + 1));
@@ -68,4 +74,15 @@ bool IsLeadByte(char value)
 {
     unsigned char byte = static_cast<unsigned char>(value);
     return fake.doubleByte && ((byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC));
+}
+
+bool RemoveFile(const char* path)
+{
+    fake.events.push_back({RequestEvent::Remove, path});
+    return true;
+}
+
+bool QuittingAfterRun()
+{
+    return fake.quitting;
 }

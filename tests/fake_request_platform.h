@@ -7,7 +7,7 @@
 
 // What the conversion request did to the window and the runner, in order.
 struct RequestEvent {
-    enum Kind { FailureNotice, CompletionNotice, LogText, Run, Release, Stamp } kind;
+    enum Kind { FailureNotice, CompletionNotice, LogText, LogTail, Run, Release, Stamp, Remove } kind;
     std::string text;
 
     bool operator==(const RequestEvent& other) const
@@ -21,6 +21,8 @@ struct FakeRequestPlatform {
     bool runnerFails = false;       // RunConverter returns no output
     std::string converterOutput;    // what RunConverter returns otherwise
     unsigned long exitCode = 0;     // and the exit code it returns
+    bool stopped = false;           // the user stopped the run
+    bool quitting = false;          // ... to quit
     int outputsHeld = 0;            // returned and not yet released
     // StampFile gives `before` until the converter has run, `after` from
     // then on: unless a test says otherwise, the run writes a new file.

@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "bad block 7\r\n", false},
         FaultCase{"KilledFromOutside", 0, "", "--text=started --signal=" + SignalName(kKilledRunReady) + " --sleep=20000",
                   "--text=never shown", "started", false, true},
-        FaultCase{"PrintsTenMebibytesIntoABrokenPipe", 7, "/sldata", "--print=10485760", "out.cdt",
+        FaultCase{"PrintsTenMebibytesPastTheCapture", 7, "/sldata", "--print=10485760", "out.cdt",
                   FixturePattern(409600), true},
         // The output ends only when the converter's own child has closed it too.
         FaultCase{"LeavesAChildHoldingTheOutput", 0, "", "--text=parent --spawn=1000", "out.cdt",

@@ -54,17 +54,26 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
+// The ways a picker or a stray command could reach the dialog, which do
+// nothing while the converter runs either.
+void IntrudeBesideStopAndQuit(HWND dialog)
+{
+    Click(GetDlgItem(dialog, IDC_BROWSE_SOURCE));
+    Click(GetDlgItem(dialog, IDC_BROWSE_DEST));
+    PressAltKey(GetDlgItem(dialog, IDC_GO), 'G');
+    for (WPARAM command : {IDC_BROWSE_SOURCE, IDC_BROWSE_DEST, IDCANCEL})
+        PostMessageA(dialog, WM_COMMAND, command, 0);
+}
+
 // Every way a second request, a close or a picker could reach the dialog, as
 // a program or input queued meanwhile would deliver it.
 void Intrude(HWND dialog)
 {
+    IntrudeBesideStopAndQuit(dialog);
     Click(GetDlgItem(dialog, IDC_GO));
-    Click(GetDlgItem(dialog, IDC_BROWSE_SOURCE));
-    Click(GetDlgItem(dialog, IDC_BROWSE_DEST));
     Click(GetDlgItem(dialog, IDC_QUIT));
-    PressAltKey(GetDlgItem(dialog, IDC_GO), 'G');
     PressAltKey(GetDlgItem(dialog, IDC_GO), 'Q');
-    for (WPARAM command : {IDC_GO, IDC_QUIT, IDC_BROWSE_SOURCE, IDC_BROWSE_DEST, IDCANCEL})
+    for (WPARAM command : {IDC_GO, IDC_QUIT})
         PostMessageA(dialog, WM_COMMAND, command, 0);
     ClickCloseBox(dialog);
     PostClose(dialog);
@@ -133,8 +142,9 @@ TEST_F(OneRequest, NothingElseStartsWhileTheConverterRuns)
     // A clicked button takes the focus.
     Click(Item(IDC_GO));
     ASSERT_TRUE(ready.WaitSet(kWaitMs)) << "the converter did not start";
-    // Queued while the dialog answers nothing; handled once the run is over.
-    Intrude(dialog);
+    // Handled during the run, which they leave alone. Go, Quit and a close
+    // would ask whether to stop it (long_run_test.cpp).
+    IntrudeBesideStopAndQuit(dialog);
     std::optional<Notice> done = WaitForNotice(program, kRunWaitMs);
     ASSERT_TRUE(done) << "no notice";
     EXPECT_EQ(SeenOf(*done), DoneNotice());

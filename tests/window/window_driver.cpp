@@ -1,5 +1,7 @@
 #include "window/window_driver.h"
 
+#include <tlhelp32.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -63,11 +65,13 @@ std::string Caption(HWND window)
     return caption;
 }
 
-// A message box: its text static and an OK button, and no file name field.
-// The main dialog has no OK button; the file dialogs have the name field.
+// A message box: its text static and an OK or a Yes button, and no file
+// name field. The main dialog has neither button; the file dialogs have the
+// name field.
 bool IsNotice(HWND window)
 {
-    return GetDlgItem(window, kNoticeText) && GetDlgItem(window, IDOK) &&
+    return GetDlgItem(window, kNoticeText) &&
+           (GetDlgItem(window, IDOK) || GetDlgItem(window, IDYES)) &&
            !GetDlgItem(window, kFileNameBox);
 }
 
@@ -233,6 +237,29 @@ bool StartProgram(const std::string& exePath, const std::string& folder, Program
     program.process = started.hProcess;
     program.processId = started.dwProcessId;
     return true;
+}
+
+double CpuTimeMs(DWORD processId)
+{
+    double total = 0;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+        if (entry.th32OwnerProcessID != processId)
+            continue;
+        if (HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, entry.th32ThreadID)) {
+            FILETIME created, ended, kernel, user;
+            if (GetThreadTimes(thread, &created, &ended, &kernel, &user)) {
+                for (const FILETIME& time : {kernel, user})
+                    total += (static_cast<double>(time.dwHighDateTime) * 4294967296.0 +
+                              time.dwLowDateTime) / 10000.0;
+            }
+            CloseHandle(thread);
+        }
+    }
+    CloseHandle(snapshot);
+    return total;
 }
 
 std::optional<DWORD> WaitForExit(const Program& program, DWORD timeoutMs)
@@ -434,10 +461,20 @@ void PressAltKey(HWND focused, UINT virtualKey)
     PostMessageA(focused, WM_SYSKEYUP, virtualKey, KeyData(virtualKey, true, true));
 }
 
-bool PressKeysOnKeyboard(HWND window, std::initializer_list<UINT> virtualKeys)
+namespace {
+
+// Real input goes to the window in front.
+bool BringToFront(HWND window)
 {
     SetForegroundWindow(window);
-    if (!WaitUntil(kWaitMs, [&] { return GetForegroundWindow() == window; }))
+    return WaitUntil(kWaitMs, [&] { return GetForegroundWindow() == window; });
+}
+
+}  // namespace
+
+bool PressKeysOnKeyboard(HWND window, std::initializer_list<UINT> virtualKeys)
+{
+    if (!BringToFront(window))
         return false;
     // Down in the order given, up in the reverse: Alt, then G, then G up, Alt up.
     std::vector<INPUT> keys;
@@ -481,6 +518,32 @@ std::optional<std::pair<DWORD, DWORD>> EditSelection(HWND edit)
 void PlaceCaret(HWND edit, std::size_t position)
 {
     Send(edit, EM_SETSEL, position, static_cast<LPARAM>(position));
+}
+
+bool ClickWithMouseAt(POINT point, int count)
+{
+    // The window under the pointer must have seen it arrive before it is
+    // pressed.
+    SetCursorPos(point.x, point.y);
+    Sleep(100);
+    INPUT clicks[4] = {};
+    int events = 0;
+    for (int i = 0; i < count && i < 2; ++i) {
+        clicks[events].type = INPUT_MOUSE;
+        clicks[events++].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        clicks[events].type = INPUT_MOUSE;
+        clicks[events++].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    }
+    return SendInput(events, clicks, sizeof clicks[0]) == static_cast<UINT>(events);
+}
+
+bool ClickWithMouse(HWND window, int count)
+{
+    if (!BringToFront(GetAncestor(window, GA_ROOT)))
+        return false;
+    RECT area;
+    GetWindowRect(window, &area);
+    return ClickWithMouseAt({(area.left + area.right) / 2, (area.top + area.bottom) / 2}, count);
 }
 
 HWND Focused(HWND window)
@@ -550,6 +613,13 @@ bool NoticeShowing(const Program& program)
 bool DismissNotice(const Notice& notice)
 {
     PressOk(notice.box);
+    return WaitUntilGone(notice.box);
+}
+
+bool AnswerNotice(const Notice& notice, int button)
+{
+    PostMessageA(notice.box, WM_COMMAND, button,
+                 reinterpret_cast<LPARAM>(GetDlgItem(notice.box, button)));
     return WaitUntilGone(notice.box);
 }
 

@@ -40,6 +40,10 @@ struct Program {
     DWORD processId = 0;
 };
 
+// The CPU time of all the threads of a process so far, in milliseconds.
+// Under Wine GetProcessTimes on another process does not follow its threads.
+double CpuTimeMs(DWORD processId);
+
 // Starts `exePath` with `folder` as its current directory.
 bool StartProgram(const std::string& exePath, const std::string& folder, Program& program);
 
@@ -96,6 +100,11 @@ void PlaceCaret(HWND edit, std::size_t position);  // as a click in the text wou
 // The first and the one-past-last character selected in an edit (UTF-16
 // units); both the caret's place when nothing is selected.
 std::optional<std::pair<DWORD, DWORD>> EditSelection(HWND edit);
+// Clicks of the real mouse: `count` clicks in a row (2 makes a double click)
+// at a point of the screen, or at the middle of `window`. False if the input
+// could not be sent.
+bool ClickWithMouseAt(POINT point, int count = 1);
+bool ClickWithMouse(HWND window, int count = 1);
 // The window that has the keyboard focus in `window`'s thread, or nullptr;
 // waiting until `control` has it.
 HWND Focused(HWND window);
@@ -127,6 +136,8 @@ std::optional<Notice> WaitForNotice(const Program& program, DWORD timeoutMs = kW
 bool NoticeShowing(const Program& program);
 // Presses OK and waits until the box has gone.
 bool DismissNotice(const Notice& notice);
+// Presses one of its buttons (IDYES, IDNO, ...) and waits until it has gone.
+bool AnswerNotice(const Notice& notice, int button);
 
 // The open and save file dialogs ("Open", "Save As" unless the program gives
 // a title; an empty title takes either, whatever the language): type a

@@ -265,10 +265,12 @@ TEST_F(MainWindowWithoutConverter, CantStartThenTheReportWithoutOutputAndNothing
     // The runner's notice has no owner, unlike the request's own.
     EXPECT_EQ(SeenOf(*failure),
               (Seen{"Error", "Can't start console app", NoticeIcon::Warning, nullptr}));
-    EXPECT_TRUE(SameText(Text(Item(IDC_LOG)), BuildReportHead())) << "report before the notice";
+    // The report up to the command shows as soon as the checks have passed.
+    std::string report = Report("/standard", "in.wav", "out.cdt", "", "");
+    EXPECT_TRUE(SameText(Text(Item(IDC_LOG)), report)) << "report before the notice";
     EXPECT_TRUE(DismissNotice(*failure));
 
-    EXPECT_TRUE(WaitForText(Item(IDC_LOG), Report("/standard", "in.wav", "out.cdt", "", "")));
+    EXPECT_TRUE(WaitForText(Item(IDC_LOG), report));
     std::optional<Notice> further = WaitForNotice(program, 1000);
     EXPECT_FALSE(further) << "then \"" << further->text << "\"";
 }

@@ -1,0 +1,28 @@
+// The runner's needs of the window, answered for the main dialog.
+#include "app/modal_guard.h"
+#include "app/request_platform_win32.h"
+#include "runner/run_window.h"
+#include "runner/runner_notice.h"
+
+void ChildStarted()
+{
+    ShowConverterRunning();
+}
+
+bool TakeDialogMessage(MSG& message)
+{
+    return IsDialogMessageW(RequestWindow(), &message) != FALSE;
+}
+
+void ShowRunOutput(const char* captured, std::size_t filled)
+{
+    ShowLiveOutput(captured, filled);
+}
+
+// The runner's notices have no owner window; the dialog still hears of what
+// arrives meanwhile and must not act on it.
+void ShowRunnerNotice(const char* message)
+{
+    ModalUp up;
+    MessageBoxA(nullptr, message, "Error", MB_OK | MB_ICONWARNING);
+}

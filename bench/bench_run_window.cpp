@@ -1,0 +1,16 @@
+#include "runner/run_window.h"
+
+// A bench has no dialog: every message is dispatched, and the output is
+// looked at once the run is over.
+void ChildStarted()
+{
+}
+
+bool TakeDialogMessage(MSG&)
+{
+    return false;
+}
+
+void ShowRunOutput(const char*, std::size_t)
+{
+}

@@ -1,0 +1,34 @@
+#include "recorded_run_window.h"
+
+#include "runner/console_runner.h"
+#include "runner/run_window.h"
+
+std::vector<std::size_t>& RecordedOutputShows()
+{
+    static std::vector<std::size_t> shows;
+    return shows;
+}
+
+bool& LastStopAnswer()
+{
+    static bool answer = false;
+    return answer;
+}
+
+// As the dialog does for a Stop confirmed with Yes.
+void ChildStarted()
+{
+}
+
+bool TakeDialogMessage(MSG& message)
+{
+    if (message.message != kStopMessage)
+        return false;
+    LastStopAnswer() = StopConsoleApp();
+    return true;
+}
+
+void ShowRunOutput(const char*, std::size_t filled)
+{
+    RecordedOutputShows().push_back(filled);
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <vector>
+
+// What the runner showed of the output during a run: the fill count of each
+// ShowRunOutput, in order.
+std::vector<std::size_t>& RecordedOutputShows();
+
+// A thread message that the runner's tests post to the running thread: the
+// runner hands it to the window, which stops the run.
+constexpr UINT kStopMessage = WM_APP + 1;
+
+// What StopConsoleApp answered for the last kStopMessage.
+bool& LastStopAnswer();

@@ -1,0 +1,548 @@
+// Long runs through the real window: the dialog stays alive while the
+// converter works, the report grows as it writes, Stop and Quit end a run
+// cleanly, and input given during a run never answers the closing notice.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "child_processes.h"
+#include "conversion/report.h"
+#include "converter_signal.h"
+#include "runner/console_runner.h"
+#include "window/main_window_fixture.h"
+
+namespace {
+
+// Long enough for a closing notice to be read; one that input dismissed
+// goes within 50 ms.
+constexpr DWORD kNoticeStandsMs = 2000;
+
+std::string FileText(const std::string& path)
+{
+    std::string text;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        char buffer[256];
+        std::size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+            text.append(buffer, got);
+        std::fclose(file);
+    }
+    return text;
+}
+
+bool FileExists(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// A window of our own laid over `area` of the screen, in a colour the
+// dialog never shows, and taken away again.
+constexpr COLORREF kCoverColour = RGB(255, 0, 255);
+
+LRESULT CALLBACK CoverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_ERASEBKGND) {
+        RECT area;
+        GetClientRect(window, &area);
+        HBRUSH brush = CreateSolidBrush(kCoverColour);
+        FillRect(reinterpret_cast<HDC>(wParam), &area, brush);
+        DeleteObject(brush);
+        return 1;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void PumpOwnMessages(DWORD forMs)
+{
+    DWORD start = GetTickCount();
+    do {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&message);
+        Sleep(10);
+    } while (GetTickCount() - start < forMs);
+}
+
+COLORREF ScreenPixel(POINT point)
+{
+    HDC screen = GetDC(nullptr);
+    COLORREF colour = GetPixel(screen, point.x, point.y);
+    ReleaseDC(nullptr, screen);
+    return colour;
+}
+
+// Covers the middle of `window` for a moment; true once the screen shows
+// the window's own pixels there again within `timeoutMs`.
+bool RepaintsWhenUncovered(HWND window, DWORD timeoutMs)
+{
+    WNDCLASSA cover = {};
+    cover.lpfnWndProc = CoverProc;
+    cover.hInstance = GetModuleHandleA(nullptr);
+    cover.lpszClassName = "LongRunCover";
+    RegisterClassA(&cover);
+    RECT area;
+    GetWindowRect(window, &area);
+    POINT middle = {(area.left + area.right) / 2, (area.top + area.bottom) / 2};
+    HWND over = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "LongRunCover", "",
+                                WS_POPUP | WS_VISIBLE, middle.x - 100, middle.y - 60, 200, 120,
+                                nullptr, nullptr, cover.hInstance, nullptr);
+    PumpOwnMessages(300);
+    bool covered = ScreenPixel(middle) == kCoverColour;
+    DestroyWindow(over);
+    PumpOwnMessages(50);
+    bool repainted = WaitUntil(timeoutMs, [&] { return ScreenPixel(middle) != kCoverColour; });
+    EXPECT_TRUE(covered) << "the cover did not show";
+    return covered && repainted;
+}
+
+int FirstVisibleLine(HWND pane)
+{
+    DWORD_PTR line = 0;
+    SendMessageTimeoutA(pane, EM_GETFIRSTVISIBLELINE, 0, 0, SMTO_NORMAL, kWaitMs, &line);
+    return static_cast<int>(line);
+}
+
+class LongRun : public MainWindow {
+protected:
+    Seen Question(const char* text) const { return {"Stop", text, NoticeIcon::Question, dialog}; }
+    Seen Failure(const char* text) const { return {"Error", text, NoticeIcon::Warning, dialog}; }
+
+    // Presses Go as a command, which leaves the focus where it is.
+    void StartRun(const std::string& actions, const std::string& destination = "out.cdt")
+    {
+        Fill(actions, destination);
+        PostCommand(dialog, IDC_GO);
+    }
+
+    // The question that Go or Quit asked, checked.
+    std::optional<Notice> Asked(const char* text)
+    {
+        std::optional<Notice> question = WaitForNotice(program);
+        if (!question)
+            ADD_FAILURE() << "no \"" << text << "\"";
+        else
+            EXPECT_EQ(SeenOf(*question), Question(text));
+        return question;
+    }
+
+    // The converter that runs now, opened for waiting on.
+    HANDLE OpenConverter()
+    {
+        DWORD id = ChildProcessId(program.processId, "varkelto.exe");
+        return id ? OpenProcess(SYNCHRONIZE, FALSE, id) : nullptr;
+    }
+
+    // Nothing follows the dismissed closing notice: no second run, no notice.
+    void ExpectNothingMore(const std::string& report, DWORD quietMs)
+    {
+        std::optional<Notice> further = WaitForNotice(program, quietMs);
+        EXPECT_FALSE(further) << "then \"" << further->text << "\"";
+        EXPECT_TRUE(SameText(Text(Item(IDC_LOG)), report));
+    }
+};
+
+struct InputCase {
+    const char* name;
+    UINT key;  // pressed on the keyboard, or 0 for a click of the mouse
+};
+
+void PrintTo(const InputCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class InputDuringARun : public LongRun, public testing::WithParamInterface<InputCase> {};
+
+}  // namespace
+
+// Given 200 ms into the run, with the focus in the log pane, where none of
+// them does anything; the click lands where the closing notice's button
+// will be.
+TEST_P(InputDuringARun, NeverReachesTheClosingNotice)
+{
+    const InputCase& c = GetParam();
+    ASSERT_TRUE(FocusControl(dialog, Item(IDC_LOG)));
+    StartRun("--text=quick");
+    std::optional<Notice> first = WaitForNotice(program, kRunWaitMs);
+    ASSERT_TRUE(first) << "no notice";
+    RECT button;
+    GetWindowRect(GetDlgItem(first->box, IDOK), &button);
+    ASSERT_TRUE(DismissNotice(*first));
+
+    ConverterSignal ready("input-during-run");
+    std::string actions = ready.Action() + " --sleep=700 --text=slow";
+    StartRun(actions);
+    ASSERT_TRUE(ready.WaitSet(kWaitMs)) << "the converter did not start";
+    Sleep(200);
+    if (c.key)
+        ASSERT_TRUE(PressKeyOnKeyboard(dialog, c.key));
+    else
+        ASSERT_TRUE(ClickWithMouseAt({(button.left + button.right) / 2, (button.top + button.bottom) / 2}));
+
+    std::optional<Notice> done = WaitForNotice(program, kRunWaitMs);
+    ASSERT_TRUE(done) << "no notice";
+    EXPECT_EQ(SeenOf(*done), DoneNotice());
+    Sleep(kNoticeStandsMs);
+    EXPECT_TRUE(IsWindowVisible(done->box)) << "the notice was answered for the user";
+    EXPECT_TRUE(DismissNotice(*done));
+    ExpectNothingMore(Report("", actions, "out.cdt", "", "slow"), 500);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, InputDuringARun,
+                         testing::Values(InputCase{"Enter", VK_RETURN}, InputCase{"Space", VK_SPACE},
+                                         InputCase{"Esc", VK_ESCAPE}, InputCase{"Click", 0}),
+                         RowName());
+
+// Clicked, Go keeps the focus as Stop. An Enter and a click on it during the
+// run ask at most whether to stop, and Enter on the question is its default,
+// No: one conversion, its notice left standing.
+TEST_F(LongRun, EnterThenAClickOnGoDuringARunMakeOneConversion)
+{
+    ConverterSignal ready("enter-then-click");
+    std::string actions = ready.Action() + " --sleep=1000 --text=once";
+    Fill(actions, "out.cdt");
+    ASSERT_TRUE(ClickWithMouse(Item(IDC_GO)));
+    ASSERT_TRUE(ready.WaitSet(kWaitMs)) << "the converter did not start";
+
+    ASSERT_TRUE(PressKeyOnKeyboard(dialog, VK_RETURN));
+    ASSERT_TRUE(ClickWithMouse(Item(IDC_GO)));
+    std::optional<Notice> notice = WaitForNotice(program, kRunWaitMs);
+    for (int asked = 0; notice && SeenOf(*notice) == Question("Stop the conversion?"); ++asked) {
+        ASSERT_LT(asked, 2) << "asked again and again";
+        ASSERT_TRUE(PressKeyOnKeyboard(notice->box, VK_RETURN));
+        EXPECT_TRUE(WaitUntilGone(notice->box));
+        notice = WaitForNotice(program, kRunWaitMs);
+    }
+    ASSERT_TRUE(notice) << "no notice";
+    EXPECT_EQ(SeenOf(*notice), DoneNotice());
+    Sleep(kNoticeStandsMs);
+    EXPECT_TRUE(IsWindowVisible(notice->box)) << "the notice was answered for the user";
+    EXPECT_TRUE(DismissNotice(*notice));
+    ExpectNothingMore(Report("", actions, "out.cdt", "", "once"), 1500);
+}
+
+TEST_F(LongRun, GoPostedWhileAPickerIsOpenRunsNothing)
+{
+    Click(Item(IDC_BROWSE_SOURCE));
+    HWND picker = WaitForFileDialog(program, "Open");
+    ASSERT_NE(picker, nullptr) << "no picker";
+    Fill("--text=should not run", "out.cdt");
+    PostCommand(dialog, IDC_GO);
+    PostCommand(dialog, IDC_QUIT);
+    PostClose(dialog);
+    Sleep(500);
+    EXPECT_FALSE(NoticeShowing(program)) << "something ran";
+    EXPECT_FALSE(FileExists(folder + "\\out.cdt"));
+    PressCancel(picker);
+    ASSERT_TRUE(WaitUntilGone(picker));
+    EXPECT_TRUE(SameText(Text(Item(IDC_LOG)), BuildReportHead()));
+    EXPECT_FALSE(WaitForExit(program, 0)) << "the program ended";
+}
+
+namespace {
+
+struct WholeCase {
+    const char* name;
+    std::string actions;
+    std::string printed;
+};
+
+void PrintTo(const WholeCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class ReportAtTheEnd : public LongRun, public testing::WithParamInterface<WholeCase> {};
+
+}  // namespace
+
+TEST_P(ReportAtTheEnd, IsTheWholeReportAndDone)
+{
+    const WholeCase& c = GetParam();
+    StartRun(c.actions);
+    EXPECT_TRUE(SameText(Done(), Report("", c.actions, "out.cdt", "", c.printed)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, ReportAtTheEnd,
+    testing::Values(
+        WholeCase{"ErrorOutputAfterTheOutputIsClosed", "--text=one --close-stdout --stderr=two", "onetwo"},
+        // The converter's every write succeeds, so it ends well and writes its tape.
+        WholeCase{"MegabyteWrittenWithCheckedWrites", "--checked --print=1048576",
+                  FixturePattern(kCaptureLimit)},
+        WholeCase{"ZeroByteInALaterPiece", "--text=one --sleep=300 --zero --sleep=300 --text=more",
+                  "onebefore"},
+        // In a double-byte code page the two bytes are one character, even
+        // when they arrive apart; elsewhere they are two.
+        WholeCase{"DoubleByteCharacterSplitBetweenPieces", "--hex=82 --sleep=300 --hex=A0 --text=end",
+                  "\x82\xA0" "end"}),
+    RowName());
+
+TEST_F(LongRun, FirstLineShowsBeforeTheConverterEnds)
+{
+    ConverterSignal firstWritten("first-line");
+    std::string actions = "--text=first line\r\n " + firstWritten.Action() +
+                          " --sleep=1000 --text=second line\r\n";
+    StartRun(actions);
+    ASSERT_TRUE(firstWritten.WaitSet(kWaitMs)) << "the converter did not start";
+    std::string soFar = Report("", actions, "out.cdt", "", "first line\r\n");
+    EXPECT_TRUE(WaitForText(Item(IDC_LOG), soFar, 800)) << Text(Item(IDC_LOG));
+    EXPECT_FALSE(NoticeShowing(program));
+
+    EXPECT_TRUE(SameText(Done(), Report("", actions, "out.cdt", "", "first line\r\nsecond line\r\n")));
+}
+
+// The pane keeps its end in view as lines arrive, until the user scrolls up.
+TEST_F(LongRun, PaneFollowsTheEndUnlessScrolledUp)
+{
+    std::string actions = "--write-size=80 --pace=3000 --print=40000";
+    StartRun(actions);
+    HWND pane = Item(IDC_LOG);
+    ASSERT_TRUE(WaitUntil(kWaitMs, [&] { return FirstVisibleLine(pane) > 20; })) << "stayed at the top";
+    int earlier = FirstVisibleLine(pane);
+    EXPECT_TRUE(WaitUntil(kWaitMs, [&] { return FirstVisibleLine(pane) > earlier + 5; })) << "stopped following";
+
+    SendMessageTimeoutA(pane, WM_VSCROLL, SB_TOP, 0, SMTO_NORMAL, kWaitMs, nullptr);
+    Sleep(600);
+    EXPECT_EQ(FirstVisibleLine(pane), 0) << "pulled back to the end";
+    EXPECT_TRUE(SameText(Done(), Report("", actions, "out.cdt", "", FixturePattern(40000))));
+}
+
+// Windows calls a window that has not looked at its messages for 5 s hung.
+TEST_F(LongRun, DialogStaysAliveThroughATwentySecondRun)
+{
+    ASSERT_TRUE(FocusControl(dialog, Item(IDC_DEST)));
+    RECT pane;
+    GetWindowRect(Item(IDC_LOG), &pane);
+    SetCursorPos((pane.left + pane.right) / 2, (pane.top + pane.bottom) / 2);
+    ConverterSignal ready("twenty-seconds");
+    std::string actions = ready.Action() + " --sleep=20000";
+    StartRun(actions);
+    ASSERT_TRUE(ready.WaitSet(kWaitMs)) << "the converter did not start";
+    HANDLE converter = OpenConverter();
+    ASSERT_NE(converter, nullptr);
+    DWORD start = GetTickCount();
+
+    // Every control but Stop, Quit and the read-only pane is disabled.
+    for (HWND child : Children(dialog)) {
+        int id = GetDlgCtrlID(child);
+        bool usable = id == IDC_GO || id == IDC_QUIT || id == IDC_LOG;
+        EXPECT_EQ(IsWindowEnabled(child) != FALSE, usable) << "control " << id;
+    }
+    EXPECT_NE(GetWindowLongA(Item(IDC_LOG), GWL_STYLE) & ES_READONLY, 0) << "the pane takes typing";
+    EXPECT_EQ(Text(Item(IDC_GO)), "&Stop");
+
+    // The CPU time is taken while nothing else asks the dialog for anything:
+    // under Wine each IsHungAppWindow costs the dialog about 5 ms, so it is
+    // asked once a second then. Uncovered after that, long after it would
+    // have been called hung, the dialog must repaint.
+    bool everHung = false;
+    auto watch = [&](DWORD untilMs, DWORD everyMs) {
+        while (GetTickCount() - start < untilMs &&
+               WaitForSingleObject(converter, everyMs) == WAIT_TIMEOUT)
+            everHung |= IsHungAppWindow(dialog) != FALSE;
+    };
+    watch(1000, 200);
+    DWORD quietStart = GetTickCount();
+    double cpuAtStart = CpuTimeMs(program.processId);
+    watch(14000, 1000);
+    double quietMs = GetTickCount() - quietStart;
+    double cpuMs = CpuTimeMs(program.processId) - cpuAtStart;
+    EXPECT_TRUE(RepaintsWhenUncovered(dialog, 1000)) << "the dialog did not repaint when uncovered";
+    watch(30000, 200);
+    CloseHandle(converter);
+    std::printf("front-end CPU over %.0f ms of a silent run: %.0f ms\n", quietMs, cpuMs);
+    EXPECT_FALSE(everHung) << "reported hung";
+    EXPECT_GT(quietMs, 10000) << "the converter ended early";
+    EXPECT_LT(cpuMs, quietMs / 100);
+
+    EXPECT_TRUE(SameText(Done(), Report("", actions, "out.cdt", "", "")));
+    for (HWND child : Children(dialog))
+        EXPECT_TRUE(IsWindowEnabled(child)) << "control " << GetDlgCtrlID(child);
+    EXPECT_EQ(GetWindowLongA(Item(IDC_LOG), GWL_STYLE) & ES_READONLY, 0) << "the pane stays read-only";
+    EXPECT_EQ(Text(Item(IDC_GO)), "&Go");
+    EXPECT_EQ(Focused(dialog), Item(IDC_DEST));
+}
+
+namespace {
+
+struct StopCase {
+    const char* name;
+    bool olderDestination;  // out.cdt is there before the run
+    const char* writes;     // what the converter does before it is stopped
+    const char* notice;
+    bool destinationLeft;
+};
+
+void PrintTo(const StopCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class StopYes : public LongRun, public testing::WithParamInterface<StopCase> {};
+
+}  // namespace
+
+TEST_P(StopYes, EndsTheConverterAndItsChildAndCleansUp)
+{
+    const StopCase& c = GetParam();
+    std::string destination = folder + "\\out.cdt";
+    std::string older;
+    if (c.olderDestination) {
+        ExistingFile("out.cdt");
+        older = FileText(destination);
+    }
+    ConverterSignal ready("stop-yes");
+    std::string actions =
+        std::string(c.writes) + " --start=30000 " + ready.Action() + " --sleep=20000 --text=never";
+    StartRun(actions, destination);
+    ASSERT_TRUE(ready.WaitSet(kWaitMs)) << "the converter did not start";
+    DWORD converterId = ChildProcessId(program.processId, "varkelto.exe");
+    DWORD startedId = ChildProcessId(converterId, "varkelto.exe");
+    HANDLE converter = OpenProcess(SYNCHRONIZE, FALSE, converterId);
+    HANDLE started = OpenProcess(SYNCHRONIZE, FALSE, startedId);
+    ASSERT_TRUE(converter && started);
+    std::string captured = "halfstarted " + std::to_string(startedId) + "\r\n";
+    std::string report = Report("", actions, destination, "", captured);
+    ASSERT_TRUE(WaitForText(Item(IDC_LOG), report)) << "the output so far did not show";
+
+    Click(Item(IDC_GO));
+    std::optional<Notice> question = Asked("Stop the conversion?");
+    ASSERT_TRUE(question);
+    ASSERT_TRUE(AnswerNotice(*question, IDYES));
+    EXPECT_EQ(WaitForSingleObject(converter, 1000), WAIT_OBJECT_0) << "the converter runs on";
+    EXPECT_EQ(WaitForSingleObject(started, 1000), WAIT_OBJECT_0) << "its child runs on";
+    CloseHandle(converter);
+    CloseHandle(started);
+
+    EXPECT_TRUE(SameText(ClosesWith(Failure(c.notice)), report));
+    EXPECT_EQ(FileExists(destination), c.destinationLeft);
+    if (c.olderDestination && std::string(c.writes).find("--tape-now") == std::string::npos) {
+        EXPECT_EQ(FileText(destination), older) << "an untouched destination changed";
+    }
+    EXPECT_EQ(Text(Item(IDC_GO)), "&Go");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Destinations, StopYes,
+    testing::Values(
+        StopCase{"MadeByTheRunIsDeleted", false, "--text=half --tape-now", "Conversion stopped", false},
+        StopCase{"OlderOneRewrittenIsKept", true, "--text=half --tape-now",
+                 "Conversion stopped; destination file incomplete", true},
+        StopCase{"OlderOneUntouchedIsKept", true, "--text=half", "Conversion stopped", true}),
+    RowName());
+
+TEST_F(LongRun, StopNoLetsTheRunFinish)
+{
+    ConverterSignal ready("stop-no");
+    std::string actions = ready.Action() + " --sleep=800 --text=finished";
+    StartRun(actions);
+    ASSERT_TRUE(ready.WaitSet(kWaitMs)) << "the converter did not start";
+    Click(Item(IDC_GO));
+    std::optional<Notice> question = Asked("Stop the conversion?");
+    ASSERT_TRUE(question);
+    ASSERT_TRUE(AnswerNotice(*question, IDNO));
+    EXPECT_TRUE(SameText(Done(), Report("", actions, "out.cdt", "", "finished")));
+}
+
+// The converter ended by itself while the question was up: Yes changes nothing.
+TEST_F(LongRun, StopYesAfterTheConverterEndedIsAnOrdinaryEnd)
+{
+    ConverterSignal ready("stop-late");
+    std::string actions = ready.Action() + " --sleep=300 --text=finished";
+    StartRun(actions);
+    ASSERT_TRUE(ready.WaitSet(kWaitMs)) << "the converter did not start";
+    HANDLE converter = OpenConverter();
+    ASSERT_NE(converter, nullptr);
+    Click(Item(IDC_GO));
+    std::optional<Notice> question = Asked("Stop the conversion?");
+    ASSERT_TRUE(question);
+    EXPECT_EQ(WaitForSingleObject(converter, kWaitMs), WAIT_OBJECT_0);
+    CloseHandle(converter);
+    ASSERT_TRUE(AnswerNotice(*question, IDYES));
+    EXPECT_TRUE(SameText(Done(), Report("", actions, "out.cdt", "", "finished")));
+}
+
+// The second click of a double click on Go asks to stop; the default answer,
+// a stray Enter, goes on.
+TEST_F(LongRun, DoubleClickOnGoRunsOnceAndNeverStops)
+{
+    ConverterSignal ready("double-click");
+    std::string actions = ready.Action() + " --sleep=1000 --text=once";
+    Fill(actions, "out.cdt");
+    ASSERT_TRUE(ClickWithMouse(Item(IDC_GO), 2));
+    ASSERT_TRUE(ready.WaitSet(kWaitMs)) << "the converter did not start";
+    std::optional<Notice> notice = WaitForNotice(program, kRunWaitMs);
+    ASSERT_TRUE(notice) << "no notice";
+    if (SeenOf(*notice) == Question("Stop the conversion?")) {
+        ASSERT_TRUE(PressKeyOnKeyboard(notice->box, VK_RETURN));
+        EXPECT_TRUE(WaitUntilGone(notice->box));
+        notice = WaitForNotice(program, kRunWaitMs);
+        ASSERT_TRUE(notice) << "no notice";
+    }
+    EXPECT_EQ(SeenOf(*notice), DoneNotice());
+    EXPECT_TRUE(DismissNotice(*notice));
+    ExpectNothingMore(Report("", actions, "out.cdt", "", "once"), 1500);
+}
+
+namespace {
+
+struct QuitCase {
+    const char* name;
+    std::function<void(HWND)> quit;
+    bool yes;
+};
+
+void PrintTo(const QuitCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class QuitDuringARun : public LongRun, public testing::WithParamInterface<QuitCase> {};
+
+}  // namespace
+
+TEST_P(QuitDuringARun, AsksFirstAndYesEndsEverything)
+{
+    const QuitCase& c = GetParam();
+    std::string destination = folder + "\\out.cdt";
+    ConverterSignal ready("quit-during-run");
+    std::string actions = "--text=half --tape-now " + ready.Action() +
+                          (c.yes ? " --sleep=20000" : " --sleep=800 --text=finished");
+    StartRun(actions, destination);
+    ASSERT_TRUE(ready.WaitSet(kWaitMs)) << "the converter did not start";
+    HANDLE converter = OpenConverter();
+    ASSERT_NE(converter, nullptr);
+
+    c.quit(dialog);
+    std::optional<Notice> question = Asked("Stop the conversion and quit?");
+    ASSERT_TRUE(question);
+    if (c.yes) {
+        PostMessageA(question->box, WM_COMMAND, IDYES, 0);
+        EXPECT_EQ(WaitForExit(program, 1000), std::optional<DWORD>(0));
+        EXPECT_EQ(WaitForSingleObject(converter, 0), WAIT_OBJECT_0) << "the converter runs on";
+        EXPECT_FALSE(FileExists(destination)) << "the partial tape image is left";
+    } else {
+        ASSERT_TRUE(AnswerNotice(*question, IDNO));
+        EXPECT_TRUE(SameText(Done(), Report("", actions, destination, "", "halffinished")));
+        EXPECT_TRUE(FileExists(destination));
+    }
+    CloseHandle(converter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, QuitDuringARun,
+    testing::Values(
+        QuitCase{"QuitButtonNo", [](HWND d) { Click(GetDlgItem(d, IDC_QUIT)); }, false},
+        QuitCase{"QuitButtonYes", [](HWND d) { Click(GetDlgItem(d, IDC_QUIT)); }, true},
+        QuitCase{"CloseBoxNo", [](HWND d) { ClickCloseBox(d); }, false},
+        QuitCase{"CloseBoxYes", [](HWND d) { ClickCloseBox(d); }, true},
+        QuitCase{"AltF4Yes", [](HWND d) { PressAltKey(GetDlgItem(d, IDC_GO), VK_F4); }, true}),
+    RowName());
