@@ -7,7 +7,7 @@
 #include "bench/bench_timing.h"
 
 // Opening the device counts, as the runner's pipes count for the runner.
-double TimeBareStart(std::string commandLine)
+double TimeBareStart(std::string commandLine, unsigned long creationFlags)
 {
     double start = NowMs();
 
@@ -27,7 +27,7 @@ double TimeBareStart(std::string commandLine)
 
     PROCESS_INFORMATION child = {};
     if (nullDevice == INVALID_HANDLE_VALUE ||
-        !CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+        !CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, creationFlags, nullptr, nullptr,
                         &startup, &child)) {
         std::fprintf(stderr, "bench: can't start %s\n", commandLine.c_str());
         ExitProcess(1);

@@ -188,7 +188,11 @@ void MeasureGoToDone(Bench& bench)
         TimeGo(bench, run);
     }
 
+    // The program starts the converter without a console window; under Wine
+    // making that windowless console is a cost of its own, which the plain
+    // floor, sharing the bench's console, does not pay.
     std::vector<double> bareRuns[kGoCaseCount];
+    std::vector<double> windowlessRuns[kGoCaseCount];
     std::vector<double> goRuns[kGoCaseCount];
     for (int round = 0; round < kRuns; ++round) {
         for (std::size_t i = 0; i < kGoCaseCount; ++i) {
@@ -196,9 +200,11 @@ void MeasureGoToDone(Bench& bench)
             // Whichever goes second finds the exe warmer: swap the order each round.
             if (round % 2) {
                 goRuns[i].push_back(TimeGo(bench, kGoCases[i]));
+                windowlessRuns[i].push_back(TimeBareStart(bare, CREATE_NO_WINDOW));
                 bareRuns[i].push_back(TimeBareStart(bare));
             } else {
                 bareRuns[i].push_back(TimeBareStart(bare));
+                windowlessRuns[i].push_back(TimeBareStart(bare, CREATE_NO_WINDOW));
                 goRuns[i].push_back(TimeGo(bench, kGoCases[i]));
             }
         }
@@ -206,18 +212,25 @@ void MeasureGoToDone(Bench& bench)
 
     std::printf("End to end: Go to the \"Done!\" notice in the real window against the\n");
     std::printf("bare converter (the same exe and arguments, started with its output to NUL\n");
-    std::printf("and waited for); median ms of %d runs each, interleaved\n\n", kRuns);
-    std::printf("  %-32s %8s %8s %7s %8s\n", "converter prints", "bare ms", "Go ms", "ratio",
-                "Go-bare");
+    std::printf("and waited for), plainly and, as the program starts it, without a console\n");
+    std::printf("window; median ms of %d runs each, interleaved\n\n", kRuns);
+    std::printf("  %-32s %8s %10s %8s %7s %10s %8s\n", "converter prints", "bare ms", "windowless",
+                "Go ms", "ratio", "ratio to", "Go-bare");
+    std::printf("  %-32s %8s %10s %8s %7s %10s %8s\n", "", "", "ms", "", "", "windowless", "");
     double ratios[kGoCaseCount] = {};
+    double windowlessRatios[kGoCaseCount] = {};
     for (std::size_t i = 0; i < kGoCaseCount; ++i) {
         double bareMs = Median(bareRuns[i]);
+        double windowlessMs = Median(windowlessRuns[i]);
         double goMs = Median(goRuns[i]);
         ratios[i] = goMs / bareMs;
-        std::printf("  %-32s %8.1f %8.1f %7.2f %8.1f\n", kGoCases[i].label, bareMs, goMs,
-                    ratios[i], goMs - bareMs);
+        windowlessRatios[i] = goMs / windowlessMs;
+        std::printf("  %-32s %8.1f %10.1f %8.1f %7.2f %10.2f %8.1f\n", kGoCases[i].label, bareMs,
+                    windowlessMs, goMs, ratios[i], windowlessRatios[i], goMs - bareMs);
     }
-    std::printf("\ngo-to-done/floor, no output: %.2f\n", ratios[0]);
+    std::printf("\ngo-to-done/floor started without a console window, no output: %.2f\n",
+                windowlessRatios[0]);
+    std::printf("go-to-done/floor, no output: %.2f\n", ratios[0]);
 }
 
 }  // namespace
