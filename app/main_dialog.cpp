@@ -130,8 +130,7 @@ void RunOneRequest(HWND dialog)
 }
 
 // No is the default, so that a double click on Go or a stray Enter never
-// stops a run. Yes ends the converter at once, unless it has ended by
-// itself meanwhile: the run then ends as any run does.
+// stops a run.
 bool UserSaysYes(HWND dialog, const char* question)
 {
     ModalUp up;
@@ -139,6 +138,8 @@ bool UserSaysYes(HWND dialog, const char* question)
            IDYES;
 }
 
+// Yes ends the converter at once, unless it has ended by itself meanwhile:
+// the run then ends as any run does, and the program stays.
 void AskToStop(HWND dialog, bool quit)
 {
     const char* question = quit ? "Stop the conversion and quit?" : "Stop the conversion?";

@@ -44,7 +44,7 @@ std::size_t WholeCharacters(const char* text, std::size_t length)
 {
     std::size_t whole = 0;
     while (whole < length) {
-        if (!IsDBCSLeadByte(static_cast<BYTE>(text[whole])))
+        if (!IsLeadByte(text[whole]))
             ++whole;
         else if (whole + 1 < length)
             whole += 2;

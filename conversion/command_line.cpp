@@ -1,7 +1,5 @@
 #include "conversion/command_line.h"
 
-#include <cstring>
-
 #include "conversion/loader_table.h"
 #include "conversion/request_platform.h"
 

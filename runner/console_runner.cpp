@@ -87,6 +87,15 @@ struct RunHandles {
 // The run StopConsoleApp acts on; one at a time, on the one thread.
 RunHandles* currentRun = nullptr;
 
+// The child's ends of its pipes must be inheritable to reach it.
+SECURITY_ATTRIBUTES Inheritable()
+{
+    SECURITY_ATTRIBUTES attributes = {};
+    attributes.nLength = sizeof attributes;
+    attributes.bInheritHandle = TRUE;
+    return attributes;
+}
+
 // The output pipe: a fresh name, one instance, reading only, local only.
 // Our end is kept out of the child; the child's two are inheritable.
 bool MakeOutputPipe(RunHandles& run)
@@ -104,9 +113,7 @@ bool MakeOutputPipe(RunHandles& run)
         return false;
     }
 
-    SECURITY_ATTRIBUTES inheritable = {};
-    inheritable.nLength = sizeof inheritable;
-    inheritable.bInheritHandle = TRUE;
+    SECURITY_ATTRIBUTES inheritable = Inheritable();
     run.outputWrite = CreateFileA(name, GENERIC_WRITE, 0, &inheritable, OPEN_EXISTING, 0, nullptr);
     if (run.outputWrite == INVALID_HANDLE_VALUE) {
         run.outputWrite = nullptr;
@@ -129,9 +136,7 @@ bool MakeOutputPipe(RunHandles& run)
 // it and never see the end of its input.
 bool MakeInputPipe(RunHandles& run)
 {
-    SECURITY_ATTRIBUTES inheritable = {};
-    inheritable.nLength = sizeof inheritable;
-    inheritable.bInheritHandle = TRUE;
+    SECURITY_ATTRIBUTES inheritable = Inheritable();
     if (!CreatePipe(&run.inputRead, &run.inputWrite, &inheritable, 0))
         return false;
     SetHandleInformation(run.inputWrite, HANDLE_FLAG_INHERIT, 0);
