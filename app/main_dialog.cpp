@@ -11,6 +11,7 @@
 #include "conversion/loader_table.h"
 #include "conversion/report.h"
 #include "conversion/request_platform.h"
+#include "conversion/user_texts.h"
 #include "runner/console_runner.h"
 
 namespace {
@@ -134,7 +135,7 @@ void RunOneRequest(HWND dialog)
 bool UserSaysYes(HWND dialog, const char* question)
 {
     ModalUp up;
-    return MessageBoxA(dialog, question, "Stop", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) ==
+    return MessageBoxA(dialog, question, kStopCaption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) ==
            IDYES;
 }
 
@@ -142,7 +143,7 @@ bool UserSaysYes(HWND dialog, const char* question)
 // the run then ends as any run does, and the program stays.
 void AskToStop(HWND dialog, bool quit)
 {
-    const char* question = quit ? "Stop the conversion and quit?" : "Stop the conversion?";
+    const char* question = quit ? kStopAndQuitQuestion : kStopQuestion;
     if (UserSaysYes(dialog, question) && StopConsoleApp() && quit)
         QuitAfterRun();
 }

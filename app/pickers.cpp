@@ -7,12 +7,9 @@
 #include "app/resource.h"
 #include "conversion/conversion_request.h"
 #include "conversion/request_platform.h"
+#include "conversion/user_texts.h"
 
 namespace {
-
-// Description and pattern pairs; the literal's own zero ends the list.
-const wchar_t kSourceFilter[] = L"Fichier wave\0*.wav\0Tous les fichiers\0*.*\0";
-const wchar_t kDestinationFilter[] = L"Fichier CDT\0*.cdt\0";
 
 // The Unicode dialogs, so that a name the ANSI code page cannot hold comes
 // back as it is and can be refused, not as a look-alike.

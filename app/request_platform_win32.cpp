@@ -7,6 +7,7 @@
 #include "app/run_controls.h"
 #include "conversion/request_platform.h"
 #include "conversion/text_area.h"
+#include "conversion/user_texts.h"
 #include "runner/console_runner.h"
 
 namespace {
@@ -140,9 +141,9 @@ void ShowRequestNotice(const char* message, NoticeKind kind)
     ModalUp up;
     DropQueuedInput();
     if (kind == NoticeKind::Failure)
-        MessageBoxA(requestWindow, message, "Error", MB_OK | MB_ICONWARNING);
+        MessageBoxA(requestWindow, message, kErrorCaption, MB_OK | MB_ICONWARNING);
     else
-        MessageBoxA(requestWindow, message, "Information", MB_OK | MB_ICONINFORMATION);
+        MessageBoxA(requestWindow, message, kInformationCaption, MB_OK | MB_ICONINFORMATION);
 }
 
 void ReplaceLogText(const char* text)

@@ -1,6 +1,7 @@
 #include "app/run_controls.h"
 
 #include "app/resource.h"
+#include "conversion/user_texts.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ void EnterRunLook(HWND dialog)
 
     HWND go = GetDlgItem(dialog, IDC_GO);
     GetWindowTextA(go, goCaption, sizeof goCaption);
-    SetWindowTextA(go, "&Stop");
+    SetWindowTextA(go, kStopButton);
     // A disabled control has lost the focus; the keyboard keeps a place to go.
     if (focus && !IsWindowEnabled(focus))
         SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(go), TRUE);

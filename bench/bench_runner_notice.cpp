@@ -1,10 +1,11 @@
+#include "conversion/user_texts.h"
 #include "runner/runner_notice.h"
 
 #include <cstdio>
 
 // A bench runs unattended: a notice goes to standard error, not into a box
 // that would wait for a click.
-void ShowRunnerNotice(const char* message)
+void ShowRunnerNotice(RunnerFailure failure)
 {
-    std::fprintf(stderr, "runner notice: %s\n", message);
+    std::fprintf(stderr, "runner notice: %s\n", RunnerFailureText(failure));
 }

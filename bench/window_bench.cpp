@@ -20,7 +20,7 @@
 #include "app/resource.h"
 #include "bench/bare_start.h"
 #include "bench/bench_timing.h"
-#include "conversion/program_title.h"
+#include "conversion/user_texts.h"
 #include "conversion/command_line.h"
 #include "conversion/request_platform.h"
 #include "window/program_folder.h"

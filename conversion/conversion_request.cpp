@@ -6,6 +6,7 @@
 #include "conversion/loader_table.h"
 #include "conversion/report.h"
 #include "conversion/request_platform.h"
+#include "conversion/user_texts.h"
 #include "runner/console_runner.h"
 
 namespace {
@@ -15,10 +16,10 @@ constexpr std::size_t kPathMax = kPathSize - 1;
 // Head, the four input lines and the command with its breaks, at their longest.
 constexpr std::size_t kReportFixedPartMax =
     kReportHeadMax +
-    (sizeof "Source : " - 1) + kPathMax + (sizeof kLineBreak - 1) +
-    (sizeof "Destination : " - 1) + kPathMax + (sizeof kLineBreak - 1) +
-    (sizeof "Switch : " - 1) + kLongestSwitch + (sizeof kLineBreak - 1) +
-    (sizeof "tmp file : " - 1) + (kDerivedPathSize - 1) + (sizeof kParagraphBreak - 1) +
+    (sizeof kSourceLine - 1) + kPathMax + (sizeof kLineBreak - 1) +
+    (sizeof kDestinationLine - 1) + kPathMax + (sizeof kLineBreak - 1) +
+    (sizeof kSwitchLine - 1) + kLongestSwitch + (sizeof kLineBreak - 1) +
+    (sizeof kTmpFileLine - 1) + (kDerivedPathSize - 1) + (sizeof kParagraphBreak - 1) +
     (kCommandLineSize - 1) + (sizeof kParagraphBreak - 1);
 
 // Large enough that a full capture always fits behind the rest: the
@@ -38,9 +39,9 @@ struct InputProblem {
 InputProblem FindInputProblem(const PathField& source, const PathField& destination)
 {
     if (source.form == AnsiForm::Exact && source.text[0] == '\0')
-        return {"Source file missing", FieldToFix::Source};
+        return {kSourceMissing, FieldToFix::Source};
     if (destination.form == AnsiForm::Exact && destination.text[0] == '\0')
-        return {"Destination file missing", FieldToFix::Destination};
+        return {kDestinationMissing, FieldToFix::Destination};
     if (source.form == AnsiForm::TooLong)
         return {kSourceTooLong, FieldToFix::Source};
     if (destination.form == AnsiForm::TooLong)
@@ -50,11 +51,11 @@ InputProblem FindInputProblem(const PathField& source, const PathField& destinat
     if (destination.form == AnsiForm::Unsupported)
         return {kUnsupportedInDestination, FieldToFix::Destination};
     if (std::strchr(source.text, '"'))
-        return {"Quotation mark in source path", FieldToFix::Source};
+        return {kQuotationMarkInSource, FieldToFix::Source};
     if (std::strchr(destination.text, '"'))
-        return {"Quotation mark in destination path", FieldToFix::Destination};
+        return {kQuotationMarkInDestination, FieldToFix::Destination};
     if (SameExistingFile(source.text, destination.text))
-        return {"Source and destination are the same file", FieldToFix::Destination};
+        return {kSameFile, FieldToFix::Destination};
     return {nullptr, FieldToFix::None};
 }
 
@@ -81,10 +82,10 @@ const char* CleanUpAfterStop(const char* destination, const FileStamp& before,
                              const FileStamp& after)
 {
     if (!before.exists && after.exists && RemoveFile(destination))
-        return "Conversion stopped";
+        return kStopped;
     if (Touched(before, after))
-        return "Conversion stopped; destination file incomplete";
-    return "Conversion stopped";
+        return kStoppedIncomplete;
+    return kStopped;
 }
 
 // After the report: what the run left for the user to trust. A stopped run
@@ -99,13 +100,11 @@ void ShowClosingNotice(const ConsoleRun& run, const char* destination, const Fil
         if (!QuittingAfterRun())
             ShowRequestNotice(notice, NoticeKind::Failure);
     } else if (IsCrashExitCode(run.exitCode)) {
-        ShowRequestNotice(written ? "Converter crashed; destination file may be incomplete"
-                                  : "Converter crashed; destination file not written",
-                          NoticeKind::Failure);
+        ShowRequestNotice(written ? kCrashedWritten : kCrashedNotWritten, NoticeKind::Failure);
     } else if (written) {
-        ShowRequestNotice("Done!", NoticeKind::Completion);
+        ShowRequestNotice(kDone, NoticeKind::Completion);
     } else {
-        ShowRequestNotice("Destination file not written", NoticeKind::Failure);
+        ShowRequestNotice(kNotWritten, NoticeKind::Failure);
     }
 }
 
@@ -146,10 +145,10 @@ FieldToFix ConversionRequest(AppState& state, const PathField& sourceField,
     // Too big for the stack; one request at a time, rebuilt from the head each time.
     static char report[kReportSize];
     CopyText(report, BuildReportHead());
-    AppendLine(report, "Source : ", source, kLineBreak);
-    AppendLine(report, "Destination : ", destination, kLineBreak);
-    AppendLine(report, "Switch : ", switchText, kLineBreak);
-    AppendLine(report, "tmp file : ", state.tempFilePath, kParagraphBreak);
+    AppendLine(report, kSourceLine, source, kLineBreak);
+    AppendLine(report, kDestinationLine, destination, kLineBreak);
+    AppendLine(report, kSwitchLine, switchText, kLineBreak);
+    AppendLine(report, kTmpFileLine, state.tempFilePath, kParagraphBreak);
 
     char commandLine[kCommandLineSize];
     BuildCommandLine(switchText, source, destination, commandLine);

@@ -3,12 +3,6 @@
 #include "conversion/app_state.h"
 #include "conversion/path_field.h"
 
-// Refusals of a name, at Go and when a picker returns one.
-constexpr char kSourceTooLong[] = "Source path too long";
-constexpr char kDestinationTooLong[] = "Destination path too long";
-constexpr char kUnsupportedInSource[] = "Unsupported character in source path";
-constexpr char kUnsupportedInDestination[] = "Unsupported character in destination path";
-
 // The field a refusal names, so that the user can mend it at once.
 enum class FieldToFix { None, Source, Destination };
 

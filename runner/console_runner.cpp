@@ -266,15 +266,15 @@ ConsoleRun RunConsoleApp(char* commandLine, const char* input)
     RunHandles run;
     run.captured = static_cast<char*>(GlobalAlloc(GMEM_FIXED, kCaptureLimit + 1));
     if (!run.captured) {
-        ShowRunnerNotice("Out of memory");
+        ShowRunnerNotice(RunnerFailure::OutOfMemory);
         return {};
     }
     if (!MakeOutputPipe(run) || !MakeInputPipe(run)) {
-        ShowRunnerNotice("Can't open pipe");
+        ShowRunnerNotice(RunnerFailure::PipeNotMade);
         return {};
     }
     if (!StartChild(run, commandLine)) {
-        ShowRunnerNotice("Can't start console app");
+        ShowRunnerNotice(RunnerFailure::NotStarted);
         return {};
     }
     ChildStarted();
@@ -316,7 +316,7 @@ ConsoleRun RunConsoleApp(char* commandLine, const char* input)
             if (wasShown && filled != shown)
                 batchStart = GetTickCount();
             if (output == Output::Failed)
-                ShowRunnerNotice("Can't read output of console app");
+                ShowRunnerNotice(RunnerFailure::OutputNotRead);
         } else if (woke < WAIT_OBJECT_0 + count) {
             childEnded = true;
         }

@@ -1,5 +1,12 @@
 #pragma once
 
-// How the runner tells the user what went wrong. The program shows a message
-// box with no owner; the runner's tests record the text instead.
-void ShowRunnerNotice(const char* message);
+// What the runner tells the user went wrong. The program words it and shows
+// a message box with no owner; the runner's tests record it instead.
+enum class RunnerFailure {
+    OutOfMemory,    // no capture area
+    PipeNotMade,    // either pipe
+    NotStarted,     // the child could not be started
+    OutputNotRead,  // reading the output failed other than at its end
+};
+
+void ShowRunnerNotice(RunnerFailure failure);

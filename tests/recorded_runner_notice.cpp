@@ -1,5 +1,6 @@
 #include "recorded_runner_notice.h"
 
+#include "conversion/user_texts.h"
 #include "runner/runner_notice.h"
 
 std::vector<std::string>& RecordedRunnerNotices()
@@ -8,7 +9,7 @@ std::vector<std::string>& RecordedRunnerNotices()
     return notices;
 }
 
-void ShowRunnerNotice(const char* message)
+void ShowRunnerNotice(RunnerFailure failure)
 {
-    RecordedRunnerNotices().push_back(message);
+    RecordedRunnerNotices().push_back(RunnerFailureText(failure));
 }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/resource.h"
-#include "conversion/program_title.h"
+#include "conversion/user_texts.h"
 #include "fixture/fixture_pattern.h"
 #include "row_name.h"
 #include "window/program_folder.h"

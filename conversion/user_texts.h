@@ -1,0 +1,72 @@
+#pragma once
+
+// Every text the program shows the user, defined here once: a reword is one
+// line. The resource scripts include this file too and see only the macros.
+
+// The dialog's caption, the report's first line and the exe's description.
+#define PROGRAM_TITLE \
+    "Tovrin Utilities - VOC/CSW/WAV/IFF/AIFF to TZX/CDT Converter (CPC Version) GUI Version"
+// The report head's credits and build lines follow the title.
+#define PROGRAM_CREDITS "By the Tovrin Utilities authors, 2008-2026"
+
+#ifndef RC_INVOKED
+
+#include "runner/runner_notice.h"
+
+// Notice captions.
+constexpr char kErrorCaption[] = "Error";
+constexpr char kInformationCaption[] = "Information";
+constexpr char kStopCaption[] = "Stop";
+
+// Refusals of Go's inputs, and of a picked name.
+constexpr char kSourceMissing[] = "Source file missing";
+constexpr char kDestinationMissing[] = "Destination file missing";
+constexpr char kSourceTooLong[] = "Source path too long";
+constexpr char kDestinationTooLong[] = "Destination path too long";
+constexpr char kUnsupportedInSource[] = "Unsupported character in source path";
+constexpr char kUnsupportedInDestination[] = "Unsupported character in destination path";
+constexpr char kQuotationMarkInSource[] = "Quotation mark in source path";
+constexpr char kQuotationMarkInDestination[] = "Quotation mark in destination path";
+constexpr char kSameFile[] = "Source and destination are the same file";
+
+// What a run left.
+constexpr char kDone[] = "Done!";
+constexpr char kNotWritten[] = "Destination file not written";
+constexpr char kCrashedWritten[] = "Converter crashed; destination file may be incomplete";
+constexpr char kCrashedNotWritten[] = "Converter crashed; destination file not written";
+constexpr char kStopped[] = "Conversion stopped";
+constexpr char kStoppedIncomplete[] = "Conversion stopped; destination file incomplete";
+
+// While the converter runs: Go's caption, and what Go and Quit ask.
+constexpr char kStopButton[] = "&Stop";
+constexpr char kStopQuestion[] = "Stop the conversion?";
+constexpr char kStopAndQuitQuestion[] = "Stop the conversion and quit?";
+
+// The report's input lines, each followed by its value.
+constexpr char kSourceLine[] = "Source : ";
+constexpr char kDestinationLine[] = "Destination : ";
+constexpr char kSwitchLine[] = "Switch : ";
+constexpr char kTmpFileLine[] = "tmp file : ";
+
+// The file pickers' description and pattern pairs; the literal's own zero
+// ends the list.
+constexpr wchar_t kSourceFilter[] = L"Fichier wave\0*.wav\0Tous les fichiers\0*.*\0";
+constexpr wchar_t kDestinationFilter[] = L"Fichier CDT\0*.cdt\0";
+
+// The runner's notices.
+constexpr const char* RunnerFailureText(RunnerFailure failure)
+{
+    switch (failure) {
+    case RunnerFailure::OutOfMemory:
+        return "Out of memory";
+    case RunnerFailure::PipeNotMade:
+        return "Can't open pipe";
+    case RunnerFailure::NotStarted:
+        return "Can't start console app";
+    case RunnerFailure::OutputNotRead:
+        return "Can't read output of console app";
+    }
+    return "";
+}
+
+#endif
