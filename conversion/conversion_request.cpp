@@ -121,9 +121,19 @@ void AppendLine(char (&report)[N], const char* label, const char* value, const c
 bool IsCrashExitCode(unsigned long exitCode)
 {
     // The system's codes for an unhandled exception are 0xC000xxxx; of them
-    // 0xC000013A is an end by Ctrl+C or a closed console, no crash. Other
-    // codes are not read: old converters return meaningless ones, -1 too.
-    return (exitCode & 0xFFFF0000UL) == 0xC0000000UL && exitCode != 0xC000013AUL;
+    // 0xC000013A is an end by Ctrl+C or a closed console, no crash. A
+    // breakpoint left in, a misaligned access that nothing handled, and a C++
+    // exception of Microsoft's compiler that nothing caught end a program
+    // with their own codes. Other codes are not read: old converters return
+    // meaningless ones, -1 too.
+    switch (exitCode) {
+    case 0x80000002UL:  // EXCEPTION_DATATYPE_MISALIGNMENT
+    case 0x80000003UL:  // EXCEPTION_BREAKPOINT
+    case 0xE06D7363UL:  // "msc" in its low three bytes
+        return true;
+    default:
+        return (exitCode & 0xFFFF0000UL) == 0xC0000000UL && exitCode != 0xC000013AUL;
+    }
 }
 
 FieldToFix ConversionRequest(AppState& state, const PathField& sourceField,

@@ -145,14 +145,17 @@ bool MakeInputPipe(RunHandles& run)
 
 // A job that ends every process in it once its last handle is closed: ours
 // after the run, or the system's when the front-end ends, however it ends.
-// Nothing the child starts outlives the run or the front-end.
+// Nothing the child starts outlives the run or the front-end. A process in
+// it that crashes ends at once with its exception code, never waiting in the
+// system's crash dialog for a user who may not be there.
 HANDLE MakeKillOnCloseJob()
 {
     HANDLE job = CreateJobObjectA(nullptr, nullptr);
     if (!job)
         return nullptr;
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
-    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    limits.BasicLimitInformation.LimitFlags =
+        JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_DIE_ON_UNHANDLED_EXCEPTION;
     if (!SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
         CloseHandle(job);
         return nullptr;
@@ -160,28 +163,80 @@ HANDLE MakeKillOnCloseJob()
     return job;
 }
 
+// The handles the child inherits: its three standard ones, and none of the
+// other inheritable handles of the front-end. Where the list cannot be made
+// (`list` stays nullptr), the child inherits every inheritable handle.
+struct InheritedHandles {
+    HANDLE handles[3];
+    LPPROC_THREAD_ATTRIBUTE_LIST list = nullptr;
+    void* storage = nullptr;
+    bool initialized = false;
+
+    explicit InheritedHandles(const STARTUPINFOA& startup)
+        : handles{startup.hStdInput, startup.hStdOutput, startup.hStdError}
+    {
+        SIZE_T size = 0;
+        InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+        storage = HeapAlloc(GetProcessHeap(), 0, size);
+        auto made = static_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage);
+        initialized = storage && InitializeProcThreadAttributeList(made, 1, 0, &size);
+        if (initialized && UpdateProcThreadAttribute(made, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
+                                                     handles, sizeof handles, nullptr, nullptr))
+            list = made;
+    }
+    InheritedHandles(const InheritedHandles&) = delete;
+    InheritedHandles& operator=(const InheritedHandles&) = delete;
+
+    ~InheritedHandles()
+    {
+        if (initialized)
+            DeleteProcThreadAttributeList(static_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage));
+        if (storage)
+            HeapFree(GetProcessHeap(), 0, storage);
+    }
+};
+
+// Ends a child that must not run: with its job, everything in it.
+void EndChild(RunHandles& run)
+{
+    if (run.job)
+        TerminateJobObject(run.job, 1);
+    else
+        TerminateProcess(run.child.hProcess, 1);
+}
+
 // Started suspended and let go once in the job, so it can start nothing
 // outside it. Without a job (none to be had, or the front-end's own job
 // takes no other) the child runs as it would have anyway. No console window
-// is made for it at all, hidden or not.
+// is made for it at all, hidden or not. A child that cannot be let go is
+// ended: it never ran.
 bool StartChild(RunHandles& run, char* commandLine)
 {
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
-    startup.wShowWindow = SW_HIDE;
-    startup.hStdInput = run.inputRead;
-    startup.hStdOutput = run.outputWrite;
-    startup.hStdError = run.errorWrite;
+    STARTUPINFOEXA startup = {};
+    startup.StartupInfo.cb = sizeof startup.StartupInfo;
+    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
+    startup.StartupInfo.wShowWindow = SW_HIDE;
+    startup.StartupInfo.hStdInput = run.inputRead;
+    startup.StartupInfo.hStdOutput = run.outputWrite;
+    startup.StartupInfo.hStdError = run.errorWrite;
+    DWORD flags = CREATE_SUSPENDED | CREATE_NO_WINDOW;
+    InheritedHandles inherited(startup.StartupInfo);
+    if (inherited.list) {
+        startup.StartupInfo.cb = sizeof startup;
+        startup.lpAttributeList = inherited.list;
+        flags |= EXTENDED_STARTUPINFO_PRESENT;
+    }
 
     run.job = MakeKillOnCloseJob();
-    if (!CreateProcessA(nullptr, commandLine, nullptr, nullptr, TRUE,
-                        CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr, nullptr, &startup,
-                        &run.child))
+    if (!CreateProcessA(nullptr, commandLine, nullptr, nullptr, TRUE, flags, nullptr, nullptr,
+                        &startup.StartupInfo, &run.child))
         return false;
     if (run.job && !AssignProcessToJobObject(run.job, run.child.hProcess))
         CloseIfOpen(run.job);
-    ResumeThread(run.child.hThread);
+    if (ResumeThread(run.child.hThread) == static_cast<DWORD>(-1)) {
+        EndChild(run);
+        return false;
+    }
 
     // From here the output pipe ends only when the child, and whatever it
     // gave its output to, has closed it.

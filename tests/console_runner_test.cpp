@@ -13,6 +13,7 @@
 #include "child_processes.h"
 #include "converter_signal.h"
 #include "exe_folder.h"
+#include "failing_resume_thread.h"
 #include "fixture/fixture_pattern.h"
 #include "handle_count.h"
 #include "recorded_run_window.h"
@@ -123,7 +124,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ExitCase{"Success", "--no-tape", 0},
                     ExitCase{"ErrorCode", "--exit=7", 7},
                     ExitCase{"MinusOne", "--exit=-1", 0xFFFFFFFF},
-                    ExitCase{"AccessViolation", "--crash", 0xC0000005}),
+                    ExitCase{"AccessViolation", "--crash", 0xC0000005},
+                    // Crashes that meet no handler in the converter: each ends
+                    // it with its exception code.
+                    ExitCase{"UnhandledAccessViolation", "--unhandled --crash", 0xC0000005},
+                    ExitCase{"UnhandledBreakpoint", "--unhandled --break", 0x80000003},
+                    ExitCase{"UncaughtCppException", "--unhandled --raise=E06D7363", 0xE06D7363}),
     RowName());
 
 TEST(ConsoleRunnerLimits, ZeroLiesJustBehindAFullCapture)
@@ -151,6 +157,21 @@ TEST(ConsoleRunnerFailures, MissingProgramCannotStart)
     RunResult result = RunCaptured("no_such_converter_here.exe \"a.wav\" \"b.cdt\"");
     EXPECT_FALSE(result.held);
     EXPECT_EQ(RecordedRunnerNotices(), std::vector<std::string>{"Can't start console app"});
+}
+
+// A child that cannot be let go never runs: it is ended with its job.
+TEST(ConsoleRunnerFailures, ChildThatCannotBeResumedIsEnded)
+{
+    RecordedRunnerNotices().clear();
+    FailNextResumeThread();
+    RunResult result = RunCaptured(FixtureCommand("--text=ran"));
+    EXPECT_FALSE(result.held);
+    EXPECT_EQ(RecordedRunnerNotices(), std::vector<std::string>{"Can't start console app"});
+    ASSERT_NE(ProcessOfFailedResume(), 0u);
+    if (HANDLE child = OpenProcess(SYNCHRONIZE, FALSE, ProcessOfFailedResume())) {
+        EXPECT_EQ(WaitForSingleObject(child, 1000), WAIT_OBJECT_0) << "still there";
+        CloseHandle(child);
+    }
 }
 
 TEST(ConsoleRunnerFailures, ChildKilledMidRunKeepsWhatItPrinted)
@@ -182,6 +203,51 @@ TEST(ConsoleRunnerLimits, ARunLeavesNothingOfItsOwnRunning)
         EXPECT_EQ(WaitForSingleObject(started, 1000), WAIT_OBJECT_0) << "still running";
         CloseHandle(started);
     }
+}
+
+namespace {
+
+// Whether the child reached this process's inheritable event `probe`: the
+// fixture sets the event that the handle value names in itself.
+std::string SetHandleAction(HANDLE probe)
+{
+    return "--no-tape --set-handle=" + std::to_string(reinterpret_cast<UINT_PTR>(probe));
+}
+
+// Starts the fixture as a program that hands every inheritable handle on.
+bool RunInheritingAll(std::string command)
+{
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child = {};
+    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                        nullptr, &startup, &child))
+        return false;
+    bool ended = WaitForSingleObject(child.hProcess, 10000) == WAIT_OBJECT_0;
+    CloseHandle(child.hProcess);
+    CloseHandle(child.hThread);
+    return ended;
+}
+
+}  // namespace
+
+// Only its three standard handles reach the child, not every inheritable
+// handle of the front-end.
+TEST(ConsoleRunnerLimits, InheritableHandlesOfOursStayOurs)
+{
+    SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+    HANDLE probe = CreateEventA(&inheritable, TRUE, FALSE, nullptr);
+    ASSERT_NE(probe, nullptr);
+    // The way of telling works: a child that inherits it sets it.
+    ASSERT_TRUE(RunInheritingAll(FixtureCommand(SetHandleAction(probe))));
+    ASSERT_EQ(WaitForSingleObject(probe, 0), WAIT_OBJECT_0) << "the fixture cannot tell";
+    ResetEvent(probe);
+
+    RunResult result = RunCaptured(FixtureCommand(SetHandleAction(probe)));
+    EXPECT_TRUE(result.held);
+    EXPECT_EQ(WaitForSingleObject(probe, 0), static_cast<DWORD>(WAIT_TIMEOUT))
+        << "the child got our handle";
+    CloseHandle(probe);
 }
 
 TEST(ConsoleRunnerFailures, RunsLeaveNoHandlesBehind)

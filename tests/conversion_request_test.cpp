@@ -211,7 +211,7 @@ class ExitCodeRule : public testing::TestWithParam<ExitCodeCase> {};
 
 }  // namespace
 
-TEST_P(ExitCodeRule, OnlyTheSystemsExceptionCodesAreACrash)
+TEST_P(ExitCodeRule, OnlyUnhandledExceptionCodesAreACrash)
 {
     EXPECT_EQ(IsCrashExitCode(GetParam().exitCode), GetParam().crash);
 }
@@ -231,7 +231,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ExitCodeCase{"ControlC", 0xC000013A, false},
                     ExitCodeCase{"OtherErrorSeverity", 0xC0010000, false},
                     ExitCodeCase{"Warning", 0x80000005, false},
-                    ExitCodeCase{"Breakpoint", 0x80000003, false}),
+                    // Unhandled exceptions of other severities that end a program.
+                    ExitCodeCase{"Breakpoint", 0x80000003, true},
+                    ExitCodeCase{"Misalignment", 0x80000002, true},
+                    ExitCodeCase{"UncaughtMicrosoftCppException", 0xE06D7363, true}),
     RowName());
 
 TEST_F(ConversionRequestTest, RunnerFailureAfterACrashShowsOnlyTheRunnersNotice)

@@ -95,19 +95,18 @@ bool RemoveFolder(const std::string& folder)
 namespace {
 
 // Wine starts a Unix program named by its Unix path on drive Z: as a Unix
-// process, here in `folder`. The handle it gives back cannot be waited on
-// (WAIT_FAILED), so the caller waits for what the program does.
+// process, here in `folder`. What it gives back are no handles (Wine 8: a
+// null process handle, a leftover value for the thread): the caller waits
+// for what the program does, and they are never closed, since closing them
+// closes whatever handle of ours has that value (once the driver's job,
+// which ended the program under test).
 bool StartUnixProgram(const char* program, std::string commandLine, const std::string& folder)
 {
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION child = {};
-    if (!CreateProcessA(program, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                        folder.c_str(), &startup, &child))
-        return false;
-    CloseHandle(child.hProcess);
-    CloseHandle(child.hThread);
-    return true;
+    return CreateProcessA(program, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                          folder.c_str(), &startup, &child);
 }
 
 bool Exists(const std::string& path)

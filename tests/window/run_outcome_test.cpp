@@ -85,6 +85,56 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
+struct RealCrashCase {
+    const char* name;
+    const char* actions;  // with --unhandled: no handler of the fixture's own
+    const char* printed;  // before the crash; a debugger may add its own lines
+    bool written;
+};
+
+void PrintTo(const RealCrashCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class RealCrash : public MainWindow, public testing::WithParamInterface<RealCrashCase> {};
+
+}  // namespace
+
+// The converter crashes as a converter does, with nothing of its own to
+// catch it: the run ends at once, as a crash. Under Wine its debugger writes
+// a backtrace into the output behind what the converter printed. Under Wine
+// 8 a stack overflow that meets no handler ends the process with exit code 0
+// (Wine's own dispatch runs out of stack), so it cannot be told from a
+// success here: the row with the fixture's handler above stands for it.
+TEST_P(RealCrash, EndsAtOnceAsACrash)
+{
+    const RealCrashCase& c = GetParam();
+    ExistingFile("out.cdt");
+    Fill(c.actions, "out.cdt");
+
+    std::string log = RunToCrashed(c.written);
+    std::string before = Report("", c.actions, "out.cdt", "", c.printed);
+    EXPECT_TRUE(SameText(log.substr(0, before.size()), before));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, RealCrash,
+    testing::Values(
+        RealCrashCase{"AccessViolationAfterWriting", "--tape --text=half --unhandled --crash",
+                      "half", true},
+        RealCrashCase{"AccessViolationBeforeWriting", "--text=half --unhandled --crash", "half",
+                      false},
+        RealCrashCase{"BreakpointAfterWriting", "--tape --unhandled --break", "", true},
+        RealCrashCase{"BreakpointBeforeWriting", "--unhandled --break", "", false},
+        RealCrashCase{"UncaughtCppExceptionAfterWriting",
+                      "--tape --text=half --unhandled --raise=E06D7363", "half", true},
+        RealCrashCase{"UncaughtCppExceptionBeforeWriting", "--unhandled --raise=E06D7363", "",
+                      false}),
+    RowName());
+
+namespace {
+
 class SymbolicLinkDestination : public MainWindow {
 protected:
     void TearDown() override
