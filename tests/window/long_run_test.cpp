@@ -422,7 +422,8 @@ TEST_P(StopYes, EndsTheConverterAndItsChildAndCleansUp)
     CloseHandle(converter);
     CloseHandle(started);
 
-    EXPECT_TRUE(SameText(ClosesWith(Failure(c.notice)), report));
+    // The report says so too, on a line of its own after the output.
+    EXPECT_TRUE(SameText(ClosesWith(Failure(c.notice)), report + "\r\n " + c.notice));
     EXPECT_EQ(FileExists(destination), c.destinationLeft);
     if (c.olderDestination && std::string(c.writes).find("--tape-now") == std::string::npos) {
         EXPECT_EQ(FileText(destination), older) << "an untouched destination changed";
@@ -545,4 +546,61 @@ INSTANTIATE_TEST_SUITE_P(
         QuitCase{"CloseBoxNo", [](HWND d) { ClickCloseBox(d); }, false},
         QuitCase{"CloseBoxYes", [](HWND d) { ClickCloseBox(d); }, true},
         QuitCase{"AltF4Yes", [](HWND d) { PressAltKey(GetDlgItem(d, IDC_GO), VK_F4); }, true}),
+    RowName());
+
+namespace {
+
+struct SessionEndCase {
+    const char* name;
+    bool olderDestination;  // out.cdt is there before the run
+    bool destinationLeft;
+};
+
+void PrintTo(const SessionEndCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class SessionEndDuringARun : public LongRun, public testing::WithParamInterface<SessionEndCase> {};
+
+}  // namespace
+
+// As the system asks at logoff or shutdown: whether the session may end,
+// then that it ends; the system ends the program once the second is
+// answered, so the clean-up is done by then.
+TEST_P(SessionEndDuringARun, EndsTheConverterAndCleansUpBeforeAnswering)
+{
+    const SessionEndCase& c = GetParam();
+    std::string destination = folder + "\\out.cdt";
+    if (c.olderDestination)
+        ExistingFile("out.cdt");
+    ConverterSignal ready("session-end");
+    std::string actions = "--text=half --tape-now " + ready.Action() + " --sleep=20000";
+    StartRun(actions, destination);
+    ASSERT_TRUE(ready.WaitSet(kWaitMs)) << "the converter did not start";
+    HANDLE converter = OpenConverter();
+    ASSERT_NE(converter, nullptr);
+
+    DWORD_PTR mayEnd = FALSE;
+    ASSERT_TRUE(SendMessageTimeoutA(dialog, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 1000, &mayEnd))
+        << "held up";
+    EXPECT_EQ(mayEnd, static_cast<DWORD_PTR>(TRUE));
+    EXPECT_FALSE(NoticeShowing(program)) << "asked";
+    EXPECT_EQ(WaitForSingleObject(converter, 0), WAIT_TIMEOUT) << "ended before the session did";
+
+    DWORD_PTR answer = 0;
+    ASSERT_TRUE(SendMessageTimeoutA(dialog, WM_ENDSESSION, TRUE, 0, SMTO_NORMAL, kWaitMs, &answer))
+        << "no answer";
+    EXPECT_EQ(WaitForSingleObject(converter, 0), WAIT_OBJECT_0) << "the converter runs on";
+    EXPECT_EQ(FileExists(destination), c.destinationLeft);
+    CloseHandle(converter);
+
+    // Should the system not end it, the program ends as after Quit, Yes.
+    EXPECT_EQ(WaitForExit(program, kWaitMs), std::optional<DWORD>(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Destinations, SessionEndDuringARun,
+    testing::Values(SessionEndCase{"MadeByTheRunIsDeleted", false, false},
+                    SessionEndCase{"OlderOneRewrittenIsKept", true, true}),
     RowName());
