@@ -238,8 +238,7 @@ FileStamp StampFile(const char* path)
         return stamp;
     }
     BY_HANDLE_FILE_INFORMATION info;
-    // A folder opens only with backup semantics, which we do not ask for;
-    // whatever else opens and cannot be described is no tape image either.
+    // Whatever opens and cannot be described is no tape image either.
     if (Describe(file, info))
         stamp = StampOf(info);
     else
