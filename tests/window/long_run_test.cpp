@@ -440,6 +440,55 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"OlderOneUntouchedIsKept", true, "--text=half", "Conversion stopped", true}),
     RowName());
 
+namespace {
+
+class StopThroughALink : public LongRun {
+protected:
+    void TearDown() override
+    {
+        EXPECT_TRUE(RemoveSymbolicLink(folder, "link.cdt"));
+        LongRun::TearDown();
+    }
+
+    // Writes a file as the converter does, through a link that leads nowhere too.
+    bool WriteThrough(const std::string& name)
+    {
+        HANDLE file = CreateFileA((folder + "\\" + name).c_str(), GENERIC_WRITE, 0, nullptr,
+                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return false;
+        CloseHandle(file);
+        return true;
+    }
+};
+
+}  // namespace
+
+// The destination is a link that led nowhere before the run: the tape image
+// the run made through it is deleted, and the link stays, as the user made
+// it. Wine lists no link that leads nowhere; one still there writes through.
+TEST_F(StopThroughALink, DeletesWhatTheRunMadeAndKeepsTheLink)
+{
+    std::string tape = ExistingFile("tape.cdt");
+    ASSERT_TRUE(MakeSymbolicLink(folder, "tape.cdt", "link.cdt"));
+    ASSERT_TRUE(DeleteFileA(tape.c_str()));
+    ConverterSignal ready("stop-link");
+    std::string actions = "--text=half --tape-now " + ready.Action() + " --sleep=20000";
+    StartRun(actions, "link.cdt");
+    ASSERT_TRUE(ready.WaitSet(kWaitMs)) << "the converter did not start";
+    ASSERT_TRUE(FileExists(tape)) << "not written through the link";
+
+    Click(Item(IDC_GO));
+    std::optional<Notice> question = Asked("Stop the conversion?");
+    ASSERT_TRUE(question);
+    ASSERT_TRUE(AnswerNotice(*question, IDYES));
+    EXPECT_TRUE(SameText(ClosesWith(Failure("Conversion stopped")),
+                         Report("", actions, "link.cdt", "", "half") + "\r\n Conversion stopped"));
+    EXPECT_FALSE(FileExists(tape)) << "the partial tape image is left";
+    EXPECT_TRUE(WriteThrough("link.cdt"));
+    EXPECT_TRUE(FileExists(tape)) << "the link is gone";
+}
+
 TEST_F(LongRun, StopNoLetsTheRunFinish)
 {
     ConverterSignal ready("stop-no");
