@@ -225,6 +225,14 @@ BOOL OnSetCursor(HWND dialog, short hitTest)
     return TRUE;
 }
 
+// Logoff or shutdown during a run: the system ends the program once this
+// returns, so the stop's clean-up cannot wait for the run's own end.
+void OnEndSession(bool ending)
+{
+    if (ending && EndRunForSessionEnd())
+        QuitAfterRun();
+}
+
 }  // namespace
 
 INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -243,6 +251,15 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return FALSE;
     case WM_SETCURSOR:
         return OnSetCursor(window, static_cast<short>(LOWORD(lParam)));
+    // The session may end at once, during a run too: nothing is asked and
+    // nothing holds it up.
+    case WM_QUERYENDSESSION:
+        SetWindowLongPtrA(window, DWLP_MSGRESULT, TRUE);
+        return TRUE;
+    case WM_ENDSESSION:
+        OnEndSession(wParam != FALSE);
+        SetWindowLongPtrA(window, DWLP_MSGRESULT, 0);
+        return TRUE;
     default:
         return FALSE;
     }

@@ -8,6 +8,7 @@
 #include "conversion/request_platform.h"
 #include "conversion/text_area.h"
 #include "conversion/user_texts.h"
+#include "conversion/whole_characters.h"
 #include "runner/console_runner.h"
 
 namespace {
@@ -37,22 +38,6 @@ void DropQueuedInput()
     }
     while (PeekMessageW(&message, nullptr, WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK, PM_REMOVE)) {
     }
-}
-
-// The length of the whole characters at the start of `text`: a lead byte of
-// the code page whose second byte has not come yet waits for it.
-std::size_t WholeCharacters(const char* text, std::size_t length)
-{
-    std::size_t whole = 0;
-    while (whole < length) {
-        if (!IsLeadByte(text[whole]))
-            ++whole;
-        else if (whole + 1 < length)
-            whole += 2;
-        else
-            break;
-    }
-    return whole;
 }
 
 // Adds `text` behind the pane's text. The pane follows the end unless the
@@ -90,11 +75,10 @@ void AppendToPane(const char* text)
 // its ANSI name, through symbolic links, never created, whoever else has it
 // open. A folder does not open without backup semantics; it is no tape
 // image, whatever happens inside it.
-HANDLE OpenToDescribe(const char* path)
+HANDLE OpenToDescribe(const char* path, DWORD access = FILE_READ_ATTRIBUTES)
 {
-    return CreateFileA(path, FILE_READ_ATTRIBUTES,
-                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 bool Describe(HANDLE file, BY_HANDLE_FILE_INFORMATION& info)
@@ -107,6 +91,31 @@ void CloseIfOpen(HANDLE file)
 {
     if (file != INVALID_HANDLE_VALUE)
         CloseHandle(file);
+}
+
+unsigned long long Wide(DWORD high, DWORD low)
+{
+    return (static_cast<unsigned long long>(high) << 32) | low;
+}
+
+FileStamp StampOf(const BY_HANDLE_FILE_INFORMATION& info)
+{
+    FileStamp stamp;
+    stamp.look = FileLook::File;
+    stamp.lastWrite = Wide(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);
+    stamp.size = Wide(info.nFileSizeHigh, info.nFileSizeLow);
+    stamp.volume = info.dwVolumeSerialNumber;
+    stamp.index = Wide(info.nFileIndexHigh, info.nFileIndexLow);
+    return stamp;
+}
+
+// Only these say that nothing is there. Any other failure (access denied,
+// a loop of links, a device that does not answer) may hide a file of the
+// user's.
+FileLook LookAfterFailure(DWORD error)
+{
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FileLook::Absent
+                                                                          : FileLook::Other;
 }
 
 }  // namespace
@@ -177,7 +186,7 @@ void ShowLiveOutput(const char* captured, std::size_t filled)
         length = static_cast<const char*>(zero) - from;
         paneOutputEnded = true;
     } else {
-        length = WholeCharacters(from, length);
+        length = WholeCharacters(from, length, GetACP() == CP_UTF8);
     }
     if (length == 0)
         return;
@@ -224,15 +233,17 @@ FileStamp StampFile(const char* path)
 {
     FileStamp stamp;
     HANDLE file = OpenToDescribe(path);
-    BY_HANDLE_FILE_INFORMATION info;
-    bool described = Describe(file, info);
-    CloseIfOpen(file);
-    if (!described)
+    if (file == INVALID_HANDLE_VALUE) {
+        stamp.look = LookAfterFailure(GetLastError());
         return stamp;
-    stamp.exists = true;
-    stamp.lastWrite = (static_cast<unsigned long long>(info.ftLastWriteTime.dwHighDateTime) << 32) |
-                      info.ftLastWriteTime.dwLowDateTime;
-    stamp.size = (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    // Whatever opens and cannot be described is no tape image either.
+    if (Describe(file, info))
+        stamp = StampOf(info);
+    else
+        stamp.look = FileLook::Other;
+    CloseHandle(file);
     return stamp;
 }
 
@@ -258,7 +269,23 @@ bool IsLeadByte(char value)
     return IsDBCSLeadByteEx(CP_ACP, static_cast<BYTE>(value));
 }
 
-bool RemoveFile(const char* path)
+// Opened through links, judged and deleted by one handle, so that the file
+// judged is the file deleted: DeleteFile would take a link itself on
+// Windows, and whatever the name leads to by then.
+bool RemoveStampedFile(const char* path, const FileStamp& stamp)
 {
-    return DeleteFileA(path) != FALSE;
+    HANDLE file = OpenToDescribe(path, DELETE | FILE_READ_ATTRIBUTES);
+    BY_HANDLE_FILE_INFORMATION info;
+    bool same = Describe(file, info) && info.dwVolumeSerialNumber == stamp.volume &&
+                Wide(info.nFileIndexHigh, info.nFileIndexLow) == stamp.index;
+    FILE_DISPOSITION_INFO disposition = {TRUE};
+    bool removed = same && SetFileInformationByHandle(file, FileDispositionInfo, &disposition,
+                                                      sizeof disposition);
+    CloseIfOpen(file);
+    return removed;
+}
+
+bool StopConverter()
+{
+    return StopConsoleApp();
 }

@@ -109,9 +109,14 @@ bool SameExistingFile(const char*, const char*)
     return false;
 }
 
-bool RemoveFile(const char*)
+bool RemoveStampedFile(const char*, const FileStamp&)
 {
     return true;
+}
+
+bool StopConverter()
+{
+    return false;
 }
 
 bool QuittingAfterRun()

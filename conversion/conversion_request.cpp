@@ -22,9 +22,22 @@ constexpr std::size_t kReportFixedPartMax =
     (sizeof kTmpFileLine - 1) + (kDerivedPathSize - 1) + (sizeof kParagraphBreak - 1) +
     (kCommandLineSize - 1) + (sizeof kParagraphBreak - 1);
 
+// The line a stopped run's report ends with, at its longest.
+constexpr std::size_t kStopLineMax = (sizeof kLineBreak - 1) + (sizeof kStoppedIncomplete - 1);
+static_assert(sizeof kStoppedIncomplete >= sizeof kStopped, "the longest stop notice");
+
 // Large enough that a full capture always fits behind the rest: the
 // converter's output is never cut by the report.
-constexpr std::size_t kReportSize = kReportFixedPartMax + kCaptureLimit + 1;
+constexpr std::size_t kReportSize = kReportFixedPartMax + kCaptureLimit + kStopLineMax + 1;
+
+// The run in progress, what the stop's clean-up needs of it when the session
+// ends during the run; no destination when none runs.
+struct RunInProgress {
+    const char* destination = nullptr;
+    FileStamp before;
+};
+
+RunInProgress runInProgress;
 
 struct InputProblem {
     const char* notice;  // nullptr: none
@@ -59,12 +72,14 @@ InputProblem FindInputProblem(const PathField& source, const PathField& destinat
     return {nullptr, FieldToFix::None};
 }
 
-// Whether the run made the file or changed the one that was there.
+// Whether the run made the file or changed the one that was there; what
+// could not be looked at before the run may have been anything.
 bool Touched(const FileStamp& before, const FileStamp& after)
 {
-    if (!after.exists)
+    if (after.look != FileLook::File)
         return false;
-    return !before.exists || after.lastWrite != before.lastWrite || after.size != before.size;
+    return before.look != FileLook::File || after.lastWrite != before.lastWrite ||
+           after.size != before.size;
 }
 
 // A converter that fails often says so only in its output and may return
@@ -76,12 +91,14 @@ bool WasWritten(const FileStamp& before, const FileStamp& after)
 }
 
 // A destination that the stopped run made is a partial tape image and goes;
-// one that was there before and was changed, emptied too, is left, as it is
-// the user's. The notice that says which.
+// one that was there before, or may have been, changed or emptied or not,
+// is left, as it is the user's; so is a file put in place of the run's. The
+// notice that says which.
 const char* CleanUpAfterStop(const char* destination, const FileStamp& before,
                              const FileStamp& after)
 {
-    if (!before.exists && after.exists && RemoveFile(destination))
+    if (before.look == FileLook::Absent && after.look == FileLook::File &&
+        RemoveStampedFile(destination, after))
         return kStopped;
     if (Touched(before, after))
         return kStoppedIncomplete;
@@ -89,16 +106,15 @@ const char* CleanUpAfterStop(const char* destination, const FileStamp& before,
 }
 
 // After the report: what the run left for the user to trust. A stopped run
-// ends with its own notice, whatever its exit code, and with none when the
-// user stopped it to quit.
-void ShowClosingNotice(const ConsoleRun& run, const char* destination, const FileStamp& before,
+// ends with its own notice, `stopNotice`, whatever its exit code, and with
+// none when the user stopped it to quit.
+void ShowClosingNotice(const ConsoleRun& run, const char* stopNotice, const FileStamp& before,
                        const FileStamp& after)
 {
     bool written = WasWritten(before, after);
-    if (run.stopped) {
-        const char* notice = CleanUpAfterStop(destination, before, after);
+    if (stopNotice) {
         if (!QuittingAfterRun())
-            ShowRequestNotice(notice, NoticeKind::Failure);
+            ShowRequestNotice(stopNotice, NoticeKind::Failure);
     } else if (IsCrashExitCode(run.exitCode)) {
         ShowRequestNotice(written ? kCrashedWritten : kCrashedNotWritten, NoticeKind::Failure);
     } else if (written) {
@@ -168,7 +184,9 @@ FieldToFix ConversionRequest(AppState& state, const PathField& sourceField,
     // arrives.
     ReplaceLogText(report);
     FileStamp before = StampFile(destination);
+    runInProgress = {destination, before};
     ConsoleRun run = RunConverter(commandLine);
+    runInProgress = {};
     if (!run.output) {
         // The runner has shown why; a second notice would only bury it. The
         // report goes without the output, part of which may have been shown.
@@ -178,8 +196,22 @@ FieldToFix ConversionRequest(AppState& state, const PathField& sourceField,
     FileStamp after = StampFile(destination);
     AppendText(report, run.output);
     ReleaseConverterOutput(run.output);
+    // The report keeps what the notice says of a stopped run once the notice
+    // has gone.
+    const char* stopNotice = run.stopped ? CleanUpAfterStop(destination, before, after) : nullptr;
+    if (stopNotice)
+        AppendLine(report, kLineBreak, stopNotice, "");
     FinishLogText(report);
 
-    ShowClosingNotice(run, destination, before, after);
+    ShowClosingNotice(run, stopNotice, before, after);
     return FieldToFix::None;
+}
+
+bool EndRunForSessionEnd()
+{
+    if (!runInProgress.destination || !StopConverter())
+        return false;
+    const char* destination = runInProgress.destination;
+    CleanUpAfterStop(destination, runInProgress.before, StampFile(destination));
+    return true;
 }

@@ -13,11 +13,18 @@ enum class FieldToFix { None, Source, Destination };
 // after a crash of the converter; after a runner failure the runner's own
 // notice alone; after the user stopped the run "Conversion stopped" (a
 // destination the run made is deleted) or "Conversion stopped; destination
-// file incomplete", or no notice when they quit. `selection` is the Type
+// file incomplete", also the report's last line, or no notice when they quit. `selection` is the Type
 // list's current row. Returns the field that a refusal of the inputs names,
 // or None when the converter ran.
 FieldToFix ConversionRequest(AppState& state, const PathField& source,
                              const PathField& destination, int selection);
+
+// The session ends (logoff, shutdown) while ConversionRequest runs the
+// converter: ends the converter at once and does the stop's clean-up, a
+// destination the run made deleted, without a notice, before the system
+// ends the program. False, and nothing done, when no converter runs or it
+// had ended by itself.
+bool EndRunForSessionEnd();
 
 // Whether a converter's exit code says it ended by an unhandled exception.
 bool IsCrashExitCode(unsigned long exitCode);

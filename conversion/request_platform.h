@@ -29,13 +29,23 @@ ConsoleRun RunConverter(char* commandLine);
 // Releases the output RunConverter returned.
 void ReleaseConverterOutput(char* output);
 
-// A file as it stands at one moment; last-write time and size in the
-// platform's own units, both 0 when there is no such file (a folder of that
-// name counts as none).
+// What a name led to at one moment.
+enum class FileLook {
+    Absent,  // nothing: the look-up found no such file, or no such folder on the way
+    File,    // a file, described by the stamp's other fields
+    Other,   // something the look-up could not describe (a folder, a name that
+             // failed otherwise): there may be a file of the user's, never to delete
+};
+
+// A file as it stands at one moment: last-write time and size in the
+// platform's own units, and the file's identity, its volume's serial number
+// and its index on it; all 0 but for a file.
 struct FileStamp {
-    bool exists = false;
+    FileLook look = FileLook::Absent;
     unsigned long long lastWrite = 0;
     unsigned long long size = 0;
+    unsigned long volume = 0;
+    unsigned long long index = 0;
 };
 
 // Looks at `path` as the converter resolves it: a relative path from the
@@ -51,8 +61,16 @@ bool SameExistingFile(const char* source, const char* destination);
 // Whether `value`, a byte, starts a two-byte character in the ANSI code page.
 bool IsLeadByte(char value);
 
-// Deletes the file; false if it is still there.
-bool RemoveFile(const char* path);
+// Deletes the file that `path` leads to, through links, if it is still the
+// file `stamp` describes: a link is never deleted in place of its target,
+// and a file put there since is left. False if nothing was deleted.
+bool RemoveStampedFile(const char* path, const FileStamp& stamp);
+
+// Ends the converter's run at once, from a message handled during
+// RunConverter, and returns once nothing of it can still write; that run
+// then ends as stopped. False when no converter runs or it had ended by
+// itself: the run ends as it would have.
+bool StopConverter();
 
 // The user stopped the run to quit: the request cleans up after it and
 // leaves without a notice.

@@ -399,6 +399,8 @@ bool StopConsoleApp()
         TerminateJobObject(currentRun->job, 1);
     else
         TerminateProcess(currentRun->child.hProcess, 1);
+    // Ending is asynchronous: what is looked at next must see the child gone.
+    WaitForSingleObject(currentRun->child.hProcess, 2000);
     currentRun->stopped = true;
     return true;
 }

@@ -35,6 +35,16 @@ PathField Exact(const std::string& text)
     return field;
 }
 
+// What the destination's look-up found: nothing, a file, or something it
+// could not describe (such as a name whose look-up failed but for "not found").
+const FileStamp kAbsent = {};
+const FileStamp kUnreadable = {FileLook::Other};
+
+FileStamp File(unsigned long long lastWrite, unsigned long long size)
+{
+    return {FileLook::File, lastWrite, size, 7, 42};
+}
+
 // One that did not: its bytes are left empty.
 const PathField kTooLong = {"", AnsiForm::TooLong};
 const PathField kUnsupported = {"", AnsiForm::Unsupported};
@@ -48,6 +58,11 @@ std::vector<std::string> LogTexts()
         if (event.kind == Event::LogText || event.kind == Event::LogTail)
             texts.push_back(event.text);
     return texts;
+}
+
+bool EndsWith(const std::string& text, const std::string& ending)
+{
+    return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
 }
 
 std::string LastLogText()
@@ -182,20 +197,23 @@ TEST_P(DestinationCheck, DoneOnlyWhenTheRunWroteTheDestination)
 INSTANTIATE_TEST_SUITE_P(
     Stamps, DestinationCheck,
     testing::Values(
-        DestinationCase{"Created", {}, {true, 5, 10}, 0, kDone},
-        DestinationCase{"NeverThere", {}, {}, 0, kNotWritten},
-        DestinationCase{"LeftUntouched", {true, 5, 10}, {true, 5, 10}, 0, kNotWritten},
-        DestinationCase{"RewrittenLater", {true, 5, 10}, {true, 6, 10}, 0, kDone},
-        DestinationCase{"SameTimeOtherSize", {true, 5, 10}, {true, 5, 11}, 0, kDone},
-        DestinationCase{"RemovedByTheRun", {true, 5, 10}, {}, 0, kNotWritten},
+        DestinationCase{"Created", kAbsent, File(5, 10), 0, kDone},
+        DestinationCase{"NeverThere", kAbsent, kAbsent, 0, kNotWritten},
+        DestinationCase{"LeftUntouched", File(5, 10), File(5, 10), 0, kNotWritten},
+        DestinationCase{"RewrittenLater", File(5, 10), File(6, 10), 0, kDone},
+        DestinationCase{"SameTimeOtherSize", File(5, 10), File(5, 11), 0, kDone},
+        DestinationCase{"RemovedByTheRun", File(5, 10), kAbsent, 0, kNotWritten},
         // An empty file is no tape image, however it came to be.
-        DestinationCase{"CreatedEmpty", {}, {true, 5, 0}, 0, kNotWritten},
-        DestinationCase{"OlderOneEmptied", {true, 5, 10}, {true, 6, 0}, 0, kNotWritten},
-        DestinationCase{"EmptyOneLeftEmpty", {true, 5, 0}, {true, 6, 0}, 0, kNotWritten},
-        DestinationCase{"CrashedAfterWriting", {true, 5, 5000}, {true, 6, 37}, kAccessViolation,
+        DestinationCase{"CreatedEmpty", kAbsent, File(5, 0), 0, kNotWritten},
+        DestinationCase{"OlderOneEmptied", File(5, 10), File(6, 0), 0, kNotWritten},
+        DestinationCase{"EmptyOneLeftEmpty", File(5, 0), File(6, 0), 0, kNotWritten},
+        DestinationCase{"CrashedAfterWriting", File(5, 5000), File(6, 37), kAccessViolation,
                         kCrashedIncomplete},
-        DestinationCase{"CrashedBeforeWriting", {}, {}, kAccessViolation, kCrashedNotWritten},
-        DestinationCase{"CrashedAfterEmptying", {true, 5, 10}, {true, 6, 0}, kAccessViolation,
+        // What could not be looked at before may have been anything.
+        DestinationCase{"UnreadableBeforeWrittenAfter", kUnreadable, File(5, 10), 0, kDone},
+        DestinationCase{"UnreadableThroughout", kUnreadable, kUnreadable, 0, kNotWritten},
+        DestinationCase{"CrashedBeforeWriting", kAbsent, kAbsent, kAccessViolation, kCrashedNotWritten},
+        DestinationCase{"CrashedAfterEmptying", File(5, 10), File(6, 0), kAccessViolation,
                         kCrashedNotWritten}),
     RowName());
 
@@ -290,19 +308,24 @@ TEST_P(StoppedRun, KeepsTheReportAndSaysWhatBecameOfTheDestination)
     ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
 
     EXPECT_EQ(Removed(), c.removed);
-    EXPECT_EQ(LastLogText().substr(LastLogText().size() - 4), "half");
+    // The report says what the notice says, on a line of its own.
+    EXPECT_TRUE(EndsWith(LastLogText(), std::string("half\r\n ") + c.notice)) << LastLogText();
     EXPECT_EQ(Fake().events.back(), (Event{Event::FailureNotice, c.notice}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Stops, StoppedRun,
     testing::Values(
-        StopCase{"MadeByTheRun", {}, {true, 5, 10}, "Conversion stopped", true},
-        StopCase{"NeverMade", {}, {}, "Conversion stopped", false},
-        StopCase{"OlderOneChanged", {true, 5, 10}, {true, 6, 12}, "Conversion stopped; destination file incomplete", false},
+        StopCase{"MadeByTheRun", kAbsent, File(5, 10), "Conversion stopped", true},
+        StopCase{"NeverMade", kAbsent, kAbsent, "Conversion stopped", false},
+        StopCase{"OlderOneChanged", File(5, 10), File(6, 12), "Conversion stopped; destination file incomplete", false},
         // Emptied is changed too: the user's older tape image is not as it was.
-        StopCase{"OlderOneEmptied", {true, 5, 10}, {true, 6, 0}, "Conversion stopped; destination file incomplete", false},
-        StopCase{"OlderOneUntouched", {true, 5, 10}, {true, 5, 10}, "Conversion stopped", false}),
+        StopCase{"OlderOneEmptied", File(5, 10), File(6, 0), "Conversion stopped; destination file incomplete", false},
+        StopCase{"OlderOneUntouched", File(5, 10), File(5, 10), "Conversion stopped", false},
+        // Only "not found" before the run makes the file the run's to delete.
+        StopCase{"UnreadableBeforeIsKept", kUnreadable, File(5, 10),
+                 "Conversion stopped; destination file incomplete", false},
+        StopCase{"UnreadableThroughout", kUnreadable, kUnreadable, "Conversion stopped", false}),
     RowName());
 
 // Ending it may give the converter any code, one of a crash too.
@@ -314,6 +337,27 @@ TEST_F(ConversionRequestTest, StoppedRunEndsWithTheStopNoticeWhateverItsExitCode
     ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
 
     EXPECT_EQ(Fake().events.back(), (Event{Event::FailureNotice, "Conversion stopped"}));
+}
+
+// The file deleted is the one looked at after the run; one put in its place
+// since is left, and the run's file counts as left behind.
+TEST_F(ConversionRequestTest, StoppedRunDeletesOnlyTheFileStampedAfterIt)
+{
+    Fake().stopped = true;
+    Fake().after = {FileLook::File, 5, 10, 0x5A000000, 0xA74021};
+    ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
+    EXPECT_TRUE(Removed());
+    EXPECT_EQ(Fake().removedStamp.volume, 0x5A000000u);
+    EXPECT_EQ(Fake().removedStamp.index, 0xA74021u);
+    EXPECT_EQ(Fake().events.back(), (Event{Event::FailureNotice, "Conversion stopped"}));
+
+    ResetFake();
+    Fake().stopped = true;
+    Fake().stampedFileThere = false;
+    ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
+    EXPECT_TRUE(Removed()) << "not asked";
+    EXPECT_EQ(Fake().events.back(),
+              (Event{Event::FailureNotice, "Conversion stopped; destination file incomplete"}));
 }
 
 TEST_F(ConversionRequestTest, StoppedToQuitCleansUpWithoutANotice)
@@ -369,6 +413,24 @@ TEST_F(ConversionRequestTest, FullCaptureFitsBehindTheLongestInputs)
     EXPECT_EQ(report.substr(report.size() - kCaptureLimit), Fake().converterOutput);
     EXPECT_NE(report.find("tmp file : " + std::string(kDerivedPathSize - 1, 't') + "\r\n \r\n "),
               std::string::npos);
+}
+
+// The longest stop line too, behind all of it.
+TEST_F(ConversionRequestTest, StopLineFitsBehindAFullCapture)
+{
+    std::string source(kPathSize - 1, 's');
+    std::string destination(kPathSize - 1, 'd');
+    std::fill_n(state.tempFilePath, kDerivedPathSize - 1, 't');
+    state.tempFilePath[kDerivedPathSize - 1] = '\0';
+    Fake().converterOutput = std::string(kCaptureLimit, 'o');
+    Fake().stopped = true;
+    Fake().before = File(5, 10);
+    Fake().after = File(6, 10);
+
+    ConversionRequest(state, Exact(source), Exact(destination), 6);
+
+    EXPECT_TRUE(EndsWith(LastLogText(), Fake().converterOutput +
+                                            "\r\n Conversion stopped; destination file incomplete"));
 }
 
 struct RefusedCase {
@@ -432,3 +494,86 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{kUnsupported, Exact("game.cdt"), "Unsupported character in source path", kSource, true},
         RefusedCase{Exact("game.cdt"), Exact("game\".cdt"), "Quotation mark in destination path", kDestination,
                     true}));
+
+namespace {
+
+std::vector<Event::Kind> Kinds()
+{
+    std::vector<Event::Kind> kinds;
+    for (const Event& event : Fake().events)
+        kinds.push_back(event.kind);
+    return kinds;
+}
+
+// The session ends while the converter runs; the dialog then quits, as
+// after Quit, Yes.
+class SessionEnd : public ConversionRequestTest {
+protected:
+    void SetUp() override
+    {
+        ConversionRequestTest::SetUp();
+        Fake().converterOutput = "half";
+        Fake().duringRun = [this] {
+            ended = EndRunForSessionEnd();
+            Fake().quitting = ended;
+        };
+    }
+
+    bool ended = false;
+};
+
+}  // namespace
+
+// Stopped, looked at and deleted before the dialog answers, which is before
+// the run itself has returned.
+TEST_F(SessionEnd, StopsTheRunAndDeletesWhatItMadeAtOnce)
+{
+    ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
+
+    EXPECT_TRUE(ended);
+    std::vector<Event::Kind> expected = {Event::LogText, Event::Stamp,   Event::Run,
+                                         Event::Stop,    Event::Stamp,   Event::Remove,
+                                         Event::Stamp,   Event::Release, Event::LogTail};
+    EXPECT_EQ(Kinds(), expected);
+    EXPECT_EQ(Fake().events[5].text, "out.cdt");
+    EXPECT_EQ(Fake().removedStamp.index, 42u);
+    EXPECT_TRUE(EndsWith(LastLogText(), "half\r\n Conversion stopped")) << LastLogText();
+}
+
+TEST_F(SessionEnd, KeepsADestinationThatWasThereBefore)
+{
+    Fake().before = File(5, 10);
+    Fake().after = File(6, 12);
+
+    ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
+
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(Removed());
+    for (const Event& event : Fake().events)
+        EXPECT_TRUE(event.kind != Event::FailureNotice && event.kind != Event::CompletionNotice)
+            << event.text;
+}
+
+// The converter had ended by itself: its run ends as any run does.
+TEST_F(SessionEnd, AfterTheConverterEndedByItselfChangesNothing)
+{
+    Fake().converterRunning = false;
+
+    ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
+
+    EXPECT_FALSE(ended);
+    std::vector<Event::Kind> expected = {Event::LogText, Event::Stamp,   Event::Run,
+                                         Event::Stop,    Event::Stamp,   Event::Release,
+                                         Event::LogTail, Event::CompletionNotice};
+    EXPECT_EQ(Kinds(), expected);
+}
+
+TEST_F(SessionEnd, WithoutARunDoesNothing)
+{
+    Fake().duringRun = nullptr;
+    EXPECT_FALSE(EndRunForSessionEnd());
+    ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
+    Fake().events.clear();
+    EXPECT_FALSE(EndRunForSessionEnd());
+    EXPECT_TRUE(Fake().events.empty());
+}

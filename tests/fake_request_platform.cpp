@@ -40,6 +40,8 @@ ConsoleRun RunConverter(char* commandLine)
 {
     fake.events.push_back({RequestEvent::Run, commandLine});
     fake.converterRan = true;
+    if (fake.duringRun)
+        fake.duringRun();
     ConsoleRun run;
     run.exitCode = fake.exitCode;
     run.stopped = fake.stopped;
@@ -76,9 +78,22 @@ bool IsLeadByte(char value)
     return fake.doubleByte && ((byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC));
 }
 
-bool RemoveFile(const char* path)
+bool RemoveStampedFile(const char* path, const FileStamp& stamp)
 {
     fake.events.push_back({RequestEvent::Remove, path});
+    fake.removedStamp = stamp;
+    if (!fake.stampedFileThere)
+        return false;
+    fake.after = FileStamp();
+    return true;
+}
+
+bool StopConverter()
+{
+    fake.events.push_back({RequestEvent::Stop, ""});
+    if (!fake.converterRunning)
+        return false;
+    fake.stopped = true;
     return true;
 }
 

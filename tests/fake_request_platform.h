@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -7,7 +8,9 @@
 
 // What the conversion request did to the window and the runner, in order.
 struct RequestEvent {
-    enum Kind { FailureNotice, CompletionNotice, LogText, LogTail, Run, Release, Stamp, Remove } kind;
+    enum Kind {
+        FailureNotice, CompletionNotice, LogText, LogTail, Run, Release, Stamp, Remove, Stop
+    } kind;
     std::string text;
 
     bool operator==(const RequestEvent& other) const
@@ -27,8 +30,12 @@ struct FakeRequestPlatform {
     // StampFile gives `before` until the converter has run, `after` from
     // then on: unless a test says otherwise, the run writes a new file.
     FileStamp before;
-    FileStamp after = {true, 1, 10};
+    FileStamp after = {FileLook::File, 1, 10, 7, 42};
     bool converterRan = false;
+    bool stampedFileThere = true;   // RemoveStampedFile finds the stamped file
+    FileStamp removedStamp;         // the stamp it was given
+    std::function<void()> duringRun;  // done while RunConverter runs
+    bool converterRunning = true;   // StopConverter finds the converter running
     bool sameFile = false;          // what SameExistingFile says of any two names
     bool doubleByte = false;        // IsLeadByte as in code page 932, else as in 1252
 };

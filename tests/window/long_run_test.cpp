@@ -422,7 +422,8 @@ TEST_P(StopYes, EndsTheConverterAndItsChildAndCleansUp)
     CloseHandle(converter);
     CloseHandle(started);
 
-    EXPECT_TRUE(SameText(ClosesWith(Failure(c.notice)), report));
+    // The report says so too, on a line of its own after the output.
+    EXPECT_TRUE(SameText(ClosesWith(Failure(c.notice)), report + "\r\n " + c.notice));
     EXPECT_EQ(FileExists(destination), c.destinationLeft);
     if (c.olderDestination && std::string(c.writes).find("--tape-now") == std::string::npos) {
         EXPECT_EQ(FileText(destination), older) << "an untouched destination changed";
@@ -438,6 +439,55 @@ INSTANTIATE_TEST_SUITE_P(
                  "Conversion stopped; destination file incomplete", true},
         StopCase{"OlderOneUntouchedIsKept", true, "--text=half", "Conversion stopped", true}),
     RowName());
+
+namespace {
+
+class StopThroughALink : public LongRun {
+protected:
+    void TearDown() override
+    {
+        EXPECT_TRUE(RemoveSymbolicLink(folder, "link.cdt"));
+        LongRun::TearDown();
+    }
+
+    // Writes a file as the converter does, through a link that leads nowhere too.
+    bool WriteThrough(const std::string& name)
+    {
+        HANDLE file = CreateFileA((folder + "\\" + name).c_str(), GENERIC_WRITE, 0, nullptr,
+                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return false;
+        CloseHandle(file);
+        return true;
+    }
+};
+
+}  // namespace
+
+// The destination is a link that led nowhere before the run: the tape image
+// the run made through it is deleted, and the link stays, as the user made
+// it. Wine lists no link that leads nowhere; one still there writes through.
+TEST_F(StopThroughALink, DeletesWhatTheRunMadeAndKeepsTheLink)
+{
+    std::string tape = ExistingFile("tape.cdt");
+    ASSERT_TRUE(MakeSymbolicLink(folder, "tape.cdt", "link.cdt"));
+    ASSERT_TRUE(DeleteFileA(tape.c_str()));
+    ConverterSignal ready("stop-link");
+    std::string actions = "--text=half --tape-now " + ready.Action() + " --sleep=20000";
+    StartRun(actions, "link.cdt");
+    ASSERT_TRUE(ready.WaitSet(kWaitMs)) << "the converter did not start";
+    ASSERT_TRUE(FileExists(tape)) << "not written through the link";
+
+    Click(Item(IDC_GO));
+    std::optional<Notice> question = Asked("Stop the conversion?");
+    ASSERT_TRUE(question);
+    ASSERT_TRUE(AnswerNotice(*question, IDYES));
+    EXPECT_TRUE(SameText(ClosesWith(Failure("Conversion stopped")),
+                         Report("", actions, "link.cdt", "", "half") + "\r\n Conversion stopped"));
+    EXPECT_FALSE(FileExists(tape)) << "the partial tape image is left";
+    EXPECT_TRUE(WriteThrough("link.cdt"));
+    EXPECT_TRUE(FileExists(tape)) << "the link is gone";
+}
 
 TEST_F(LongRun, StopNoLetsTheRunFinish)
 {
@@ -545,4 +595,61 @@ INSTANTIATE_TEST_SUITE_P(
         QuitCase{"CloseBoxNo", [](HWND d) { ClickCloseBox(d); }, false},
         QuitCase{"CloseBoxYes", [](HWND d) { ClickCloseBox(d); }, true},
         QuitCase{"AltF4Yes", [](HWND d) { PressAltKey(GetDlgItem(d, IDC_GO), VK_F4); }, true}),
+    RowName());
+
+namespace {
+
+struct SessionEndCase {
+    const char* name;
+    bool olderDestination;  // out.cdt is there before the run
+    bool destinationLeft;
+};
+
+void PrintTo(const SessionEndCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class SessionEndDuringARun : public LongRun, public testing::WithParamInterface<SessionEndCase> {};
+
+}  // namespace
+
+// As the system asks at logoff or shutdown: whether the session may end,
+// then that it ends; the system ends the program once the second is
+// answered, so the clean-up is done by then.
+TEST_P(SessionEndDuringARun, EndsTheConverterAndCleansUpBeforeAnswering)
+{
+    const SessionEndCase& c = GetParam();
+    std::string destination = folder + "\\out.cdt";
+    if (c.olderDestination)
+        ExistingFile("out.cdt");
+    ConverterSignal ready("session-end");
+    std::string actions = "--text=half --tape-now " + ready.Action() + " --sleep=20000";
+    StartRun(actions, destination);
+    ASSERT_TRUE(ready.WaitSet(kWaitMs)) << "the converter did not start";
+    HANDLE converter = OpenConverter();
+    ASSERT_NE(converter, nullptr);
+
+    DWORD_PTR mayEnd = FALSE;
+    ASSERT_TRUE(SendMessageTimeoutA(dialog, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 1000, &mayEnd))
+        << "held up";
+    EXPECT_EQ(mayEnd, static_cast<DWORD_PTR>(TRUE));
+    EXPECT_FALSE(NoticeShowing(program)) << "asked";
+    EXPECT_EQ(WaitForSingleObject(converter, 0), WAIT_TIMEOUT) << "ended before the session did";
+
+    DWORD_PTR answer = 0;
+    ASSERT_TRUE(SendMessageTimeoutA(dialog, WM_ENDSESSION, TRUE, 0, SMTO_NORMAL, kWaitMs, &answer))
+        << "no answer";
+    EXPECT_EQ(WaitForSingleObject(converter, 0), WAIT_OBJECT_0) << "the converter runs on";
+    EXPECT_EQ(FileExists(destination), c.destinationLeft);
+    CloseHandle(converter);
+
+    // Should the system not end it, the program ends as after Quit, Yes.
+    EXPECT_EQ(WaitForExit(program, kWaitMs), std::optional<DWORD>(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Destinations, SessionEndDuringARun,
+    testing::Values(SessionEndCase{"MadeByTheRunIsDeleted", false, false},
+                    SessionEndCase{"OlderOneRewrittenIsKept", true, true}),
     RowName());
