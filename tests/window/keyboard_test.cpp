@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "conversion/loader_table.h"
 #include "window/main_window_fixture.h"
 
 namespace {
@@ -67,12 +68,13 @@ TEST_F(MainWindow, ArrowKeysChooseTheTypeRowThatAltGRunsWith)
 
     // A row that stays is checked by the step after it: keys are handled in
     // order, and a list that wrapped round would land elsewhere.
+    constexpr int last = kLoaderCount - 1;
     const std::pair<UINT, int> steps[] = {
         {VK_DOWN, 1}, {VK_DOWN, 2}, {VK_UP, 1}, {VK_UP, 0},
         {VK_UP, 0}, {VK_DOWN, 1},  // the first row stays
-        {VK_END, 21},
-        {VK_DOWN, 21}, {VK_UP, 20},  // the last row stays
-        {VK_HOME, 0}, {VK_END, 21}, {VK_UP, 20}, {VK_UP, 19}, {VK_UP, 18},
+        {VK_END, last},
+        {VK_DOWN, last}, {VK_UP, last - 1},  // the last row stays
+        {VK_HOME, 0}, {VK_END, last}, {VK_UP, last - 1}, {VK_UP, last - 2}, {VK_UP, last - 3},
     };
     for (const auto& [key, row] : steps) {
         ASSERT_TRUE(PressKeyOnKeyboard(dialog, key));
@@ -82,8 +84,9 @@ TEST_F(MainWindow, ArrowKeysChooseTheTypeRowThatAltGRunsWith)
 
     ASSERT_TRUE(PressAltG(dialog));
     std::string log = Done();
-    EXPECT_TRUE(SameText(log, Report("/slock1", "in.wav", "out.cdt", "",
-                                     Echo({"/slock1", "in.wav", "out.cdt"}))));
+    const char* chosen = LoaderTable[last - 3].switchText;
+    EXPECT_TRUE(SameText(log, Report(chosen, "in.wav", "out.cdt", "",
+                                     Echo({chosen, "in.wav", "out.cdt"}))));
 }
 
 namespace {
