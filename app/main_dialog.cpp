@@ -2,7 +2,9 @@
 
 #include "conversion/app_state.h"
 #include "app/ansi_text.h"
+#include "app/converter_search.h"
 #include "app/modal_guard.h"
+#include "app/open_from_shell.h"
 #include "app/pickers.h"
 #include "app/request_platform_win32.h"
 #include "app/resource.h"
@@ -11,12 +13,17 @@
 #include "conversion/loader_table.h"
 #include "conversion/report.h"
 #include "conversion/request_platform.h"
+#include "conversion/text_area.h"
 #include "conversion/user_texts.h"
 #include "runner/console_runner.h"
 
 namespace {
 
 AppState appState;
+
+// Posted at WM_INITDIALOG with what the command line named, so that its
+// notices show over the dialog, before the user can do anything.
+constexpr UINT kTakeStartArguments = WM_APP;
 
 // Set from Go until the request's closing notice is dismissed. The runner's
 // notices have no owner, and any notice's message loop would hand the dialog
@@ -56,7 +63,25 @@ InputMode CurrentInputMode()
     return requestRunning ? InputMode::Busy : InputMode::Idle;
 }
 
-void OnInitDialog(HWND dialog)
+// One line behind the head, where the pane's text ends; the first run's
+// report replaces it with the rest.
+void ShowConverterMissing(HWND dialog)
+{
+    wchar_t folder[MAX_PATH];
+    if (!ProgramFolder(folder))
+        folder[0] = L'\0';
+    wchar_t line[sizeof kConverterMissing / sizeof kConverterMissing[0] + MAX_PATH];
+    line[0] = L'\0';
+    AppendText(line, kConverterMissing);
+    AppendText(line, folder);
+    HWND pane = GetDlgItem(dialog, IDC_LOG);
+    int end = GetWindowTextLengthW(pane);
+    SendMessageW(pane, EM_SETSEL, end, end);
+    SendMessageW(pane, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line));
+    SendMessageW(pane, EM_SETSEL, 0, 0);
+}
+
+void OnInitDialog(HWND dialog, LPARAM startArguments)
 {
     SetRequestWindow(dialog);
 
@@ -71,6 +96,12 @@ void OnInitDialog(HWND dialog)
     SendMessageA(typeList, CB_SETCURSEL, appState.loaderIndex, 0);
 
     SetDlgItemTextA(dialog, IDC_LOG, BuildReportHead());
+    if (!ConverterFound())
+        ShowConverterMissing(dialog);
+
+    DragAcceptFiles(dialog, TRUE);
+    if (startArguments)
+        PostMessageW(dialog, kTakeStartArguments, 0, startArguments);
 }
 
 void OnDestroy()
@@ -214,6 +245,16 @@ void OnClose(HWND dialog)
     }
 }
 
+// A drop is taken only when a click on "..." would be: never while the
+// converter runs, nor while a notice or a picker of ours is up. It is ended
+// whatever became of it.
+void OnDropFiles(HWND dialog, HDROP drop)
+{
+    if (CurrentInputMode() == InputMode::Idle)
+        TakeDroppedFiles(dialog, appState, drop);
+    DragFinish(drop);
+}
+
 // The pointer over the dialog while the converter runs: the window answers,
 // and work goes on behind it.
 BOOL OnSetCursor(HWND dialog, short hitTest)
@@ -231,7 +272,7 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
 {
     switch (message) {
     case WM_INITDIALOG:
-        OnInitDialog(window);
+        OnInitDialog(window, lParam);
         return TRUE;
     case WM_COMMAND:
         return OnCommand(window, LOWORD(wParam));
@@ -243,6 +284,12 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return FALSE;
     case WM_SETCURSOR:
         return OnSetCursor(window, static_cast<short>(LOWORD(lParam)));
+    case WM_DROPFILES:
+        OnDropFiles(window, reinterpret_cast<HDROP>(wParam));
+        return TRUE;
+    case kTakeStartArguments:
+        TakeStartArguments(window, appState, *reinterpret_cast<const StartArguments*>(lParam));
+        return TRUE;
     default:
         return FALSE;
     }
