@@ -68,9 +68,9 @@ protected:
     static constexpr const char* kTypedSource = "typed.wav";
     static constexpr const char* kTypedDestination = "typed.cdt";
 
-    // The refusal, if one is expected, then the fields and a run whose
-    // report shows the tmp file line; after a refusal, that nothing more
-    // came and that the pane holds the head alone.
+    // The refusal, if one is expected, then the fields and, unless they are
+    // empty, a run whose report shows the tmp file line; after a refusal,
+    // that nothing more came and that the pane holds the head alone.
     void ExpectOutcome(const Outcome& expected, const std::string& filesFolder)
     {
         if (expected.notice[0] != '\0') {
@@ -82,6 +82,10 @@ protected:
             EXPECT_TRUE(SameText(Text(Item(IDC_LOG)), BuildReportHead()));
         }
         std::string source = InFolder(std::string(expected.source), filesFolder);
+        if (source.empty()) {
+            ExpectFields("", "");
+            return;
+        }
         Derived derived = DerivedFrom(source);
         std::string destination = expected.destination
                                       ? InFolder(std::string(expected.destination), filesFolder)
@@ -234,3 +238,180 @@ INSTANTIATE_TEST_SUITE_P(Drops, DropWhileBusy,
                                          BusyCase{"NoticeUp", Busy::NoticeUp},
                                          BusyCase{"PickerUp", Busy::PickerUp}),
                          RowName());
+
+namespace {
+
+// `varkeltogui.exe ARGUMENTS`, "{}" in them standing for a folder of
+// samples made before the program starts.
+struct CommandLineCase {
+    const char* name;
+    std::wstring arguments;
+    Outcome outcome;
+};
+
+void PrintTo(const CommandLineCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class CommandLine : public OpenWays, public testing::WithParamInterface<CommandLineCase> {
+protected:
+    void SetUp() override
+    {
+        samples = MakeFreshFolder("samples");
+        ASSERT_FALSE(samples.empty());
+        Start(true, std::string(), InFolder(GetParam().arguments, samples));
+    }
+
+    void TearDown() override
+    {
+        MainWindow::TearDown();
+        if (!samples.empty()) {
+            EXPECT_TRUE(RemoveFolder(samples)) << samples << " left behind";
+        }
+    }
+
+    std::string samples;
+};
+
+const std::wstring kLodz = L"\x0141\x00F3\x0064\x017A";
+
+}  // namespace
+
+TEST_P(CommandLine, NamesTheSourceAndDestinationAsPicked)
+{
+    ExpectOutcome(GetParam().outcome, samples);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLine,
+    testing::Values(
+        CommandLineCase{"OneArgument", L"\"{}\\game.wav\"",
+                        {kNoNotice, "{}\\game.wav", "{}\\game.cdt", "{}\\game.tmp"}},
+        CommandLineCase{"TwoArguments", L"\"{}\\game.wav\" \"{}\\tape.cdt\"",
+                        {kNoNotice, "{}\\game.wav", "{}\\tape.cdt", "{}\\game.tmp"}},
+        CommandLineCase{"ThreeArguments", L"a.wav b.cdt c",
+                        {"Usage: varkeltogui.exe [SOURCE [DESTINATION]]", "", "", ""}},
+        // Relative to the folder the program starts in, where the converter
+        // runs too.
+        CommandLineCase{"RelativeWithBlanks", L"\"side a.wav\"",
+                        {kNoNotice, "side a.wav", "side a.cdt", "side a.tmp"}},
+        CommandLineCase{"SourceWithoutExtension", L"\"{}\\take1\"",
+                        {kNoNotice, "{}\\take1", nullptr, nullptr}},
+        CommandLineCase{"SourceIsAFolder", L"\"{}\"",
+                        {"Source is a folder, not a file", "", "", ""}},
+        CommandLineCase{"SourceOutsideTheCodePage", L"\"{}\\" + kLodz + L".wav\"",
+                        {"Unsupported character in source path", "", "", ""}},
+        CommandLineCase{"SourceTooLong", L"\"" + kTooLong + L"\"",
+                        {"Source path too long", "", "", ""}},
+        // The source is taken; the destination stays the one derived.
+        CommandLineCase{"DestinationOutsideTheCodePage",
+                        L"\"{}\\game.wav\" \"{}\\" + kLodz + L".cdt\"",
+                        {"Unsupported character in destination path", "{}\\game.wav",
+                         "{}\\game.cdt", "{}\\game.tmp"}},
+        CommandLineCase{"DestinationTooLong", L"\"{}\\game.wav\" \"" + kTooLong + L"\"",
+                        {"Destination path too long", "{}\\game.wav", "{}\\game.cdt",
+                         "{}\\game.tmp"}}),
+    RowName());
+
+namespace {
+
+// Where the converter is when the program starts, and whether starting it
+// will find it there.
+enum class ConverterAt { ProgramFolder, StartFolder, Path, Nowhere };
+
+struct ConverterCase {
+    const char* name;
+    ConverterAt at;
+    bool noCurrentFolder;  // NoDefaultCurrentDirectoryInExePath set
+    bool found;
+};
+
+void PrintTo(const ConverterCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+// The program started in a folder of its own ("Start in"), with the
+// converter in one of the places starting it looks, or in none.
+class ConverterAtStart : public MainWindow, public testing::WithParamInterface<ConverterCase> {
+protected:
+    void SetUp() override
+    {
+        // First, so that TearDown always puts back what was there.
+        char path[32767];
+        DWORD length = GetEnvironmentVariableA("PATH", path, sizeof path);
+        savedPath = std::string(path, length < sizeof path ? length : 0);
+
+        const ConverterCase& c = GetParam();
+        startFolder = MakeFreshFolder("start");
+        pathFolder = MakeFreshFolder("path");
+        ASSERT_FALSE(startFolder.empty() || pathFolder.empty());
+        if (c.at == ConverterAt::StartFolder || c.at == ConverterAt::Path) {
+            ASSERT_TRUE(PlaceConverter(c.at == ConverterAt::Path ? pathFolder : startFolder));
+        }
+        SetEnvironmentVariableA("PATH", (pathFolder + ";" + savedPath).c_str());
+        if (c.noCurrentFolder)
+            SetEnvironmentVariableA("NoDefaultCurrentDirectoryInExePath", "1");
+
+        Start(c.at == ConverterAt::ProgramFolder, startFolder);
+    }
+
+    void TearDown() override
+    {
+        MainWindow::TearDown();
+        SetEnvironmentVariableA("PATH", savedPath.c_str());
+        SetEnvironmentVariableA("NoDefaultCurrentDirectoryInExePath", nullptr);
+        for (const std::string& made : {startFolder, pathFolder})
+            if (!made.empty()) {
+                EXPECT_TRUE(RemoveFolder(made)) << made << " left behind";
+            }
+    }
+
+    std::string startFolder;
+    std::string pathFolder;
+    std::string savedPath;
+};
+
+}  // namespace
+
+// The pane says so at start exactly when Go will not find the converter,
+// and names the program's own folder; a run's report never holds the line.
+TEST_P(ConverterAtStart, PaneSaysWhetherGoWillFindIt)
+{
+    const ConverterCase& c = GetParam();
+    // No other converter on the PATH or in the system folders.
+    char found[MAX_PATH] = "";
+    ASSERT_EQ(SearchPathA(nullptr, "varkelto.exe", nullptr, MAX_PATH, found, nullptr) > 0,
+              c.at == ConverterAt::Path)
+        << "a converter elsewhere: " << found;
+
+    std::wstring head = Widened(BuildReportHead());
+    std::wstring shown = c.found ? head : head + kConverterMissing + Widened(folder);
+    EXPECT_EQ(UnicodeText(Item(IDC_LOG)), shown);
+
+    Fill("in.wav", "out.cdt");
+    std::string report = Report("", "in.wav", "out.cdt", "", c.found ? Echo({"in.wav", "out.cdt"}) : "");
+    if (c.found) {
+        EXPECT_TRUE(SameText(RunToDone(), report));
+        return;
+    }
+    std::optional<Notice> failure = Go();
+    ASSERT_TRUE(failure) << "no notice";
+    EXPECT_EQ(SeenOf(*failure), (Seen{"Error", "Can't start console app", NoticeIcon::Warning, nullptr}));
+    EXPECT_TRUE(DismissNotice(*failure));
+    EXPECT_TRUE(WaitForText(Item(IDC_LOG), report)) << Text(Item(IDC_LOG));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, ConverterAtStart,
+    testing::Values(ConverterCase{"InTheProgramsFolder", ConverterAt::ProgramFolder, false, true},
+                    ConverterCase{"InTheStartFolder", ConverterAt::StartFolder, false, true},
+                    ConverterCase{"OnThePath", ConverterAt::Path, false, true},
+                    // Then CreateProcess skips the current folder.
+                    ConverterCase{"InTheStartFolderNotSearched", ConverterAt::StartFolder, true,
+                                  false},
+                    ConverterCase{"InTheProgramsFolderNoCurrentFolder", ConverterAt::ProgramFolder,
+                                  true, true},
+                    ConverterCase{"Nowhere", ConverterAt::Nowhere, false, false}),
+    RowName());
