@@ -21,8 +21,10 @@ namespace {
 
 AppState appState;
 
-// Posted at WM_INITDIALOG with what the command line named, so that its
-// notices show over the dialog, before the user can do anything.
+// What the command line named, taken once when kTakeStartArguments comes:
+// posted at WM_INITDIALOG, so that its notices show over the dialog, before
+// the user can do anything.
+const StartArguments* startArguments = nullptr;
 constexpr UINT kTakeStartArguments = WM_APP;
 
 // Set from Go until the request's closing notice is dismissed. The runner's
@@ -81,7 +83,7 @@ void ShowConverterMissing(HWND dialog)
     SendMessageW(pane, EM_SETSEL, 0, 0);
 }
 
-void OnInitDialog(HWND dialog, LPARAM startArguments)
+void OnInitDialog(HWND dialog, const StartArguments* named)
 {
     SetRequestWindow(dialog);
 
@@ -100,8 +102,18 @@ void OnInitDialog(HWND dialog, LPARAM startArguments)
         ShowConverterMissing(dialog);
 
     DragAcceptFiles(dialog, TRUE);
+    startArguments = named;
     if (startArguments)
-        PostMessageW(dialog, kTakeStartArguments, 0, startArguments);
+        PostMessageW(dialog, kTakeStartArguments, 0, 0);
+}
+
+void OnTakeStartArguments(HWND dialog)
+{
+    if (!startArguments)
+        return;
+    const StartArguments& named = *startArguments;
+    startArguments = nullptr;
+    TakeStartArguments(dialog, appState, named);
 }
 
 void OnDestroy()
@@ -272,7 +284,7 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
 {
     switch (message) {
     case WM_INITDIALOG:
-        OnInitDialog(window, lParam);
+        OnInitDialog(window, reinterpret_cast<const StartArguments*>(lParam));
         return TRUE;
     case WM_COMMAND:
         return OnCommand(window, LOWORD(wParam));
@@ -288,7 +300,7 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
         OnDropFiles(window, reinterpret_cast<HDROP>(wParam));
         return TRUE;
     case kTakeStartArguments:
-        TakeStartArguments(window, appState, *reinterpret_cast<const StartArguments*>(lParam));
+        OnTakeStartArguments(window);
         return TRUE;
     default:
         return FALSE;

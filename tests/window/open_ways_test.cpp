@@ -104,7 +104,8 @@ struct DropCase {
     const char* name;
     std::vector<const wchar_t*> dropped;
     std::vector<const wchar_t*> made;  // the files there are
-    Outcome outcome;
+    Outcome outcome;                   // its names in the code page's bytes
+    unsigned codePage = 1252;          // the test prefix's; 932 needs its locale
 };
 
 void PrintTo(const DropCase& row, std::ostream* out)
@@ -122,6 +123,8 @@ const std::wstring kTooLong = L"{}\\" + std::wstring(260, L'n') + L".wav";
 TEST_P(Drop, TakesOneFileAsPickedAndRefusesTheRest)
 {
     const DropCase& c = GetParam();
+    if (GetACP() != c.codePage)
+        GTEST_SKIP() << "needs code page " << c.codePage << ", this is " << GetACP();
     for (const wchar_t* made : c.made)
         ASSERT_TRUE(CreateSmallFile(InFolder(made, folder)));
     Fill(kTypedSource, kTypedDestination);
@@ -151,7 +154,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {L"{}\\\x0141\x00F3\x0064\x017A.wav"},
                  {"Unsupported character in source path", "typed.wav", "typed.cdt", ""}},
         DropCase{"NameTooLong", {kTooLong.c_str()}, {},
-                 {"Source path too long", "typed.wav", "typed.cdt", ""}}),
+                 {"Source path too long", "typed.wav", "typed.cdt", ""}},
+        // "tesuto": three UTF-16 units, six bytes; the names are cut in bytes.
+        DropCase{"DoubleByteName",
+                 {L"{}\\\x30C6\x30B9\x30C8.wav"},
+                 {L"{}\\\x30C6\x30B9\x30C8.wav"},
+                 {kNoNotice, "{}\\\x83\x65\x83\x58\x83\x67.wav", "{}\\\x83\x65\x83\x58\x83\x67.cdt",
+                  "{}\\\x83\x65\x83\x58\x83\x67.tmp"},
+                 932}),
     RowName());
 
 // Shell drops reach only windows that say they take them.
@@ -246,7 +256,8 @@ namespace {
 struct CommandLineCase {
     const char* name;
     std::wstring arguments;
-    Outcome outcome;
+    Outcome outcome;           // its names in the code page's bytes
+    unsigned codePage = 1252;  // the test prefix's; 932 needs its locale
 };
 
 void PrintTo(const CommandLineCase& row, std::ostream* out)
@@ -280,6 +291,8 @@ const std::wstring kLodz = L"\x0141\x00F3\x0064\x017A";
 
 TEST_P(CommandLine, NamesTheSourceAndDestinationAsPicked)
 {
+    if (GetACP() != GetParam().codePage)
+        GTEST_SKIP() << "needs code page " << GetParam().codePage << ", this is " << GetACP();
     ExpectOutcome(GetParam().outcome, samples);
 }
 
@@ -311,7 +324,12 @@ INSTANTIATE_TEST_SUITE_P(
                          "{}\\game.cdt", "{}\\game.tmp"}},
         CommandLineCase{"DestinationTooLong", L"\"{}\\game.wav\" \"" + kTooLong + L"\"",
                         {"Destination path too long", "{}\\game.wav", "{}\\game.cdt",
-                         "{}\\game.tmp"}}),
+                         "{}\\game.tmp"}},
+        // Fewer than 260 UTF-16 units, but more than 259 bytes.
+        CommandLineCase{"DoubleByteSourceTooLong",
+                        L"\"{}\\" + std::wstring(130, L'\x30C6') + L".wav\"",
+                        {"Source path too long", "", "", ""},
+                        932}),
     RowName());
 
 namespace {
