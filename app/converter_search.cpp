@@ -6,10 +6,12 @@ namespace {
 
 constexpr wchar_t kConverterName[] = L"varkelto.exe";
 
-// Four folders and a separator each, and the longest PATH there can be.
-constexpr std::size_t kSearchListSize = 4 * (MAX_PATH + 1) + 32767;
+// The longest value an environment variable can have, PATH's too.
+constexpr DWORD kLongestVariable = 32767;
+// Five folders (one with "\System" added) and a separator each, then PATH.
+constexpr std::size_t kSearchListSize = 5 * (MAX_PATH + 8) + kLongestVariable;
 wchar_t searchList[kSearchListSize];
-wchar_t pathVariable[32767];
+wchar_t pathVariable[kLongestVariable];
 
 void AddFolder(const wchar_t* folder)
 {
@@ -40,8 +42,8 @@ void MakeSearchList()
         AddFolder(L"\\System");
         AddFolder(folder);
     }
-    DWORD pathLength = GetEnvironmentVariableW(L"PATH", pathVariable, 32767);
-    if (pathLength > 0 && pathLength < 32767)
+    DWORD pathLength = GetEnvironmentVariableW(L"PATH", pathVariable, kLongestVariable);
+    if (pathLength > 0 && pathLength < kLongestVariable)
         AppendText(searchList, pathVariable);
 }
 
