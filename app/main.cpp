@@ -1,15 +1,26 @@
 #include <windows.h>
+#include <shellapi.h>
 
 #include "app/main_dialog.h"
 #include "app/resource.h"
+#include "app/start_arguments.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
-    // The program takes no options: the command line and show state go unused.
+    // The names on the command line in UTF-16: in the ANSI form a character
+    // the code page lacks would already be a look-alike, and the name could
+    // not be refused. The dialog takes them once it shows; they live until
+    // it has closed.
+    int count = 0;
+    LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    StartArguments named = arguments ? ReadStartArguments(count, arguments) : StartArguments();
+
     // The dialog is made by the Unicode call, so that its fields keep every
     // character typed or pasted into them: an edit made by the ANSI call may
     // keep its text in the ANSI code page, where "Ł" is already "L" and Go
     // could no longer tell. Everything else talks to it in ANSI.
-    return static_cast<int>(
-        DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_MAIN), nullptr, MainDialogProc, 0));
+    INT_PTR result = DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_MAIN), nullptr,
+                                     MainDialogProc, reinterpret_cast<LPARAM>(&named));
+    LocalFree(arguments);
+    return static_cast<int>(result);
 }

@@ -2,7 +2,9 @@
 
 #include "conversion/app_state.h"
 #include "app/ansi_text.h"
+#include "app/converter_search.h"
 #include "app/modal_guard.h"
+#include "app/open_from_shell.h"
 #include "app/pickers.h"
 #include "app/request_platform_win32.h"
 #include "app/resource.h"
@@ -11,12 +13,19 @@
 #include "conversion/loader_table.h"
 #include "conversion/report.h"
 #include "conversion/request_platform.h"
+#include "conversion/text_area.h"
 #include "conversion/user_texts.h"
 #include "runner/console_runner.h"
 
 namespace {
 
 AppState appState;
+
+// What the command line named, taken once when kTakeStartArguments comes:
+// posted at WM_INITDIALOG, so that its notices show over the dialog, before
+// the user can do anything.
+const StartArguments* startArguments = nullptr;
+constexpr UINT kTakeStartArguments = WM_APP;
 
 // Set from Go until the request's closing notice is dismissed. The runner's
 // notices have no owner, and any notice's message loop would hand the dialog
@@ -56,7 +65,25 @@ InputMode CurrentInputMode()
     return requestRunning ? InputMode::Busy : InputMode::Idle;
 }
 
-void OnInitDialog(HWND dialog)
+// One line behind the head, where the pane's text ends; the first run's
+// report replaces it with the rest.
+void ShowConverterMissing(HWND dialog)
+{
+    wchar_t folder[MAX_PATH];
+    if (!ProgramFolder(folder))
+        folder[0] = L'\0';
+    wchar_t line[sizeof kConverterMissing / sizeof kConverterMissing[0] + MAX_PATH];
+    line[0] = L'\0';
+    AppendText(line, kConverterMissing);
+    AppendText(line, folder);
+    HWND pane = GetDlgItem(dialog, IDC_LOG);
+    int end = GetWindowTextLengthW(pane);
+    SendMessageW(pane, EM_SETSEL, end, end);
+    SendMessageW(pane, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line));
+    SendMessageW(pane, EM_SETSEL, 0, 0);
+}
+
+void OnInitDialog(HWND dialog, const StartArguments* named)
 {
     SetRequestWindow(dialog);
 
@@ -71,6 +98,22 @@ void OnInitDialog(HWND dialog)
     SendMessageA(typeList, CB_SETCURSEL, appState.loaderIndex, 0);
 
     SetDlgItemTextA(dialog, IDC_LOG, BuildReportHead());
+    if (!ConverterFound())
+        ShowConverterMissing(dialog);
+
+    DragAcceptFiles(dialog, TRUE);
+    startArguments = named;
+    if (startArguments)
+        PostMessageW(dialog, kTakeStartArguments, 0, 0);
+}
+
+void OnTakeStartArguments(HWND dialog)
+{
+    if (!startArguments)
+        return;
+    const StartArguments& named = *startArguments;
+    startArguments = nullptr;
+    TakeStartArguments(dialog, appState, named);
 }
 
 void OnDestroy()
@@ -214,6 +257,16 @@ void OnClose(HWND dialog)
     }
 }
 
+// A drop is taken only when a click on "..." would be: never while the
+// converter runs, nor while a notice or a picker of ours is up. It is ended
+// whatever became of it.
+void OnDropFiles(HWND dialog, HDROP drop)
+{
+    if (CurrentInputMode() == InputMode::Idle)
+        TakeDroppedFiles(dialog, appState, drop);
+    DragFinish(drop);
+}
+
 // The pointer over the dialog while the converter runs: the window answers,
 // and work goes on behind it.
 BOOL OnSetCursor(HWND dialog, short hitTest)
@@ -239,7 +292,7 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
 {
     switch (message) {
     case WM_INITDIALOG:
-        OnInitDialog(window);
+        OnInitDialog(window, reinterpret_cast<const StartArguments*>(lParam));
         return TRUE;
     case WM_COMMAND:
         return OnCommand(window, LOWORD(wParam));
@@ -251,6 +304,12 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return FALSE;
     case WM_SETCURSOR:
         return OnSetCursor(window, static_cast<short>(LOWORD(lParam)));
+    case WM_DROPFILES:
+        OnDropFiles(window, reinterpret_cast<HDROP>(wParam));
+        return TRUE;
+    case kTakeStartArguments:
+        OnTakeStartArguments(window);
+        return TRUE;
     // The session may end at once, during a run too: nothing is asked and
     // nothing holds it up.
     case WM_QUERYENDSESSION:

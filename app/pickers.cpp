@@ -49,7 +49,7 @@ struct FieldNotices {
 const FieldNotices kSourceNotices = {kUnsupportedInSource, kSourceTooLong};
 const FieldNotices kDestinationNotices = {kUnsupportedInDestination, kDestinationTooLong};
 
-// The picked name as the converter will receive it; a name the code page
+// The given name as the converter will receive it; a name the code page
 // cannot hold exactly, or only in more than 259 bytes (a double-byte code
 // page has two for many characters), is refused as Go would refuse it.
 bool ToPickedPath(const wchar_t* picked, char (&path)[kPathSize], const FieldNotices& notices)
@@ -67,40 +67,54 @@ bool ToPickedPath(const wchar_t* picked, char (&path)[kPathSize], const FieldNot
     return false;
 }
 
-// The dialog counts the extension's offset in UTF-16 units; the derived
-// names are cut in bytes, more of them in a double-byte code page.
-std::size_t AnsiOffset(const wchar_t* picked, WORD units)
+// The extension's offset comes in UTF-16 units; the derived names are cut
+// in bytes, more of them in a double-byte code page.
+std::size_t AnsiOffset(const wchar_t* source, std::size_t units)
 {
-    int length = lstrlenW(picked);
-    int counted = units < length ? units : length;
+    std::size_t length = static_cast<std::size_t>(lstrlenW(source));
+    int counted = static_cast<int>(units < length ? units : length);
     if (counted == 0)
         return 0;
     return static_cast<std::size_t>(
-        WideCharToMultiByte(CP_ACP, 0, picked, counted, nullptr, 0, nullptr, nullptr));
+        WideCharToMultiByte(CP_ACP, 0, source, counted, nullptr, 0, nullptr, nullptr));
 }
 
 }  // namespace
+
+bool TakeSource(HWND dialog, AppState& state, const wchar_t* source, std::size_t extensionOffset)
+{
+    char path[kPathSize];
+    if (!ToPickedPath(source, path, kSourceNotices))
+        return false;
+
+    char destination[kDerivedPathSize];
+    DeriveOutputNames(path, AnsiOffset(source, extensionOffset), destination, state.tempFilePath);
+    SetDlgItemTextA(dialog, IDC_SOURCE, path);
+    SetDlgItemTextA(dialog, IDC_DEST, destination);
+    return true;
+}
+
+bool TakeDestination(HWND dialog, const wchar_t* destination)
+{
+    char path[kPathSize];
+    if (!ToPickedPath(destination, path, kDestinationNotices))
+        return false;
+    SetDlgItemTextA(dialog, IDC_DEST, path);
+    return true;
+}
 
 void PickSource(HWND dialog, AppState& state)
 {
     wchar_t picked[kPathSize] = L"";
     OPENFILENAMEW record = MakeFileDialogRecord(dialog, kSourceFilter, picked);
-    char path[kPathSize];
-    if (!ShowFileDialog(record, false) || !ToPickedPath(picked, path, kSourceNotices))
-        return;
-
-    char destination[kDerivedPathSize];
-    DeriveOutputNames(path, AnsiOffset(picked, record.nFileExtension), destination,
-                      state.tempFilePath);
-    SetDlgItemTextA(dialog, IDC_SOURCE, path);
-    SetDlgItemTextA(dialog, IDC_DEST, destination);
+    if (ShowFileDialog(record, false))
+        TakeSource(dialog, state, picked, record.nFileExtension);
 }
 
 void PickDestination(HWND dialog)
 {
     wchar_t picked[kPathSize] = L"";
     OPENFILENAMEW record = MakeFileDialogRecord(dialog, kDestinationFilter, picked);
-    char path[kPathSize];
-    if (ShowFileDialog(record, true) && ToPickedPath(picked, path, kDestinationNotices))
-        SetDlgItemTextA(dialog, IDC_DEST, path);
+    if (ShowFileDialog(record, true))
+        TakeDestination(dialog, picked);
 }

@@ -13,9 +13,11 @@ constexpr std::size_t kCommandLineSize = 2000;
 // zero-terminated. Returns false when anything was cut.
 bool AppendText(char* area, std::size_t areaSize, const char* text, std::size_t length);
 bool AppendText(char* area, std::size_t areaSize, const char* text);
+// The same for UTF-16 texts, such as the platform's folder names.
+bool AppendText(wchar_t* area, std::size_t areaSize, const wchar_t* text);
 
-template <std::size_t N>
-bool AppendText(char (&area)[N], const char* text)
+template <typename Char, std::size_t N>
+bool AppendText(Char (&area)[N], const Char* text)
 {
     return AppendText(area, N, text);
 }

@@ -48,6 +48,16 @@ constexpr char kDestinationLine[] = "Destination : ";
 constexpr char kSwitchLine[] = "Switch : ";
 constexpr char kTmpFileLine[] = "tmp file : ";
 
+// Files dropped on the window, or named on the command line, that cannot
+// be taken; the usage names the program as its file is named.
+constexpr char kSeveralDropped[] = "Drop one file at a time";
+constexpr char kSourceIsAFolder[] = "Source is a folder, not a file";
+constexpr char kUsage[] = "Usage: varkeltogui.exe [SOURCE [DESTINATION]]";
+
+// The line behind the log pane's head at start when no varkelto.exe is
+// where starting it will look; the program's own folder follows it.
+constexpr wchar_t kConverterMissing[] = L"Converter varkelto.exe not found: put it in ";
+
 // The file pickers' description and pattern pairs; the literal's own zero
 // ends the list.
 constexpr wchar_t kSourceFilter[] = L"Fichier wave\0*.wav\0Tous les fichiers\0*.*\0";

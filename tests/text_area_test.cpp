@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 TEST(TextArea, AppendsBehindWhatIsThere)
 {
@@ -28,6 +29,19 @@ TEST(TextArea, CutsAtTheEndAndStaysTerminated)
     EXPECT_FALSE(AppendText(area, 8, "defghij"));
     EXPECT_STREQ(area, "abcdefg");
     EXPECT_EQ(storage[8], '#');
+}
+
+TEST(TextArea, WideTextCutsAtTheEndAndStaysTerminated)
+{
+    wchar_t storage[9];
+    for (wchar_t& unit : storage)
+        unit = L'#';
+    wchar_t* area = storage;
+    area[0] = L'\0';
+    EXPECT_TRUE(AppendText(area, 8, L"abc"));
+    EXPECT_FALSE(AppendText(area, 8, L"defghij"));
+    EXPECT_EQ(std::wstring(area), L"abcdefg");
+    EXPECT_EQ(storage[8], L'#');
 }
 
 TEST(TextArea, FullAreaTakesNothingMore)

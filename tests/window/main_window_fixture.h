@@ -67,13 +67,14 @@ protected:
     }
 
     // Starts the program in its own folder, or in `startIn` (a shortcut's
-    // "Start in").
-    void Start(bool withConverter, const std::string& startIn = std::string())
+    // "Start in"), with `arguments` on its command line.
+    void Start(bool withConverter, const std::string& startIn = std::string(),
+               const std::wstring& arguments = std::wstring())
     {
         folder = MakeProgramFolder(withConverter);
         ASSERT_FALSE(folder.empty()) << "no folder for the program";
         ASSERT_TRUE(StartProgram(folder + "\\varkeltogui.exe", startIn.empty() ? folder : startIn,
-                                 program));
+                                 program, arguments));
         dialog = WaitForDialog(program, PROGRAM_TITLE);
         ASSERT_NE(dialog, nullptr) << "the main dialog did not show";
     }

@@ -1,11 +1,14 @@
 #include "window/window_driver.h"
 
+#include <shlobj.h>
 #include <tlhelp32.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+
+#include "window/program_folder.h"
 
 namespace {
 
@@ -215,15 +218,18 @@ LPARAM KeyData(UINT virtualKey, bool released, bool altDown)
 
 }  // namespace
 
-bool StartProgram(const std::string& exePath, const std::string& folder, Program& program)
+bool StartProgram(const std::string& exePath, const std::string& folder, Program& program,
+                  const std::wstring& arguments)
 {
-    std::string commandLine = "\"" + exePath + "\"";
-    STARTUPINFOA startup = {};
+    std::wstring commandLine = L"\"" + Widened(exePath) + L"\"";
+    if (!arguments.empty())
+        commandLine += L" " + arguments;
+    STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started = {};
     // Suspended until it is in the job, so nothing it starts escapes the job.
-    if (!CreateProcessA(exePath.c_str(), &commandLine[0], nullptr, nullptr, FALSE,
-                        CREATE_SUSPENDED, nullptr, folder.c_str(), &startup, &started))
+    if (!CreateProcessW(Widened(exePath).c_str(), &commandLine[0], nullptr, nullptr, FALSE,
+                        CREATE_SUSPENDED, nullptr, Widened(folder).c_str(), &startup, &started))
         return false;
 
     program.job = CreateJobObjectA(nullptr, nullptr);
@@ -574,6 +580,32 @@ void PostCommand(HWND dialog, int id)
 {
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+bool DropFiles(const Program& program, HWND window, const std::vector<std::wstring>& paths)
+{
+    std::vector<wchar_t> names;
+    for (const std::wstring& path : paths) {
+        names.insert(names.end(), path.begin(), path.end());
+        names.push_back(L'\0');
+    }
+    names.push_back(L'\0');
+    DROPFILES header = {};
+    header.pFiles = sizeof header;
+    header.fWide = TRUE;
+    std::vector<char> block(sizeof header + names.size() * sizeof(wchar_t));
+    std::memcpy(block.data(), &header, sizeof header);
+    std::memcpy(block.data() + sizeof header, names.data(), names.size() * sizeof(wchar_t));
+
+    void* placed = VirtualAllocEx(program.process, nullptr, block.size(), MEM_COMMIT | MEM_RESERVE,
+                                  PAGE_READWRITE);
+    if (!placed)
+        return false;
+    SIZE_T written = 0;
+    if (!WriteProcessMemory(program.process, placed, block.data(), block.size(), &written) ||
+        written != block.size())
+        return false;
+    return PostMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(placed), 0);
 }
 
 bool ResizeWindow(HWND window, int width, int height)

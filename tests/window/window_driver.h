@@ -44,8 +44,10 @@ struct Program {
 // Under Wine GetProcessTimes on another process does not follow its threads.
 double CpuTimeMs(DWORD processId);
 
-// Starts `exePath` with `folder` as its current directory.
-bool StartProgram(const std::string& exePath, const std::string& folder, Program& program);
+// Starts `exePath` with `folder` as its current directory, and `arguments`
+// behind its quoted name on the command line.
+bool StartProgram(const std::string& exePath, const std::string& folder, Program& program,
+                  const std::wstring& arguments = std::wstring());
 
 // The exit code once the program has ended, or nothing after `timeoutMs`.
 std::optional<DWORD> WaitForExit(const Program& program, DWORD timeoutMs = kWaitMs);
@@ -114,6 +116,13 @@ void PostClose(HWND window);
 // The command a button of the dialog sends when clicked, without the click,
 // which would also give the button the focus.
 void PostCommand(HWND dialog, int id);
+
+// Drops the files on the window as the shell does, posting WM_DROPFILES with
+// a DROPFILES block of UTF-16 names. The block is written into the
+// program's own memory, where DragQueryFile can read it (Wine's GlobalLock
+// takes any address that is not a movable handle as fixed memory);
+// DragFinish cannot free it there, and it goes with the process.
+bool DropFiles(const Program& program, HWND window, const std::vector<std::wstring>& paths);
 
 // Resizes the window as dragging its frame would, and waits until it has the
 // new size.
