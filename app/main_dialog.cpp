@@ -7,6 +7,7 @@
 #include "app/request_platform_win32.h"
 #include "app/resource.h"
 #include "app/run_controls.h"
+#include "app/window_fit.h"
 #include "conversion/conversion_request.h"
 #include "conversion/loader_table.h"
 #include "conversion/report.h"
@@ -71,6 +72,7 @@ void OnInitDialog(HWND dialog)
     SendMessageA(typeList, CB_SETCURSEL, appState.loaderIndex, 0);
 
     SetDlgItemTextA(dialog, IDC_LOG, BuildReportHead());
+    RememberDesignedLayout(dialog);
 }
 
 void OnDestroy()
@@ -225,6 +227,14 @@ BOOL OnSetCursor(HWND dialog, short hitTest)
     return TRUE;
 }
 
+// The controls follow the new client area; minimised, they stay as they were.
+BOOL OnSize(HWND dialog, WPARAM kind, LPARAM size)
+{
+    if (kind != SIZE_MINIMIZED)
+        FitControlsToClient(dialog, LOWORD(size), HIWORD(size));
+    return TRUE;
+}
+
 }  // namespace
 
 INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -243,6 +253,11 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return FALSE;
     case WM_SETCURSOR:
         return OnSetCursor(window, static_cast<short>(LOWORD(lParam)));
+    case WM_SIZE:
+        return OnSize(window, wParam, lParam);
+    case WM_GETMINMAXINFO:
+        KeepDesignedMinimum(*reinterpret_cast<MINMAXINFO*>(lParam));
+        return TRUE;
     default:
         return FALSE;
     }

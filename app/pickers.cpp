@@ -100,6 +100,7 @@ void PickDestination(HWND dialog)
 {
     wchar_t picked[kPathSize] = L"";
     OPENFILENAMEW record = MakeFileDialogRecord(dialog, kDestinationFilter, picked);
+    record.lpstrDefExt = kDestinationExtension;
     char path[kPathSize];
     if (ShowFileDialog(record, true) && ToPickedPath(picked, path, kDestinationNotices))
         SetDlgItemTextA(dialog, IDC_DEST, path);
