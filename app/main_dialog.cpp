@@ -83,6 +83,14 @@ void OnDestroy()
     bigIcon = nullptr;
 }
 
+// The controls follow the new client area; minimised, they stay as they were.
+BOOL OnSize(HWND dialog, WPARAM kind, LPARAM size)
+{
+    if (kind != SIZE_MINIMIZED)
+        FitControlsToClient(dialog, LOWORD(size), HIWORD(size));
+    return TRUE;
+}
+
 // Reads a field once, as the user's text, and converts it once into the
 // ANSI form the converter will receive, which says whether it is exact and
 // whether it fits. One unit more than a path: a longer text, cut there,
@@ -227,14 +235,6 @@ BOOL OnSetCursor(HWND dialog, short hitTest)
     return TRUE;
 }
 
-// The controls follow the new client area; minimised, they stay as they were.
-BOOL OnSize(HWND dialog, WPARAM kind, LPARAM size)
-{
-    if (kind != SIZE_MINIMIZED)
-        FitControlsToClient(dialog, LOWORD(size), HIWORD(size));
-    return TRUE;
-}
-
 }  // namespace
 
 INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -251,13 +251,13 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_DESTROY:
         OnDestroy();
         return FALSE;
-    case WM_SETCURSOR:
-        return OnSetCursor(window, static_cast<short>(LOWORD(lParam)));
     case WM_SIZE:
         return OnSize(window, wParam, lParam);
     case WM_GETMINMAXINFO:
         KeepDesignedMinimum(*reinterpret_cast<MINMAXINFO*>(lParam));
         return TRUE;
+    case WM_SETCURSOR:
+        return OnSetCursor(window, static_cast<short>(LOWORD(lParam)));
     default:
         return FALSE;
     }
