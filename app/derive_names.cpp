@@ -5,9 +5,10 @@
 namespace {
 
 // The path without its extension, ending with the dot the suffix follows.
-// The file dialog reports 0 or the end of the name when there is no
-// extension, or when the name ends in a dot: Windows and Wine each use one
-// for either case, so the path's last character tells them apart.
+// For a name without an extension and for one ending in a dot the file
+// dialog reports 0 for one and the end of the name for the other (Windows
+// and Wine the other way round), so the path's last character tells them
+// apart.
 void WriteStem(const char* path, std::size_t extensionOffset, char (&area)[kDerivedPathSize])
 {
     std::size_t length = std::strlen(path);

@@ -54,7 +54,8 @@ constexpr wchar_t kSourceFilter[] =
     L"Fichiers audio\0*.voc;*.csw;*.wav;*.iff;*.aif;*.aiff\0"
     L"Fichier wave\0*.wav\0Tous les fichiers\0*.*\0";
 constexpr wchar_t kDestinationFilter[] = L"Fichier CDT\0*.cdt\0Fichier TZX\0*.tzx\0";
-// What the save dialog adds to a name typed without an extension.
+// What the save dialog adds to a name typed without an extension, unless
+// the type chosen in it has one of its own.
 constexpr wchar_t kDestinationExtension[] = L"cdt";
 
 // The runner's notices.
