@@ -2,19 +2,34 @@
 
 #include <cstring>
 
+namespace {
+
+// The path without its extension, ending with the dot the suffix follows.
+// For a name without an extension and for one ending in a dot the file
+// dialog reports 0 for one and the end of the name for the other (Windows
+// and Wine the other way round), so the path's last character tells them
+// apart.
+void WriteStem(const char* path, std::size_t extensionOffset, char (&area)[kDerivedPathSize])
+{
+    std::size_t length = std::strlen(path);
+    area[0] = '\0';
+    if (extensionOffset > 0 && extensionOffset < length) {
+        AppendText(area, kDerivedPathSize, path, extensionOffset);
+        return;
+    }
+    AppendText(area, kDerivedPathSize, path, length);
+    if (length == 0 || path[length - 1] != '.')
+        AppendText(area, ".");
+}
+
+}  // namespace
+
 void DeriveOutputNames(const char* path, std::size_t extensionOffset,
                        char (&destination)[kDerivedPathSize], char (&tempFile)[kDerivedPathSize])
 {
-    // Windows reports 0 for a name ending in a dot, and Wine for every name
-    // without an extension; either way the name itself is kept whole.
-    std::size_t length = std::strlen(path);
-    std::size_t stem = (extensionOffset == 0 || extensionOffset > length) ? length : extensionOffset;
-
-    destination[0] = '\0';
-    AppendText(destination, kDerivedPathSize, path, stem);
+    WriteStem(path, extensionOffset, destination);
     AppendText(destination, "cdt");
 
-    tempFile[0] = '\0';
-    AppendText(tempFile, kDerivedPathSize, path, stem);
+    WriteStem(path, extensionOffset, tempFile);
     AppendText(tempFile, "tmp");
 }

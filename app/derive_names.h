@@ -6,7 +6,8 @@
 
 // From a picked source path and the offset of its extension, as the file
 // dialog reports it: the proposed destination (".cdt") and the temporary
-// file's path (".tmp"). An offset of 0 or past the end means "no usable
-// extension" and the suffix goes behind the whole path.
+// file's path (".tmp"). An offset of 0, or at or past the end, means "no
+// extension": ".cdt" and ".tmp" go behind the whole path, whose own
+// trailing dot, if any, serves as theirs.
 void DeriveOutputNames(const char* path, std::size_t extensionOffset,
                        char (&destination)[kDerivedPathSize], char (&tempFile)[kDerivedPathSize]);

@@ -9,6 +9,7 @@
 #include "app/request_platform_win32.h"
 #include "app/resource.h"
 #include "app/run_controls.h"
+#include "app/window_fit.h"
 #include "conversion/conversion_request.h"
 #include "conversion/loader_table.h"
 #include "conversion/report.h"
@@ -98,6 +99,8 @@ void OnInitDialog(HWND dialog, const StartArguments* named)
     SendMessageA(typeList, CB_SETCURSEL, appState.loaderIndex, 0);
 
     SetDlgItemTextA(dialog, IDC_LOG, BuildReportHead());
+    RememberDesignedLayout(dialog);
+
     if (!ConverterFound())
         ShowConverterMissing(dialog);
 
@@ -122,6 +125,14 @@ void OnDestroy()
     DestroyIcon(bigIcon);
     smallIcon = nullptr;
     bigIcon = nullptr;
+}
+
+// The controls follow the new client area; minimised, they stay as they were.
+BOOL OnSize(HWND dialog, WPARAM kind, LPARAM size)
+{
+    if (kind != SIZE_MINIMIZED)
+        FitControlsToClient(dialog, LOWORD(size), HIWORD(size));
+    return TRUE;
 }
 
 // Reads a field once, as the user's text, and converts it once into the
@@ -302,6 +313,11 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_DESTROY:
         OnDestroy();
         return FALSE;
+    case WM_SIZE:
+        return OnSize(window, wParam, lParam);
+    case WM_GETMINMAXINFO:
+        KeepDesignedMinimum(*reinterpret_cast<MINMAXINFO*>(lParam));
+        return TRUE;
     case WM_SETCURSOR:
         return OnSetCursor(window, static_cast<short>(LOWORD(lParam)));
     case WM_DROPFILES:

@@ -115,6 +115,7 @@ void PickDestination(HWND dialog)
 {
     wchar_t picked[kPathSize] = L"";
     OPENFILENAMEW record = MakeFileDialogRecord(dialog, kDestinationFilter, picked);
+    record.lpstrDefExt = kDestinationExtension;
     if (ShowFileDialog(record, true))
         TakeDestination(dialog, picked);
 }

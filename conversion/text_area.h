@@ -4,7 +4,7 @@
 
 // Sizes of the fixed text areas, terminating zero included.
 constexpr std::size_t kPathSize = 260;            // one path: 259 characters at most
-constexpr std::size_t kDerivedPathSize = kPathSize + 3;  // a path with "cdt"/"tmp" added
+constexpr std::size_t kDerivedPathSize = kPathSize + 4;  // a path with ".cdt"/".tmp" added
 constexpr std::size_t kCommandLineSize = 2000;
 
 // The one way to write into a fixed-size text area: appends at most `length`

@@ -59,9 +59,14 @@ constexpr char kUsage[] = "Usage: varkeltogui.exe [SOURCE [DESTINATION]]";
 constexpr wchar_t kConverterMissing[] = L"Converter varkelto.exe not found: put it in ";
 
 // The file pickers' description and pattern pairs; the literal's own zero
-// ends the list.
-constexpr wchar_t kSourceFilter[] = L"Fichier wave\0*.wav\0Tous les fichiers\0*.*\0";
-constexpr wchar_t kDestinationFilter[] = L"Fichier CDT\0*.cdt\0";
+// ends the list. The source picker opens on every kind the converter reads.
+constexpr wchar_t kSourceFilter[] =
+    L"Fichiers audio\0*.voc;*.csw;*.wav;*.iff;*.aif;*.aiff\0"
+    L"Fichier wave\0*.wav\0Tous les fichiers\0*.*\0";
+constexpr wchar_t kDestinationFilter[] = L"Fichier CDT\0*.cdt\0Fichier TZX\0*.tzx\0";
+// What the save dialog adds to a name typed without an extension, unless
+// the type chosen in it has one of its own.
+constexpr wchar_t kDestinationExtension[] = L"cdt";
 
 // The runner's notices.
 constexpr const char* RunnerFailureText(RunnerFailure failure)

@@ -32,12 +32,14 @@ INSTANTIATE_TEST_SUITE_P(
         DeriveCase{"C:\\t\\x.v", 7, "C:\\t\\x.cdt", "C:\\t\\x.tmp"},
         DeriveCase{"C:\\my.tapes\\side a.voc", 19, "C:\\my.tapes\\side a.cdt", "C:\\my.tapes\\side a.tmp"},
         // No extension: Windows reports the end of the name, Wine reports 0.
-        DeriveCase{"C:\\tapes\\take1", 14, "C:\\tapes\\take1cdt", "C:\\tapes\\take1tmp"},
-        DeriveCase{"C:\\tapes\\take1", 0, "C:\\tapes\\take1cdt", "C:\\tapes\\take1tmp"},
+        DeriveCase{"C:\\tapes\\take1", 14, "C:\\tapes\\take1.cdt", "C:\\tapes\\take1.tmp"},
+        DeriveCase{"C:\\tapes\\take1", 0, "C:\\tapes\\take1.cdt", "C:\\tapes\\take1.tmp"},
+        // A dot in a folder's name is no extension of the file's.
+        DeriveCase{"C:\\my.tapes\\take1", 0, "C:\\my.tapes\\take1.cdt", "C:\\my.tapes\\take1.tmp"},
         // A name ending in a dot: Windows reports 0, Wine the end of the name.
         DeriveCase{"C:\\tapes\\take2.", 0, "C:\\tapes\\take2.cdt", "C:\\tapes\\take2.tmp"},
         DeriveCase{"C:\\tapes\\take2.", 15, "C:\\tapes\\take2.cdt", "C:\\tapes\\take2.tmp"},
-        DeriveCase{"C:\\x.wav", 99, "C:\\x.wavcdt", "C:\\x.wavtmp"}));
+        DeriveCase{"C:\\x.wav", 99, "C:\\x.wav.cdt", "C:\\x.wav.tmp"}));
 
 TEST(DeriveOutputNames, ShorterSecondNameLeavesNothingOfTheFirst)
 {
@@ -58,6 +60,6 @@ TEST(DeriveOutputNames, LongestPathWithoutExtensionKeepsWholeNames)
     char destination[kDerivedPathSize];
     char tempFile[kDerivedPathSize];
     DeriveOutputNames(path.c_str(), 0, destination, tempFile);
-    EXPECT_EQ(destination, path + "cdt");
-    EXPECT_EQ(tempFile, path + "tmp");
+    EXPECT_EQ(destination, path + ".cdt");
+    EXPECT_EQ(tempFile, path + ".tmp");
 }

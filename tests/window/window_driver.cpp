@@ -13,6 +13,8 @@
 namespace {
 
 constexpr int kFileNameBox = 1148;  // the file dialogs' name field, a ComboBoxEx32
+constexpr int kFileTypeList = 1136;
+constexpr UINT kListViewItemCount = 0x1004;  // LVM_GETITEMCOUNT, without commctrl.h
 constexpr int kNoticeText = 0xFFFF;
 constexpr int kNoticeIcon = 1088;    // Wine's message box icon static
 
@@ -81,6 +83,22 @@ bool IsNotice(HWND window)
 BOOL CALLBACK FindEdit(HWND window, LPARAM lParam)
 {
     if (ClassName(window) != "Edit")
+        return TRUE;
+    *reinterpret_cast<HWND*>(lParam) = window;
+    return FALSE;
+}
+
+BOOL CALLBACK FindFileList(HWND window, LPARAM lParam)
+{
+    if (ClassName(window) != "SysListView32")
+        return TRUE;
+    *reinterpret_cast<HWND*>(lParam) = window;
+    return FALSE;
+}
+
+BOOL CALLBACK FindOpenedList(HWND window, LPARAM lParam)
+{
+    if (ClassName(window) != "ComboLBox" || !IsWindowVisible(window))
         return TRUE;
     *reinterpret_cast<HWND*>(lParam) = window;
     return FALSE;
@@ -429,6 +447,22 @@ std::vector<std::string> ComboLabels(HWND combo)
     return labels;
 }
 
+std::optional<RECT> OpenedListArea(HWND combo)
+{
+    // CB_GETDROPPEDCONTROLRECT's rectangle does not cross processes.
+    if (!Send(combo, CB_SHOWDROPDOWN, TRUE, 0))
+        return std::nullopt;
+    HWND list = nullptr;
+    EnumThreadWindows(GetWindowThreadProcessId(combo, nullptr), FindOpenedList,
+                      reinterpret_cast<LPARAM>(&list));
+    RECT area;
+    bool found = list && GetWindowRect(list, &area);
+    Send(combo, CB_SHOWDROPDOWN, FALSE, 0);
+    if (!found)
+        return std::nullopt;
+    return area;
+}
+
 int ComboSelection(HWND combo)
 {
     LRESULT row = CB_ERR;
@@ -441,8 +475,14 @@ bool SelectComboRow(HWND combo, int row)
     LRESULT selected = CB_ERR;
     if (!Send(combo, CB_SETCURSEL, row, 0, &selected) || selected != row)
         return false;
-    WPARAM notification = MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE);
-    return Send(GetParent(combo), WM_COMMAND, notification, reinterpret_cast<LPARAM>(combo));
+    // As a pick from the opened list tells it: the file dialogs change the
+    // file type on the second.
+    for (WORD code : {CBN_SELCHANGE, CBN_SELENDOK}) {
+        WPARAM notification = MAKEWPARAM(GetDlgCtrlID(combo), code);
+        if (!Send(GetParent(combo), WM_COMMAND, notification, reinterpret_cast<LPARAM>(combo)))
+            return false;
+    }
+    return true;
 }
 
 void Click(HWND button)
@@ -623,6 +663,24 @@ bool ResizeWindow(HWND window, int width, int height)
     return resized && Send(window, WM_NULL, 0, 0);
 }
 
+std::optional<SIZE> RequestWindowSize(HWND window, int width, int height)
+{
+    SetWindowPos(window, nullptr, 0, 0, width, height,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
+    // The request is queued ahead of this message, so it has been handled
+    // once this is answered.
+    if (!Send(window, WM_NULL, 0, 0))
+        return std::nullopt;
+    RECT frame;
+    GetWindowRect(window, &frame);
+    return SIZE{frame.right - frame.left, frame.bottom - frame.top};
+}
+
+bool SystemCommand(HWND window, WPARAM command)
+{
+    return Send(window, WM_SYSCOMMAND, command, 0);
+}
+
 std::optional<Notice> WaitForNotice(const Program& program, DWORD timeoutMs)
 {
     HWND box = nullptr;
@@ -699,4 +757,19 @@ void PressCancel(HWND dialog)
 {
     HWND button = GetDlgItem(dialog, IDCANCEL);
     PostMessageA(dialog, WM_COMMAND, IDCANCEL, reinterpret_cast<LPARAM>(button));
+}
+
+HWND FileTypeList(HWND fileDialog)
+{
+    return GetDlgItem(fileDialog, kFileTypeList);
+}
+
+int ShownFileCount(HWND fileDialog)
+{
+    HWND list = nullptr;
+    EnumChildWindows(fileDialog, FindFileList, reinterpret_cast<LPARAM>(&list));
+    LRESULT count = 0;
+    if (!list || !Send(list, kListViewItemCount, 0, 0, &count))
+        return -1;
+    return static_cast<int>(count);
 }

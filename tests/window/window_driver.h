@@ -83,6 +83,9 @@ bool Paste(HWND edit, const std::wstring& text);
 // user does (the parent hears CBN_SELCHANGE).
 std::vector<std::string> ComboLabels(HWND combo);
 int ComboSelection(HWND combo);
+// The screen rectangle a drop-down list covers when opened; it is closed
+// again.
+std::optional<RECT> OpenedListArea(HWND combo);
 bool SelectComboRow(HWND combo, int row);
 
 // Input. A click is posted: it may open a modal box, which would block a
@@ -127,6 +130,12 @@ bool DropFiles(const Program& program, HWND window, const std::vector<std::wstri
 // Resizes the window as dragging its frame would, and waits until it has the
 // new size.
 bool ResizeWindow(HWND window, int width, int height);
+// Asks for a size as dragging the frame would, which the window may refuse;
+// the frame's size once the window has handled the request.
+std::optional<SIZE> RequestWindowSize(HWND window, int width, int height);
+// A command of the window's menu (SC_MAXIMIZE, SC_RESTORE), as its boxes in
+// the title bar give them; true once the window has handled it.
+bool SystemCommand(HWND window, WPARAM command);
 
 // A message box of the program; the icon is told apart by its pixels, since
 // another process's icon handle cannot be read.
@@ -159,3 +168,7 @@ bool SetFileName(HWND fileDialog, const std::wstring& name);
 bool OpenFolder(HWND fileDialog, const std::string& folder);
 void PressOk(HWND dialog);
 void PressCancel(HWND dialog);
+// The dialog's "files of type" list, a combo box of the filters' labels.
+HWND FileTypeList(HWND fileDialog);
+// How many files and folders the dialog shows; -1 if it shows no list.
+int ShownFileCount(HWND fileDialog);

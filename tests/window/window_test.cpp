@@ -309,7 +309,7 @@ TEST_F(MainWindow, CancellingEitherPickerChangesNothing)
 TEST_F(MainWindow, DestinationPickerSetsTheNameAsReturnedAndKeepsTheTmpLine)
 {
     std::string source = ExistingFile("game.wav");
-    std::string destination = ExistingFile("tape without extension");
+    std::string destination = ExistingFile("side b.tzx");
     PickSource(source);
 
     PickDestination(destination);
@@ -411,7 +411,7 @@ TEST_P(DerivedNames, FollowTheExtensionTheDialogReports)
 INSTANTIATE_TEST_SUITE_P(
     Pickers, DerivedNames,
     testing::Values(
-        DerivedCase{"NoExtension", "take1", "take1", "take1cdt", "take1tmp"},
+        DerivedCase{"NoExtension", "take1", "take1", "take1.cdt", "take1.tmp"},
         // A trailing dot is no part of a Windows file name: "take2." is take2.
         DerivedCase{"EndsInADot", "take2", "take2.", "take2.cdt", "take2.tmp"},
         DerivedCase{"LongerExtension", "a.wave", "a.wave", "a.cdt", "a.tmp"},
@@ -421,7 +421,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainWindow, DerivedDestinationTooLongGoesWholeIntoTheFieldAndGoRefusesIt)
 {
     // The longest path the dialog can return, without an extension: the
-    // derived name is three characters longer than a path may be.
+    // derived name is four characters longer than a path may be.
     std::size_t room = 259 - folder.size() - 1;
     ASSERT_LE(room, 255u) << "folder path too short for the test";
     std::string source = ExistingFile(std::string(room, 'n'));
@@ -429,7 +429,7 @@ TEST_F(MainWindow, DerivedDestinationTooLongGoesWholeIntoTheFieldAndGoRefusesIt)
 
     PickSource(source);
 
-    ExpectFields(source, source + "cdt");
+    ExpectFields(source, source + ".cdt");
     std::optional<Notice> notice = Go();
     ASSERT_TRUE(notice) << "no notice";
     EXPECT_EQ(SeenOf(*notice),
@@ -542,38 +542,4 @@ TEST_F(MainWindow, ChoosingATypeRowDoesNothingUntilGo)
     ASSERT_TRUE(SelectComboRow(Item(IDC_TYPE), 5));
     EXPECT_TRUE(SameText(RunToDone(), Report("/microkey", "in.wav", "out.cdt", "",
                                              Echo({"/microkey", "in.wav", "out.cdt"}))));
-}
-
-namespace {
-
-// Each control's place in the dialog's client area.
-std::vector<std::string> Places(HWND dialog)
-{
-    std::vector<std::string> places;
-    for (HWND child : Children(dialog)) {
-        RECT area;
-        GetWindowRect(child, &area);
-        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&area), 2);
-        places.push_back(std::to_string(GetDlgCtrlID(child)) + " at " +
-                         std::to_string(area.left) + "," + std::to_string(area.top) + " size " +
-                         std::to_string(area.right - area.left) + "x" +
-                         std::to_string(area.bottom - area.top));
-    }
-    return places;
-}
-
-}  // namespace
-
-TEST_F(MainWindow, ResizingLeavesEveryControlWhereItWas)
-{
-    std::vector<std::string> before = Places(dialog);
-    RECT frame;
-    GetWindowRect(dialog, &frame);
-    int width = frame.right - frame.left;
-    int height = frame.bottom - frame.top;
-
-    ASSERT_TRUE(ResizeWindow(dialog, width + 200, height + 150));
-    EXPECT_EQ(Places(dialog), before);
-    ASSERT_TRUE(ResizeWindow(dialog, width - 150, height - 100));
-    EXPECT_EQ(Places(dialog), before);
 }
