@@ -88,18 +88,29 @@ const char* CleanUpAfterStop(const char* destination, const FileStamp& before,
     return kStopped;
 }
 
-// After the report: what the run left for the user to trust. A stopped run
-// ends with its own notice, whatever its exit code, and with none when the
-// user stopped it to quit.
+// A stopped run ends with its own notice, whatever its exit code, and with
+// none when the user stopped it to quit.
+void FinishStoppedRun(const char* destination, const FileStamp& before, const FileStamp& after)
+{
+    const char* notice = CleanUpAfterStop(destination, before, after);
+    if (!QuittingAfterRun())
+        ShowRequestNotice(notice, NoticeKind::Failure);
+}
+
+// After the report: what the run left for the user to trust. A user who
+// chose to quit hears nothing, also of a converter that had ended by
+// itself before it could be stopped.
 void ShowClosingNotice(const ConsoleRun& run, const char* destination, const FileStamp& before,
                        const FileStamp& after)
 {
-    bool written = WasWritten(before, after);
     if (run.stopped) {
-        const char* notice = CleanUpAfterStop(destination, before, after);
-        if (!QuittingAfterRun())
-            ShowRequestNotice(notice, NoticeKind::Failure);
-    } else if (IsCrashExitCode(run.exitCode)) {
+        FinishStoppedRun(destination, before, after);
+        return;
+    }
+    if (QuittingAfterRun())
+        return;
+    bool written = WasWritten(before, after);
+    if (IsCrashExitCode(run.exitCode)) {
         ShowRequestNotice(written ? kCrashedWritten : kCrashedNotWritten, NoticeKind::Failure);
     } else if (written) {
         ShowRequestNotice(kDone, NoticeKind::Completion);
@@ -162,7 +173,10 @@ FieldToFix ConversionRequest(AppState& state, const PathField& sourceField,
     if (!run.output) {
         // The runner has shown why; a second notice would only bury it. The
         // report goes without the output, part of which may have been shown.
+        // A run stopped after that is cleaned up as any stopped run is.
         ReplaceLogText(report);
+        if (run.stopped)
+            FinishStoppedRun(destination, before, StampFile(destination));
         return FieldToFix::None;
     }
     FileStamp after = StampFile(destination);
