@@ -14,6 +14,7 @@ constexpr DWORD kBatchMs = 80;
 constexpr std::size_t kSliceBytes = 32768;
 
 constexpr UINT kNewOutputMessage = WM_APP;
+constexpr UINT_PTR kShowTimer = 1;
 constexpr wchar_t kWindowClass[] = L"VarkeltoGuiRunOutput";
 
 void CloseIfOpen(HANDLE& handle)
@@ -34,7 +35,7 @@ void Announce(OutputReader& reader)
 }
 
 // Cleared before the fill count is read: a count the reader sets after it
-// comes with a message of its own.
+// comes with a message of its own. A large piece goes in slices.
 void ShowAnnouncedOutput(OutputReader& reader)
 {
     InterlockedExchange(&reader.announcing, 0);
@@ -45,13 +46,21 @@ void ShowAnnouncedOutput(OutputReader& reader)
     ShowRunOutput(reader.captured, upTo);
     reader.shown = upTo;
     if (upTo < filled)
-        Announce(reader);
+        SetTimer(reader.window, kShowTimer, USER_TIMER_MINIMUM, nullptr);
 }
 
+// The news only sets a timer: a timer's message comes once no input and no
+// painting waits, so however long the pane takes, the window answers the
+// user and repaints between two pieces.
 LRESULT CALLBACK OutputWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message != kNewOutputMessage)
+    if (message == kNewOutputMessage) {
+        SetTimer(window, kShowTimer, USER_TIMER_MINIMUM, nullptr);
+        return 0;
+    }
+    if (message != WM_TIMER || wParam != kShowTimer)
         return DefWindowProcW(window, message, wParam, lParam);
+    KillTimer(window, kShowTimer);
     auto* reader = reinterpret_cast<OutputReader*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (reader)
         ShowAnnouncedOutput(*reader);

@@ -12,7 +12,9 @@
 // - It tells the window of new output with one message posted to a window
 //   of its own, one at a time and once a batch interval at most, so the
 //   pane's cost goes with the run's time, not with the converter's writes.
-//   Any message loop of the window's thread delivers it.
+//   Any message loop of the window's thread delivers it. The window then
+//   shows the output, a large piece in slices, each on a timer's message,
+//   which comes only once no input and no painting waits.
 // - It tells of the end of the output by setting `ended`, which the
 //   window's thread waits on.
 // - EndOutputReader stops it, waits until it has ended and releases all it
