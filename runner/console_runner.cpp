@@ -63,7 +63,7 @@ struct RunHandles {
     HANDLE jobPort = nullptr;  // hears of the job's processes
     PROCESS_INFORMATION child = {};
     bool stopAsked = false;    // StopConsoleApp has ended the job
-    DWORD stopAskedAt = 0;
+    DWORD stoppedAt = 0;       // ... and returned
     bool stopped = false;      // ... while the child still ran
 
     RunHandles() = default;
@@ -291,7 +291,7 @@ void WaitForTheRun(RunHandles& run)
         }
         DWORD timeout = INFINITE;
         if (childEnded && run.stopAsked && !outputEnded) {
-            DWORD waited = GetTickCount() - run.stopAskedAt;
+            DWORD waited = GetTickCount() - run.stoppedAt;
             if (waited >= kOutputAfterStopMs)
                 break;
             timeout = kOutputAfterStopMs - waited;
@@ -368,12 +368,12 @@ bool StopConsoleApp()
     if (run.stopAsked)
         return run.stopped;
     run.stopAsked = true;
-    run.stopAskedAt = GetTickCount();
     EndChild(run);
     WaitUntilTheJobIsEmpty(run);
+    run.stoppedAt = GetTickCount();
     // Ended by us, it has our code; still there, it was running when ended.
     DWORD exitCode = 0;
     GetExitCodeProcess(run.child.hProcess, &exitCode);
-    run.stopped = exitCode == kStopExitCode || exitCode == STILL_ACTIVE;
+    run.stopped = exitCode == kStopExitCode || !Signalled(run.child.hProcess);
     return run.stopped;
 }
