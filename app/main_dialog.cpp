@@ -193,12 +193,15 @@ bool UserSaysYes(HWND dialog, const char* question)
            IDYES;
 }
 
-// Yes ends the converter at once, unless it has ended by itself meanwhile:
-// the run then ends as any run does, and the program stays.
+// Yes ends the converter and all it started. Had the converter ended by
+// itself meanwhile, the run ends as any run does; a Quit quits either way.
 void AskToStop(HWND dialog, bool quit)
 {
     const char* question = quit ? kStopAndQuitQuestion : kStopQuestion;
-    if (UserSaysYes(dialog, question) && StopConsoleApp() && quit)
+    if (!UserSaysYes(dialog, question))
+        return;
+    StopConsoleApp();
+    if (quit)
         QuitAfterRun();
 }
 

@@ -2,9 +2,11 @@
 // converter in the converter's place: the time from Go to the "Done!" notice
 // against a bare run of the same converter with the same arguments, also for
 // a converter whose output is spread over 2 s, the program's CPU time while
-// a converter runs silent, and the program's working set idle and at its
-// peak around a full capture.
-//   window_bench       both tables
+// a converter runs silent, the program's working set idle and at its peak
+// around a full capture, and how the converter and the window fare when
+// the other is busy: the longest write of a steady converter while the
+// Stop question is up, and the window's longest answer during a flood.
+//   window_bench       every figure
 //   window_bench go    the Go to "Done!" table only
 // The last line is the headline: Go to "Done!" over the bare converter when
 // the converter prints nothing, which is what the front-end itself costs.
@@ -12,6 +14,7 @@
 #include <psapi.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -162,6 +165,86 @@ void MeasureMemory(Bench& bench)
     std::printf("\n");
 }
 
+// Waits for the closing notice of a run already started, which must be
+// "Done!", and dismisses it.
+void FinishWithDone(Bench& bench)
+{
+    std::optional<Notice> notice = WaitForNotice(bench.program, kRunTimeoutMs);
+    if (!notice || notice->text != "Done!")
+        Fail(bench, "the run ended with another notice than \"Done!\"");
+    if (!DismissNotice(*notice))
+        Fail(bench, "the notice did not go away");
+    Sleep(50);
+}
+
+void StartGo(Bench& bench, const char* source)
+{
+    if (!SetText(Control(bench.dialog, IDC_SOURCE), source))
+        Fail(bench, "the Source field did not take its text");
+    Click(Control(bench.dialog, IDC_GO));
+}
+
+// A converter that writes 1 KiB every 10 ms for 5 s, with the Stop question
+// left up for 3 s of it and then answered No: the longest any one of its
+// writes waited, as the converter measured it.
+double LongestWaitWithTheQuestionUp(Bench& bench)
+{
+    std::string record = bench.folder + "\\longest.txt";
+    DeleteFileA(record.c_str());
+    StartGo(bench, "--longest-write=longest.txt --write-size=1024 --pace=5000 --print=512000");
+    Sleep(500);
+    Click(Control(bench.dialog, IDC_GO));
+    std::optional<Notice> question = WaitForNotice(bench.program);
+    if (!question || question->text != "Stop the conversion?")
+        Fail(bench, "Stop asked no question");
+    Sleep(3000);
+    if (!AnswerNotice(*question, IDNO))
+        Fail(bench, "the question did not go away");
+    FinishWithDone(bench);
+
+    char longest[32] = {};
+    if (std::FILE* file = std::fopen(record.c_str(), "rb")) {
+        std::size_t got = std::fread(longest, 1, sizeof longest - 1, file);
+        longest[got] = '\0';
+        std::fclose(file);
+    }
+    if (!longest[0])
+        Fail(bench, "the converter recorded no writes");
+    return std::strtod(longest, nullptr);
+}
+
+// A converter that writes 64 KiB pieces as fast as it can for 6 s: the
+// longest the dialog took to answer a WM_NULL, asked every 100 ms over 5 s
+// of it.
+double LongestAnswerDuringAFlood(Bench& bench)
+{
+    StartGo(bench, "--write-size=65536 --print-for=6000");
+    Sleep(300);
+    double longest = 0;
+    double start = NowMs();
+    while (NowMs() - start < 5000) {
+        double asked = NowMs();
+        DWORD_PTR result = 0;
+        if (!SendMessageTimeoutA(bench.dialog, WM_NULL, 0, 0, SMTO_NORMAL, kRunTimeoutMs, &result))
+            Fail(bench, "the dialog did not answer during the flood");
+        double waited = NowMs() - asked;
+        if (waited > longest)
+            longest = waited;
+        Sleep(100);
+    }
+    FinishWithDone(bench);
+    return longest;
+}
+
+void MeasureTheWindowUnderLoad(Bench& bench)
+{
+    double heldUp = LongestWaitWithTheQuestionUp(bench);
+    double answer = LongestAnswerDuringAFlood(bench);
+    std::printf("The converter and the window, each busy on its own\n");
+    std::printf("longest converter wait with the Stop question up 3 s: %.0f ms\n", heldUp);
+    std::printf("longest window answer during a 64 KiB flood: %.0f ms\n\n", answer);
+}
+
 void MeasureSpreadAndSilence(Bench& bench)
 {
     std::vector<double> bareRuns;
@@ -253,8 +336,10 @@ int main(int argc, char** argv)
     if (!SetText(Control(bench.dialog, IDC_DEST), bench.destination))
         Fail(bench, "the Destination field did not take its text");
 
-    if (!goOnly)
+    if (!goOnly) {
         MeasureMemory(bench);
+        MeasureTheWindowUnderLoad(bench);
+    }
     MeasureSpreadAndSilence(bench);
     MeasureGoToDone(bench);
 

@@ -105,17 +105,23 @@ const char* CleanUpAfterStop(const char* destination, const FileStamp& before,
     return kStopped;
 }
 
-// After the report: what the run left for the user to trust. A stopped run
-// ends with its own notice, `stopNotice`, whatever its exit code, and with
-// none when the user stopped it to quit.
-void ShowClosingNotice(const ConsoleRun& run, const char* stopNotice, const FileStamp& before,
-                       const FileStamp& after)
+template <std::size_t N>
+void AppendLine(char (&report)[N], const char* label, const char* value, const char* lineEnd)
 {
+    AppendText(report, label);
+    AppendText(report, value);
+    AppendText(report, lineEnd);
+}
+
+// After the report of a run that ended by itself: what it left for the user
+// to trust. A user who chose to quit hears nothing, also of a converter that
+// had ended by itself before it could be stopped.
+void ShowClosingNotice(const ConsoleRun& run, const FileStamp& before, const FileStamp& after)
+{
+    if (QuittingAfterRun())
+        return;
     bool written = WasWritten(before, after);
-    if (stopNotice) {
-        if (!QuittingAfterRun())
-            ShowRequestNotice(stopNotice, NoticeKind::Failure);
-    } else if (IsCrashExitCode(run.exitCode)) {
+    if (IsCrashExitCode(run.exitCode)) {
         ShowRequestNotice(written ? kCrashedWritten : kCrashedNotWritten, NoticeKind::Failure);
     } else if (written) {
         ShowRequestNotice(kDone, NoticeKind::Completion);
@@ -124,12 +130,17 @@ void ShowClosingNotice(const ConsoleRun& run, const char* stopNotice, const File
     }
 }
 
-template <std::size_t N>
-void AppendLine(char (&report)[N], const char* label, const char* value, const char* lineEnd)
+// A stopped run is cleaned up and ends with its own notice, whatever its
+// exit code, and with none when the user stopped it to quit. The report
+// keeps what the notice says once the notice has gone.
+void FinishStoppedRun(char (&report)[kReportSize], const char* destination,
+                      const FileStamp& before, const FileStamp& after)
 {
-    AppendText(report, label);
-    AppendText(report, value);
-    AppendText(report, lineEnd);
+    const char* notice = CleanUpAfterStop(destination, before, after);
+    AppendLine(report, kLineBreak, notice, "");
+    FinishLogText(report);
+    if (!QuittingAfterRun())
+        ShowRequestNotice(notice, NoticeKind::Failure);
 }
 
 }  // namespace
@@ -190,20 +201,21 @@ FieldToFix ConversionRequest(AppState& state, const PathField& sourceField,
     if (!run.output) {
         // The runner has shown why; a second notice would only bury it. The
         // report goes without the output, part of which may have been shown.
+        // A run stopped after that is cleaned up as any stopped run is.
         ReplaceLogText(report);
+        if (run.stopped)
+            FinishStoppedRun(report, destination, before, StampFile(destination));
         return FieldToFix::None;
     }
     FileStamp after = StampFile(destination);
     AppendText(report, run.output);
     ReleaseConverterOutput(run.output);
-    // The report keeps what the notice says of a stopped run once the notice
-    // has gone.
-    const char* stopNotice = run.stopped ? CleanUpAfterStop(destination, before, after) : nullptr;
-    if (stopNotice)
-        AppendLine(report, kLineBreak, stopNotice, "");
+    if (run.stopped) {
+        FinishStoppedRun(report, destination, before, after);
+        return FieldToFix::None;
+    }
     FinishLogText(report);
-
-    ShowClosingNotice(run, stopNotice, before, after);
+    ShowClosingNotice(run, before, after);
     return FieldToFix::None;
 }
 

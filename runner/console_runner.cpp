@@ -1,39 +1,49 @@
 // One run of a child, on the caller's thread, which stays the window's:
 //
-// - The thread waits with MsgWaitForMultipleObjectsEx for three things at
-//   once: the read of the child's output, the child's end and the thread's
-//   messages. It waits without a time limit, except while output it has not
-//   shown yet is waiting for the end of its batch interval.
+// - The output is read, and the input written, by a thread of its own
+//   (runner/output_reader.h), which tells the window of new output by a
+//   posted message and of the end of the output by an event.
+// - The window's thread waits with MsgWaitForMultipleObjectsEx, without a
+//   time limit, for the child's end, the end of the output and its
+//   messages, and handles every message waiting after each wake. Messages
+//   go to the dialog's keyboard interface or are dispatched; a WM_QUIT is
+//   kept and posted again once the run is over.
 // - The output pipe is a named pipe made for the run: our end is read
-//   overlapped; the child's end is its standard output, and a duplicate of it
-//   its standard error, as 2>&1 makes them.
-// - Each read goes straight into the capture area at the fill count and asks
-//   for all the room left. Once the area is full, reads go into a small area
-//   and are dropped: the child never meets a broken pipe because of us.
-// - The output ends when the pipe breaks, once every copy of the child's end
-//   is closed. The run ends when the output has ended and the child has too;
-//   after StopConsoleApp, as soon as the child has ended.
-// - Messages go to the dialog's keyboard interface or are dispatched; a
-//   WM_QUIT is kept and posted again once the run is over.
-// - Every handle of the run and the capture area belong to one RunHandles,
-//   whose destructor releases what is still held; a read still pending is
-//   cancelled and waited for first, since it writes into memory of ours.
+//   overlapped; the child's end is its standard output, and a duplicate of
+//   it its standard error, as 2>&1 makes them.
+// - The run ends when the output has ended and the child has too. After
+//   StopConsoleApp it ends once the child has ended, and waits a moment
+//   for the output to end; whatever holds it past that is left reading
+//   nothing.
+// - Every handle of the run, the reader and the capture area belong to one
+//   RunHandles, whose destructor ends the reader first and then releases
+//   what is still held.
 #include "runner/console_runner.h"
 
 #include <windows.h>
 
+#include "runner/output_reader.h"
 #include "runner/run_window.h"
 #include "runner/runner_notice.h"
 
 namespace {
 
-// Output that arrives within this time is shown in one piece, so the cost
-// of showing it goes with the time the child runs, not with its writes.
-constexpr DWORD kBatchMs = 80;
-
-// The pipe buffers some output while the window is busy showing the last
-// piece, so a child that writes steadily is not held up meanwhile.
+// The pipe buffers some output while the reader hands the last piece on,
+// so a child that writes steadily is not held up meanwhile.
 constexpr DWORD kPipeBufferSize = 65536;
+
+// What a stop ends the child with. A child that ended by itself has its own
+// code, so this one tells whether it still ran when it was ended; it spells
+// "STOP", and no crash code looks like it.
+constexpr UINT kStopExitCode = 0x53544F50;
+
+// How long a stop waits until the job holds no live process: ended, a
+// process goes in milliseconds; one that does not may write on meanwhile.
+constexpr DWORD kEmptyJobWaitMs = 2000;
+
+// How long a stopped run waits for the end of the output once the child has
+// ended: what the job held is gone by then, and with it the writers.
+constexpr DWORD kOutputAfterStopMs = 250;
 
 void CloseIfOpen(HANDLE& handle)
 {
@@ -45,18 +55,16 @@ void CloseIfOpen(HANDLE& handle)
 
 struct RunHandles {
     char* captured = nullptr;  // the capture area, until handed to the caller
-    HANDLE outputRead = nullptr;
+    OutputReader reader;       // holds our ends of both pipes
     HANDLE outputWrite = nullptr;  // the child's standard output
     HANDLE errorWrite = nullptr;   // its standard error
     HANDLE inputRead = nullptr;    // its standard input
-    HANDLE inputWrite = nullptr;
-    HANDLE readDone = nullptr;     // set when a read of the output completes
     HANDLE job = nullptr;
+    HANDLE jobPort = nullptr;  // hears of the job's processes
     PROCESS_INFORMATION child = {};
-    OVERLAPPED read = {};
-    bool readPending = false;
-    bool stopped = false;
-    char dropped[4096];  // where output past the capture limit goes
+    bool stopAsked = false;    // StopConsoleApp has ended the job
+    DWORD stoppedAt = 0;       // ... and returned
+    bool stopped = false;      // ... while the child still ran
 
     RunHandles() = default;
     RunHandles(const RunHandles&) = delete;
@@ -64,19 +72,14 @@ struct RunHandles {
 
     ~RunHandles()
     {
-        if (readPending) {
-            DWORD got = 0;
-            CancelIo(outputRead);
-            GetOverlappedResult(outputRead, &read, &got, TRUE);
-        }
-        CloseIfOpen(outputRead);
+        // First: the reader writes into the capture area.
+        EndOutputReader(reader);
         CloseIfOpen(outputWrite);
         CloseIfOpen(errorWrite);
         CloseIfOpen(inputRead);
-        CloseIfOpen(inputWrite);
-        CloseIfOpen(readDone);
         CloseIfOpen(child.hProcess);
         CloseIfOpen(child.hThread);
+        CloseIfOpen(jobPort);
         // Last: ends whatever the child started and left running.
         CloseIfOpen(job);
         if (captured)
@@ -104,14 +107,13 @@ bool MakeOutputPipe(RunHandles& run)
     char name[80];
     wsprintfA(name, "\\\\.\\pipe\\varkeltogui-output-%lu-%lu", GetCurrentProcessId(),
               ++pipeCount);
-    run.outputRead = CreateNamedPipeA(
+    HANDLE ours = CreateNamedPipeA(
         name, PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
         PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 0,
         kPipeBufferSize, 0, nullptr);
-    if (run.outputRead == INVALID_HANDLE_VALUE) {
-        run.outputRead = nullptr;
+    if (ours == INVALID_HANDLE_VALUE)
         return false;
-    }
+    run.reader.outputRead = ours;
 
     SECURITY_ATTRIBUTES inheritable = Inheritable();
     run.outputWrite = CreateFileA(name, GENERIC_WRITE, 0, &inheritable, OPEN_EXISTING, 0, nullptr);
@@ -126,9 +128,7 @@ bool MakeOutputPipe(RunHandles& run)
         run.errorWrite = nullptr;
         return false;
     }
-    run.readDone = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    run.read.hEvent = run.readDone;
-    return run.readDone != nullptr;
+    return true;
 }
 
 // The input pipe is an anonymous one, written before the output is read.
@@ -137,9 +137,9 @@ bool MakeOutputPipe(RunHandles& run)
 bool MakeInputPipe(RunHandles& run)
 {
     SECURITY_ATTRIBUTES inheritable = Inheritable();
-    if (!CreatePipe(&run.inputRead, &run.inputWrite, &inheritable, 0))
+    if (!CreatePipe(&run.inputRead, &run.reader.inputWrite, &inheritable, 0))
         return false;
-    SetHandleInformation(run.inputWrite, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(run.reader.inputWrite, HANDLE_FLAG_INHERIT, 0);
     return true;
 }
 
@@ -196,13 +196,13 @@ struct InheritedHandles {
     }
 };
 
-// Ends a child that must not run: with its job, everything in it.
+// Ends the child and everything in its job, or the child alone without one.
 void EndChild(RunHandles& run)
 {
     if (run.job)
-        TerminateJobObject(run.job, 1);
+        TerminateJobObject(run.job, kStopExitCode);
     else
-        TerminateProcess(run.child.hProcess, 1);
+        TerminateProcess(run.child.hProcess, kStopExitCode);
 }
 
 // Started suspended and let go once in the job, so it can start nothing
@@ -246,56 +246,56 @@ bool StartChild(RunHandles& run, char* commandLine)
     return true;
 }
 
-// Writes the whole input, then closes it, before any output is read: a
-// child that reads its input to the end before it prints would otherwise
-// wait for us while we wait for its output.
-bool WriteInput(RunHandles& run, const char* input)
+// The job tells through a completion port when it holds no live process,
+// which a stop waits for. Without one, a stop waits for the child alone.
+void WatchJob(RunHandles& run)
 {
-    DWORD left = static_cast<DWORD>(lstrlenA(input));
-    while (left > 0) {
-        DWORD written = 0;
-        if (!WriteFile(run.inputWrite, input, left, &written, nullptr))
-            return false;
-        input += written;
-        left -= written;
+    if (!run.job)
+        return;
+    run.jobPort = CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1);
+    if (!run.jobPort)
+        return;
+    JOBOBJECT_ASSOCIATE_COMPLETION_PORT port = {};
+    port.CompletionKey = run.job;
+    port.CompletionPort = run.jobPort;
+    if (!SetInformationJobObject(run.job, JobObjectAssociateCompletionPortInformation, &port,
+                                 sizeof port))
+        CloseIfOpen(run.jobPort);
+}
+
+bool JobIsEmpty(HANDLE job)
+{
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting = {};
+    return QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &accounting,
+                                     sizeof accounting, nullptr) &&
+           accounting.ActiveProcesses == 0;
+}
+
+// After the job was ended: until no process of it lives, so none writes to
+// the destination any more, or until the time is up. The port was attached
+// after the child started, which may have ended before: the count says so.
+void WaitUntilTheJobIsEmpty(RunHandles& run)
+{
+    if (!run.jobPort) {
+        WaitForSingleObject(run.child.hProcess, kEmptyJobWaitMs);
+        return;
     }
-    CloseIfOpen(run.inputWrite);
-    return true;
-}
-
-enum class Output { Pending, Ended, Failed };
-
-// Windows reports a broken pipe when the writer closes normally: the end.
-Output EndOrFailure()
-{
-    DWORD error = GetLastError();
-    return error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED ? Output::Ended
-                                                                            : Output::Failed;
-}
-
-Output StartRead(RunHandles& run, DWORD filled)
-{
-    bool full = filled == kCaptureLimit;
-    char* into = full ? run.dropped : run.captured + filled;
-    DWORD room = full ? sizeof run.dropped : static_cast<DWORD>(kCaptureLimit - filled);
-    // A read done at once also sets the event, so both ways end in the wait.
-    if (!ReadFile(run.outputRead, into, room, nullptr, &run.read) &&
-        GetLastError() != ERROR_IO_PENDING)
-        return EndOrFailure();
-    run.readPending = true;
-    return Output::Pending;
-}
-
-// Takes the bytes of the read that completed and asks for the next ones.
-Output FinishRead(RunHandles& run, DWORD& filled)
-{
-    run.readPending = false;
-    DWORD got = 0;
-    if (!GetOverlappedResult(run.outputRead, &run.read, &got, FALSE))
-        return EndOrFailure();
-    if (filled < kCaptureLimit)
-        filled += got;
-    return StartRead(run, filled);
+    if (JobIsEmpty(run.job))
+        return;
+    DWORD start = GetTickCount();
+    for (;;) {
+        DWORD waited = GetTickCount() - start;
+        if (waited >= kEmptyJobWaitMs)
+            return;
+        DWORD message = 0;
+        ULONG_PTR key = 0;
+        OVERLAPPED* overlapped = nullptr;
+        if (!GetQueuedCompletionStatus(run.jobPort, &message, &key, &overlapped,
+                                       kEmptyJobWaitMs - waited))
+            return;
+        if (message == JOB_OBJECT_MSG_ACTIVE_PROCESS_ZERO)
+            return;
+    }
 }
 
 // Hands every message waiting to the window. WM_QUIT belongs to a message
@@ -314,6 +314,50 @@ void HandleMessages(bool& quitSeen, int& quitCode)
     }
 }
 
+bool Signalled(HANDLE handle)
+{
+    return WaitForSingleObject(handle, 0) == WAIT_OBJECT_0;
+}
+
+// Until the output has ended and the child too, or, after a stop, the
+// child and, for a moment at most, the output. A failed read is told of
+// when it comes; the run goes on until the child ends.
+void WaitForTheRun(RunHandles& run)
+{
+    bool quitSeen = false;
+    int quitCode = 0;
+    bool childEnded = false;
+    bool outputEnded = false;
+    for (;;) {
+        childEnded = childEnded || Signalled(run.child.hProcess);
+        if (!outputEnded && Signalled(run.reader.ended)) {
+            outputEnded = true;
+            if (run.reader.end == OutputEnd::Failed)
+                ShowRunnerNotice(RunnerFailure::OutputNotRead);
+        }
+        DWORD timeout = INFINITE;
+        if (childEnded && run.stopAsked && !outputEnded) {
+            DWORD waited = GetTickCount() - run.stoppedAt;
+            if (waited >= kOutputAfterStopMs)
+                break;
+            timeout = kOutputAfterStopMs - waited;
+        }
+        if (childEnded && outputEnded)
+            break;
+
+        HANDLE waits[2];
+        DWORD count = 0;
+        if (!outputEnded)
+            waits[count++] = run.reader.ended;
+        if (!childEnded)
+            waits[count++] = run.child.hProcess;
+        MsgWaitForMultipleObjectsEx(count, waits, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        HandleMessages(quitSeen, quitCode);
+    }
+    if (quitSeen)
+        PostQuitMessage(quitCode);
+}
+
 }  // namespace
 
 ConsoleRun RunConsoleApp(char* commandLine, const char* input)
@@ -324,67 +368,38 @@ ConsoleRun RunConsoleApp(char* commandLine, const char* input)
         ShowRunnerNotice(RunnerFailure::OutOfMemory);
         return {};
     }
+    run.reader.captured = run.captured;
+    run.reader.input = input;
     if (!MakeOutputPipe(run) || !MakeInputPipe(run)) {
         ShowRunnerNotice(RunnerFailure::PipeNotMade);
+        return {};
+    }
+    if (!MakeOutputWindow(run.reader)) {
+        ShowRunnerNotice(RunnerFailure::OutOfMemory);
         return {};
     }
     if (!StartChild(run, commandLine)) {
         ShowRunnerNotice(RunnerFailure::NotStarted);
         return {};
     }
+    WatchJob(run);
+    if (!StartOutputReader(run.reader)) {
+        EndChild(run);
+        ShowRunnerNotice(RunnerFailure::OutOfMemory);
+        return {};
+    }
     ChildStarted();
-    bool inputWritten = WriteInput(run, input);
 
     currentRun = &run;
-    DWORD filled = 0;
-    DWORD shown = 0;
-    DWORD batchStart = 0;
-    bool childEnded = false;
-    bool quitSeen = false;
-    int quitCode = 0;
-    Output output = StartRead(run, filled);
-    while (!childEnded || (output == Output::Pending && !run.stopped)) {
-        DWORD timeout = INFINITE;
-        if (filled != shown) {
-            DWORD waited = GetTickCount() - batchStart;
-            if (waited >= kBatchMs) {
-                ShowRunOutput(run.captured, filled);
-                shown = filled;
-            } else {
-                timeout = kBatchMs - waited;
-            }
-        }
-
-        HANDLE waits[2];
-        DWORD count = 0;
-        if (output == Output::Pending)
-            waits[count++] = run.readDone;
-        if (!childEnded)
-            waits[count++] = run.child.hProcess;
-        DWORD woke = MsgWaitForMultipleObjectsEx(count, waits, timeout, QS_ALLINPUT,
-                                                 MWMO_INPUTAVAILABLE);
-        if (woke == WAIT_OBJECT_0 + count) {
-            HandleMessages(quitSeen, quitCode);
-        } else if (woke < WAIT_OBJECT_0 + count && waits[woke - WAIT_OBJECT_0] == run.readDone) {
-            bool wasShown = filled == shown;
-            output = FinishRead(run, filled);
-            if (wasShown && filled != shown)
-                batchStart = GetTickCount();
-            if (output == Output::Failed)
-                ShowRunnerNotice(RunnerFailure::OutputNotRead);
-        } else if (woke < WAIT_OBJECT_0 + count) {
-            childEnded = true;
-        }
-    }
+    WaitForTheRun(run);
     currentRun = nullptr;
-    if (quitSeen)
-        PostQuitMessage(quitCode);
+    EndOutputReader(run.reader);
 
     ConsoleRun result;
     GetExitCodeProcess(run.child.hProcess, &result.exitCode);
     result.stopped = run.stopped;
-    if (inputWritten && output != Output::Failed) {
-        run.captured[filled] = '\0';
+    if (run.reader.inputWritten && run.reader.end != OutputEnd::Failed) {
+        run.captured[run.reader.filled] = '\0';
         result.output = run.captured;
         run.captured = nullptr;
     }
@@ -393,14 +408,18 @@ ConsoleRun RunConsoleApp(char* commandLine, const char* input)
 
 bool StopConsoleApp()
 {
-    if (!currentRun || WaitForSingleObject(currentRun->child.hProcess, 0) == WAIT_OBJECT_0)
+    if (!currentRun)
         return false;
-    if (currentRun->job)
-        TerminateJobObject(currentRun->job, 1);
-    else
-        TerminateProcess(currentRun->child.hProcess, 1);
-    // Ending is asynchronous: what is looked at next must see the child gone.
-    WaitForSingleObject(currentRun->child.hProcess, 2000);
-    currentRun->stopped = true;
-    return true;
+    RunHandles& run = *currentRun;
+    if (run.stopAsked)
+        return run.stopped;
+    run.stopAsked = true;
+    EndChild(run);
+    WaitUntilTheJobIsEmpty(run);
+    run.stoppedAt = GetTickCount();
+    // Ended by us, it has our code; still there, it was running when ended.
+    DWORD exitCode = 0;
+    GetExitCodeProcess(run.child.hProcess, &exitCode);
+    run.stopped = exitCode == kStopExitCode || !Signalled(run.child.hProcess);
+    return run.stopped;
 }

@@ -18,13 +18,22 @@ struct ConsoleRun {
 // output (its error output shares the output pipe), writes `input` to it and
 // collects up to kCaptureLimit bytes of its output until the output has ended
 // and the child too; whatever the child started and left running is ended
-// then. Meanwhile the calling thread's messages are handled and the output so
-// far is shown (runner/run_window.h). `output` is nullptr after a failure,
-// shown to the user except a failed write of a non-empty `input`.
-// `commandLine` must be writable: CreateProcessA may change it.
+// then. The input is written and the output read on a thread of the run's
+// own, which never waits for the window; meanwhile the calling thread's
+// messages are handled and the output so far is shown (runner/run_window.h),
+// also while a nested message loop runs (a message box, a menu, a move).
+// `output` is nullptr after a failure, shown to the user except a failed
+// write of a non-empty `input`. `commandLine` must be writable:
+// CreateProcessA may change it.
 ConsoleRun RunConsoleApp(char* commandLine, const char* input);
 
-// Ends the running child and everything it started, at once, from a message
-// handled during RunConsoleApp; that run then ends as stopped. False when no
-// child runs or it has ended by itself: the run ends as it would have.
+// Stops the run in progress, from a message handled during RunConsoleApp:
+// ends the child's job, whatever is in it (the child alone without a job),
+// and waits, 2 s at most, until the job holds no live process, so that none
+// writes to the destination any more. True if the child itself was still
+// running when it was ended, as its exit code tells; false when no run is
+// in progress or the child had ended by itself. Once this has returned, the
+// run ends within a second: as stopped when this returned true, otherwise
+// as it would have, with whatever the child left running ended. A second
+// call answers as the first.
 bool StopConsoleApp();

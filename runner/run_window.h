@@ -16,7 +16,8 @@ void ChildStarted();
 bool TakeDialogMessage(MSG& message);
 
 // The child's output so far: the first `filled` bytes of `captured`, which
-// stay where they are for the rest of the run. Called at most once a batch
-// interval while output arrives; what the output ends with is the caller's
-// of RunConsoleApp to show.
+// stay where they are for the rest of the run. Called from whatever message
+// loop runs on the thread, once a batch interval while output arrives, or
+// again at once with the next slice of a large piece; what the output ends
+// with is the caller's of RunConsoleApp to show.
 void ShowRunOutput(const char* captured, std::size_t filled);

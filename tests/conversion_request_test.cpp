@@ -373,6 +373,83 @@ TEST_F(ConversionRequestTest, StoppedToQuitCleansUpWithoutANotice)
             << event.text;
 }
 
+namespace {
+
+// The user said Yes to a stop or a quit, but the converter had ended by
+// itself before it could be stopped: the runner reports no stop.
+struct LateStopCase {
+    const char* name;
+    bool quitting;
+    FileStamp after;
+    const char* notice;  // nullptr: none
+};
+
+void PrintTo(const LateStopCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class StopAfterTheConvertersOwnEnd : public testing::TestWithParam<LateStopCase> {
+protected:
+    void SetUp() override { ResetFake(); }
+};
+
+}  // namespace
+
+TEST_P(StopAfterTheConvertersOwnEnd, EndsAsAnOrdinaryRunAndDeletesNothing)
+{
+    const LateStopCase& c = GetParam();
+    Fake().quitting = c.quitting;
+    Fake().after = c.after;
+    AppState state;
+
+    ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
+
+    EXPECT_FALSE(Removed());
+    std::vector<Event> notices;
+    for (const Event& event : Fake().events)
+        if (event.kind == Event::FailureNotice || event.kind == Event::CompletionNotice)
+            notices.push_back(event);
+    if (c.notice) {
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0].text, c.notice);
+    } else {
+        EXPECT_TRUE(notices.empty()) << notices[0].text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, StopAfterTheConvertersOwnEnd,
+    testing::Values(LateStopCase{"StopAfterItWrote", false, {true, 1, 10}, "Done!"},
+                    LateStopCase{"StopAfterItWroteNothing", false, {}, "Destination file not written"},
+                    LateStopCase{"QuitAfterItWrote", true, {true, 1, 10}, nullptr},
+                    LateStopCase{"QuitAfterItWroteNothing", true, {}, nullptr}),
+    RowName());
+
+// Its output could not be read, and the user stopped it after that notice.
+TEST_F(ConversionRequestTest, StopAfterTheRunnersNoticeCleansUpAsAnyStop)
+{
+    Fake().runnerFails = true;
+    Fake().stopped = true;
+
+    ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
+
+    EXPECT_TRUE(Removed());
+    EXPECT_EQ(Fake().events.back(), (Event{Event::FailureNotice, "Conversion stopped"}));
+}
+
+TEST_F(ConversionRequestTest, QuitAfterTheRunnersNoticeCleansUpWithoutANotice)
+{
+    Fake().runnerFails = true;
+    Fake().stopped = true;
+    Fake().quitting = true;
+
+    ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
+
+    EXPECT_TRUE(Removed());
+    EXPECT_EQ(Fake().events.back().kind, Event::Remove);
+}
+
 TEST_F(ConversionRequestTest, SecondRunReplacesTheFirstReport)
 {
     Fake().converterOutput = "first";

@@ -16,31 +16,13 @@
 #include "conversion/report.h"
 #include "converter_signal.h"
 #include "runner/console_runner.h"
-#include "window/main_window_fixture.h"
+#include "window/long_run_fixture.h"
 
 namespace {
 
 // Long enough for a closing notice to be read; one that input dismissed
 // goes within 50 ms.
 constexpr DWORD kNoticeStandsMs = 2000;
-
-std::string FileText(const std::string& path)
-{
-    std::string text;
-    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-        char buffer[256];
-        std::size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-            text.append(buffer, got);
-        std::fclose(file);
-    }
-    return text;
-}
-
-bool FileExists(const std::string& path)
-{
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
 
 // A window of our own laid over `area` of the screen, in a colour the
 // dialog never shows, and taken away again.
@@ -108,45 +90,6 @@ int FirstVisibleLine(HWND pane)
     SendMessageTimeoutA(pane, EM_GETFIRSTVISIBLELINE, 0, 0, SMTO_NORMAL, kWaitMs, &line);
     return static_cast<int>(line);
 }
-
-class LongRun : public MainWindow {
-protected:
-    Seen Question(const char* text) const { return {"Stop", text, NoticeIcon::Question, dialog}; }
-    Seen Failure(const char* text) const { return {"Error", text, NoticeIcon::Warning, dialog}; }
-
-    // Presses Go as a command, which leaves the focus where it is.
-    void StartRun(const std::string& actions, const std::string& destination = "out.cdt")
-    {
-        Fill(actions, destination);
-        PostCommand(dialog, IDC_GO);
-    }
-
-    // The question that Go or Quit asked, checked.
-    std::optional<Notice> Asked(const char* text)
-    {
-        std::optional<Notice> question = WaitForNotice(program);
-        if (!question)
-            ADD_FAILURE() << "no \"" << text << "\"";
-        else
-            EXPECT_EQ(SeenOf(*question), Question(text));
-        return question;
-    }
-
-    // The converter that runs now, opened for waiting on.
-    HANDLE OpenConverter()
-    {
-        DWORD id = ChildProcessId(program.processId, "varkelto.exe");
-        return id ? OpenProcess(SYNCHRONIZE, FALSE, id) : nullptr;
-    }
-
-    // Nothing follows the dismissed closing notice: no second run, no notice.
-    void ExpectNothingMore(const std::string& report, DWORD quietMs)
-    {
-        std::optional<Notice> further = WaitForNotice(program, quietMs);
-        EXPECT_FALSE(further) << "then \"" << further->text << "\"";
-        EXPECT_TRUE(SameText(Text(Item(IDC_LOG)), report));
-    }
-};
 
 struct InputCase {
     const char* name;
