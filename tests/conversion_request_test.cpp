@@ -420,9 +420,9 @@ TEST_P(StopAfterTheConvertersOwnEnd, EndsAsAnOrdinaryRunAndDeletesNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Stops, StopAfterTheConvertersOwnEnd,
-    testing::Values(LateStopCase{"StopAfterItWrote", false, {true, 1, 10}, "Done!"},
+    testing::Values(LateStopCase{"StopAfterItWrote", false, File(1, 10), "Done!"},
                     LateStopCase{"StopAfterItWroteNothing", false, {}, "Destination file not written"},
-                    LateStopCase{"QuitAfterItWrote", true, {true, 1, 10}, nullptr},
+                    LateStopCase{"QuitAfterItWrote", true, File(1, 10), nullptr},
                     LateStopCase{"QuitAfterItWroteNothing", true, {}, nullptr}),
     RowName());
 
@@ -436,6 +436,7 @@ TEST_F(ConversionRequestTest, StopAfterTheRunnersNoticeCleansUpAsAnyStop)
 
     EXPECT_TRUE(Removed());
     EXPECT_EQ(Fake().events.back(), (Event{Event::FailureNotice, "Conversion stopped"}));
+    EXPECT_TRUE(EndsWith(LastLogText(), "\r\n \r\n \r\n Conversion stopped")) << LastLogText();
 }
 
 TEST_F(ConversionRequestTest, QuitAfterTheRunnersNoticeCleansUpWithoutANotice)
@@ -447,7 +448,9 @@ TEST_F(ConversionRequestTest, QuitAfterTheRunnersNoticeCleansUpWithoutANotice)
     ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
 
     EXPECT_TRUE(Removed());
-    EXPECT_EQ(Fake().events.back().kind, Event::Remove);
+    for (const Event& event : Fake().events)
+        EXPECT_TRUE(event.kind != Event::FailureNotice && event.kind != Event::CompletionNotice)
+            << event.text;
 }
 
 TEST_F(ConversionRequestTest, SecondRunReplacesTheFirstReport)

@@ -121,7 +121,8 @@ TEST_P(FloodOfOutput, LeavesTheWindowAnsweringAndYesEndsTheRun)
         ASSERT_TRUE(closing) << "the run did not end within a second";
         EXPECT_EQ(SeenOf(*closing), Failure("Conversion stopped"));
         EXPECT_TRUE(SameText(Text(Item(IDC_LOG)),
-                             Report("", actions, destination, "", FixturePattern(kCaptureLimit))));
+                             Report("", actions, destination, "",
+                                    FixturePattern(kCaptureLimit) + "\r\n Conversion stopped")));
         EXPECT_TRUE(DismissNotice(*closing));
     }
     EXPECT_EQ(WaitForSingleObject(converter, 0), WAIT_OBJECT_0) << "the converter runs on";
