@@ -22,6 +22,7 @@
 
 #include <windows.h>
 
+#include "runner/close_handle.h"
 #include "runner/output_reader.h"
 #include "runner/run_window.h"
 #include "runner/runner_notice.h"
@@ -44,14 +45,6 @@ constexpr DWORD kEmptyJobWaitMs = 2000;
 // How long a stopped run waits for the end of the output once the child has
 // ended: what the job held is gone by then, and with it the writers.
 constexpr DWORD kOutputAfterStopMs = 250;
-
-void CloseIfOpen(HANDLE& handle)
-{
-    if (handle) {
-        CloseHandle(handle);
-        handle = nullptr;
-    }
-}
 
 struct RunHandles {
     char* captured = nullptr;  // the capture area, until handed to the caller

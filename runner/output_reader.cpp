@@ -1,5 +1,6 @@
 #include "runner/output_reader.h"
 
+#include "runner/close_handle.h"
 #include "runner/console_runner.h"
 #include "runner/run_window.h"
 
@@ -16,14 +17,6 @@ constexpr std::size_t kSliceBytes = 32768;
 constexpr UINT kNewOutputMessage = WM_APP;
 constexpr UINT_PTR kShowTimer = 1;
 constexpr wchar_t kWindowClass[] = L"VarkeltoGuiRunOutput";
-
-void CloseIfOpen(HANDLE& handle)
-{
-    if (handle) {
-        CloseHandle(handle);
-        handle = nullptr;
-    }
-}
 
 // One message at a time: the window takes the fill count when it handles
 // it, so what arrives while one waits goes with it.
