@@ -109,6 +109,12 @@ FileStamp StampOf(const BY_HANDLE_FILE_INFORMATION& info)
     return stamp;
 }
 
+// One file, as the file system tells files apart: by volume and index.
+bool SameFile(const FileStamp& one, const FileStamp& other)
+{
+    return one.volume == other.volume && one.index == other.index;
+}
+
 // Only these say that nothing is there. Any other failure (access denied,
 // a loop of links, a device that does not answer) may hide a file of the
 // user's.
@@ -256,9 +262,7 @@ bool SameExistingFile(const char* source, const char* destination)
     BY_HANDLE_FILE_INFORMATION sourceInfo;
     BY_HANDLE_FILE_INFORMATION destinationInfo;
     bool same = Describe(sourceFile, sourceInfo) && Describe(destinationFile, destinationInfo) &&
-                sourceInfo.dwVolumeSerialNumber == destinationInfo.dwVolumeSerialNumber &&
-                sourceInfo.nFileIndexHigh == destinationInfo.nFileIndexHigh &&
-                sourceInfo.nFileIndexLow == destinationInfo.nFileIndexLow;
+                SameFile(StampOf(sourceInfo), StampOf(destinationInfo));
     CloseIfOpen(sourceFile);
     CloseIfOpen(destinationFile);
     return same;
@@ -276,8 +280,7 @@ bool RemoveStampedFile(const char* path, const FileStamp& stamp)
 {
     HANDLE file = OpenToDescribe(path, DELETE | FILE_READ_ATTRIBUTES);
     BY_HANDLE_FILE_INFORMATION info;
-    bool same = Describe(file, info) && info.dwVolumeSerialNumber == stamp.volume &&
-                Wide(info.nFileIndexHigh, info.nFileIndexLow) == stamp.index;
+    bool same = Describe(file, info) && SameFile(StampOf(info), stamp);
     FILE_DISPOSITION_INFO disposition = {TRUE};
     bool removed = same && SetFileInformationByHandle(file, FileDispositionInfo, &disposition,
                                                       sizeof disposition);
