@@ -71,6 +71,16 @@ std::string LastLogText()
     return texts.empty() ? std::string() : texts.back();
 }
 
+// The texts of the notices the request showed, in order.
+std::vector<std::string> NoticesShown()
+{
+    std::vector<std::string> notices;
+    for (const Event& event : Fake().events)
+        if (event.kind == Event::FailureNotice || event.kind == Event::CompletionNotice)
+            notices.push_back(event.text);
+    return notices;
+}
+
 }  // namespace
 
 TEST_F(ConversionRequestTest, FullRunWritesReportRunsConverterAndSaysDone)
@@ -368,9 +378,7 @@ TEST_F(ConversionRequestTest, StoppedToQuitCleansUpWithoutANotice)
     ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
 
     EXPECT_TRUE(Removed());
-    for (const Event& event : Fake().events)
-        EXPECT_TRUE(event.kind != Event::FailureNotice && event.kind != Event::CompletionNotice)
-            << event.text;
+    EXPECT_EQ(NoticesShown(), std::vector<std::string>());
 }
 
 namespace {
@@ -406,16 +414,10 @@ TEST_P(StopAfterTheConvertersOwnEnd, EndsAsAnOrdinaryRunAndDeletesNothing)
     ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
 
     EXPECT_FALSE(Removed());
-    std::vector<Event> notices;
-    for (const Event& event : Fake().events)
-        if (event.kind == Event::FailureNotice || event.kind == Event::CompletionNotice)
-            notices.push_back(event);
-    if (c.notice) {
-        ASSERT_EQ(notices.size(), 1u);
-        EXPECT_EQ(notices[0].text, c.notice);
-    } else {
-        EXPECT_TRUE(notices.empty()) << notices[0].text;
-    }
+    std::vector<std::string> expected;
+    if (c.notice)
+        expected.push_back(c.notice);
+    EXPECT_EQ(NoticesShown(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -448,9 +450,7 @@ TEST_F(ConversionRequestTest, QuitAfterTheRunnersNoticeCleansUpWithoutANotice)
     ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
 
     EXPECT_TRUE(Removed());
-    for (const Event& event : Fake().events)
-        EXPECT_TRUE(event.kind != Event::FailureNotice && event.kind != Event::CompletionNotice)
-            << event.text;
+    EXPECT_EQ(NoticesShown(), std::vector<std::string>());
 }
 
 TEST_F(ConversionRequestTest, SecondRunReplacesTheFirstReport)
@@ -629,9 +629,7 @@ TEST_F(SessionEnd, KeepsADestinationThatWasThereBefore)
 
     EXPECT_TRUE(ended);
     EXPECT_FALSE(Removed());
-    for (const Event& event : Fake().events)
-        EXPECT_TRUE(event.kind != Event::FailureNotice && event.kind != Event::CompletionNotice)
-            << event.text;
+    EXPECT_EQ(NoticesShown(), std::vector<std::string>());
 }
 
 // The converter had ended by itself: its run ends as any run does.
