@@ -228,6 +228,57 @@ INSTANTIATE_TEST_SUITE_P(
                   "\x82\xA0" "end"}),
     RowName());
 
+namespace {
+
+struct ProgressCase {
+    const char* name;
+    std::string before;  // what the converter prints first, whole lines
+    std::string writes;  // how it writes the progress line
+    std::size_t states;
+    std::size_t width;
+};
+
+void PrintTo(const ProgressCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class ProgressInThePane : public LongRun, public testing::WithParamInterface<ProgressCase> {};
+
+}  // namespace
+
+// A converter that reports its progress by rewriting one line with lone
+// carriage returns: the pane shows the line's last state while the
+// converter runs on, and the report ends with the line partly overwritten
+// by a shorter one, the rest of it staying, as a console shows it.
+TEST_P(ProgressInThePane, ShowsTheLineAsAConsoleDoes)
+{
+    const ProgressCase& c = GetParam();
+    ConverterSignal shown("progress");
+    std::string actions = (c.before.empty() ? "" : "--text=" + c.before + " ") + c.writes +
+                          " --progress=" + std::to_string(c.states) + "," +
+                          std::to_string(c.width) + " " + shown.Action() +
+                          " --sleep=2500 --text=\rend\r\n --text=last";
+    StartRun(actions);
+    ASSERT_TRUE(shown.WaitSet(kRunWaitMs)) << "the converter did not get so far";
+    std::string last = ProgressState(c.states - 1, c.width);
+    EXPECT_TRUE(WaitForText(Item(IDC_LOG), Report("", actions, "out.cdt", "", c.before + last), 2000))
+        << Text(Item(IDC_LOG)).substr(0, 2000);
+
+    std::string printed = c.before + "end" + last.substr(3) + "\r\nlast";
+    EXPECT_TRUE(SameText(Done(), Report("", actions, "out.cdt", "", printed)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ProgressInThePane,
+    testing::Values(
+        ProgressCase{"Short", "", "--write-size=5 --pace=800", 40, 16},
+        ProgressCase{"SevenHundredCharacters", "", "--write-size=333 --pace=800", 12, 700},
+        ProgressCase{"FiveThousandCharacters", "", "--write-size=2000 --pace=800", 8, 5000},
+        ProgressCase{"AfterLines", "first\r\nsecond\r\n", "--write-size=7 --pace=800", 20, 30},
+        ProgressCase{"OneByteAWrite", "", "--write-size=1 --pace=800", 12, 10}),
+    RowName());
+
 TEST_F(LongRun, FirstLineShowsBeforeTheConverterEnds)
 {
     ConverterSignal firstWritten("first-line");
