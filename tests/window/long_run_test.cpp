@@ -323,6 +323,17 @@ enum class Meanwhile {
     Write,    // writes a file there, where the converter writes none
 };
 
+// Another program's file, made beside `destination` and moved in its place
+// as a program that saves safely does; its text, or "" if it failed.
+std::string PutInPlaceOf(const std::string& destination)
+{
+    std::string others = destination + ".new";
+    if (!CreateSmallFile(others) ||
+        !MoveFileExA(others.c_str(), destination.c_str(), MOVEFILE_REPLACE_EXISTING))
+        return "";
+    return FileText(destination);
+}
+
 struct StopCase {
     const char* name;
     bool olderDestination;  // out.cdt is there before the run
@@ -367,9 +378,8 @@ TEST_P(StopYes, EndsTheConverterAndItsChildAndCleansUp)
     if (c.meanwhile == Meanwhile::Replace) {
         // Long after the program has first looked at the converter's file.
         Sleep(1000);
-        std::string others = ExistingFile("other.cdt");
-        othersText = FileText(others);
-        ASSERT_TRUE(MoveFileExA(others.c_str(), destination.c_str(), MOVEFILE_REPLACE_EXISTING));
+        othersText = PutInPlaceOf(destination);
+        ASSERT_NE(othersText, "");
     } else if (c.meanwhile == Meanwhile::Write) {
         ExistingFile("out.cdt");
     }
@@ -477,9 +487,8 @@ TEST_F(LongRun, FileReplacedWhileTheQuestionIsUpIsKept)
     ASSERT_TRUE(question);
     ASSERT_TRUE(WaitUntil(kWaitMs, [&] { return FileExists(destination); })) << "never made";
     Sleep(1000);
-    std::string others = ExistingFile("other.cdt");
-    std::string othersText = FileText(others);
-    ASSERT_TRUE(MoveFileExA(others.c_str(), destination.c_str(), MOVEFILE_REPLACE_EXISTING));
+    std::string othersText = PutInPlaceOf(destination);
+    ASSERT_NE(othersText, "");
     ASSERT_TRUE(AnswerNotice(*question, IDYES));
 
     const char* incomplete = "Conversion stopped; destination file incomplete";
