@@ -168,6 +168,28 @@ FileLook LookAfterFailure(DWORD error)
                                                                           : FileLook::Other;
 }
 
+// Gives the pane what changed in the output's text since it last looked.
+void ShowPaneChanges()
+{
+    std::size_t changed = paneText.ChangedFrom();
+    if (changed == paneText.Length())
+        return;
+    // Output that only adds goes behind the pane's end, which is the
+    // output's end while the converter runs: the pane is read-only then.
+    HWND pane = GetDlgItem(requestWindow, IDC_LOG);
+    int at = changed == paneSeenBytes
+                 ? GetWindowTextLengthW(pane)
+                 : paneLineUnits + PaneUnits(paneOutput + paneLineBytes, changed - paneLineBytes);
+    ReplacePaneFrom(at, paneOutput + changed);
+    std::size_t lineStart = paneText.LineStart();
+    if (lineStart != paneLineBytes) {
+        paneLineUnits = at + PaneUnits(paneOutput + changed, lineStart - changed);
+        paneLineBytes = lineStart;
+    }
+    paneText.MarkSeen();
+    paneSeenBytes = paneText.Length();
+}
+
 // The pane holds a report of `reportBytes` and no output yet.
 void StartPaneOutput(std::size_t reportBytes)
 {
@@ -251,24 +273,7 @@ void ShowLiveOutput(const char* captured, std::size_t filled)
     if (paneOutputEnded)
         paneText.End();
     paneOutputBytes += length;
-
-    std::size_t changed = paneText.ChangedFrom();
-    if (changed == paneText.Length())
-        return;
-    // Output that only adds goes behind the pane's end, which is the
-    // output's end while the converter runs: the pane is read-only then.
-    HWND pane = GetDlgItem(requestWindow, IDC_LOG);
-    int at = changed == paneSeenBytes
-                 ? GetWindowTextLengthW(pane)
-                 : paneLineUnits + PaneUnits(paneOutput + paneLineBytes, changed - paneLineBytes);
-    ReplacePaneFrom(at, paneOutput + changed);
-    std::size_t lineStart = paneText.LineStart();
-    if (lineStart != paneLineBytes) {
-        paneLineUnits = at + PaneUnits(paneOutput + changed, lineStart - changed);
-        paneLineBytes = lineStart;
-    }
-    paneText.MarkSeen();
-    paneSeenBytes = paneText.Length();
+    ShowPaneChanges();
 }
 
 void FinishLogText(const char* text)

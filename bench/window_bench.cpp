@@ -215,10 +215,12 @@ double LongestWaitWithTheQuestionUp(Bench& bench)
 
 // A converter that writes 64 KiB pieces as fast as it can for 6 s: the
 // longest the dialog took to answer a WM_NULL, asked every 100 ms over 5 s
-// of it. The pattern's lines end in CR LF; progress lines, which the pane
-// rewrites, each return to their start with a lone CR.
+// of it. Only the first 409,600 bytes reach the pane, in its first moments:
+// progress lines, which return to their start with a lone CR and which the
+// pane rewrites, come as a full capture in 64 KiB pieces spread over 5 s, so
+// that every piece comes while the dialog is asked.
 const char kFlood[] = "--write-size=65536 --print-for=6000";
-const char kProgressFlood[] = "--write-size=65536 --pace=6000 --progress=300000,80";
+const char kProgressPieces[] = "--write-size=65536 --pace=5000 --progress=5056,80";
 
 double LongestAnswerDuringAFlood(Bench& bench, const char* flood)
 {
@@ -244,11 +246,11 @@ void MeasureTheWindowUnderLoad(Bench& bench)
 {
     double heldUp = LongestWaitWithTheQuestionUp(bench);
     double answer = LongestAnswerDuringAFlood(bench, kFlood);
-    double progressAnswer = LongestAnswerDuringAFlood(bench, kProgressFlood);
+    double progressAnswer = LongestAnswerDuringAFlood(bench, kProgressPieces);
     std::printf("The converter and the window, each busy on its own\n");
     std::printf("longest converter wait with the Stop question up 3 s: %.0f ms\n", heldUp);
     std::printf("longest window answer during a 64 KiB flood: %.0f ms\n", answer);
-    std::printf("longest window answer during a 64 KiB flood of progress lines: %.0f ms\n\n",
+    std::printf("longest window answer during 64 KiB pieces of progress lines: %.0f ms\n\n",
                 progressAnswer);
 }
 
