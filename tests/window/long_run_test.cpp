@@ -301,7 +301,9 @@ TEST_P(ProgressInThePane, ShowsTheLineAsAConsoleDoes)
     EXPECT_TRUE(WaitForText(Item(IDC_LOG), Report("", actions, "out.cdt", "", c.before + last), 2000))
         << Text(Item(IDC_LOG)).substr(0, 2000);
     std::size_t lineStart = Report("", actions, "out.cdt", "", c.before).size();
-    EXPECT_TRUE(RowDrawn(Item(IDC_LOG), lineStart)) << "the line shows blank";
+    // Painted once the dialog gets to it.
+    EXPECT_TRUE(WaitUntil(2000, [&] { return RowDrawn(Item(IDC_LOG), lineStart); }))
+        << "the line shows blank";
 
     std::string printed = c.before + "end" + last.substr(3) + "\r\nlast";
     EXPECT_TRUE(SameText(Done(), Report("", actions, "out.cdt", "", printed)));
