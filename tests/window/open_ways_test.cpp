@@ -83,6 +83,9 @@ protected:
         }
         std::string source = InFolder(std::string(expected.source), filesFolder);
         if (source.empty()) {
+            if (expected.notice[0] == '\0') {
+                EXPECT_FALSE(WaitForNotice(program, 500)) << "a notice came";
+            }
             ExpectFields("", "");
             return;
         }
@@ -313,6 +316,14 @@ INSTANTIATE_TEST_SUITE_P(
                         {kNoNotice, "{}\\take1", nullptr, nullptr}},
         CommandLineCase{"SourceIsAFolder", L"\"{}\"",
                         {"Source is a folder, not a file", "", "", ""}},
+        // As the shell quotes a folder: its closing \" arrives as a quotation
+        // mark, which stands for the backslash.
+        CommandLineCase{"FolderWithTrailingBackslash", L"\"{}\\\"",
+                        {"Source is a folder, not a file", "", "", ""}},
+        CommandLineCase{"DriveRoot", L"\"C:\\\"", {"Source is a folder, not a file", "", "", ""}},
+        CommandLineCase{"EmptyArgument", L"\"\"", {kNoNotice, "", "", ""}},
+        CommandLineCase{"EmptyArgumentBeforeTheSource", L"\"\" \"{}\\game.wav\"",
+                        {kNoNotice, "{}\\game.wav", "{}\\game.cdt", "{}\\game.tmp"}},
         CommandLineCase{"SourceOutsideTheCodePage", L"\"{}\\" + kLodz + L".wav\"",
                         {"Unsupported character in source path", "", "", ""}},
         CommandLineCase{"SourceTooLong", L"\"" + kTooLong + L"\"",
