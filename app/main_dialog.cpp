@@ -4,6 +4,7 @@
 #include "app/ansi_text.h"
 #include "app/converter_search.h"
 #include "app/modal_guard.h"
+#include "app/notice_box.h"
 #include "app/open_from_shell.h"
 #include "app/pickers.h"
 #include "app/request_platform_win32.h"
@@ -66,16 +67,18 @@ InputMode CurrentInputMode()
     return requestRunning ? InputMode::Busy : InputMode::Idle;
 }
 
-// One line behind the head, where the pane's text ends; the first run's
-// report replaces it with the rest.
-void ShowConverterMissing(HWND dialog)
+// A line where the pane's text ends that tells where varkelto.exe belongs:
+// `says`, then the program's own folder. Behind the head at start, the first
+// run's report replaces it.
+template <std::size_t N>
+void ShowWhereTheConverterGoes(HWND dialog, const wchar_t (&says)[N])
 {
     wchar_t folder[MAX_PATH];
     if (!ProgramFolder(folder))
         folder[0] = L'\0';
-    wchar_t line[sizeof kConverterMissing / sizeof kConverterMissing[0] + MAX_PATH];
+    wchar_t line[N + MAX_PATH];
     line[0] = L'\0';
-    AppendText(line, kConverterMissing);
+    AppendText(line, says);
     AppendText(line, folder);
     HWND pane = GetDlgItem(dialog, IDC_LOG);
     int end = GetWindowTextLengthW(pane);
@@ -102,7 +105,7 @@ void OnInitDialog(HWND dialog, const StartArguments* named)
     RememberDesignedLayout(dialog);
 
     if (!ConverterFound())
-        ShowConverterMissing(dialog);
+        ShowWhereTheConverterGoes(dialog, kConverterMissing);
 
     DragAcceptFiles(dialog, TRUE);
     startArguments = named;
@@ -174,6 +177,9 @@ void RunOneRequest(HWND dialog)
         return;
     }
     LeaveRunLook(dialog);
+    // Its report replaced the start's line; it ends by saying the same.
+    if (field == FieldToFix::None && ConverterNotStarted())
+        ShowWhereTheConverterGoes(dialog, kCantStartConverter);
     if (field != FieldToFix::None) {
         // The dialog's own focus move selects the field's text as Tab does,
         // so the user's next keys replace it.
@@ -188,9 +194,8 @@ void RunOneRequest(HWND dialog)
 // stops a run.
 bool UserSaysYes(HWND dialog, const char* question)
 {
-    ModalUp up;
-    return MessageBoxA(dialog, question, kStopCaption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) ==
-           IDYES;
+    return ShowNoticeBox(dialog, question, kStopCaption,
+                         MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
 // Yes ends the converter and all it started. Had the converter ended by

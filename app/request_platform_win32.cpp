@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/modal_guard.h"
+#include "app/notice_box.h"
 #include "app/resource.h"
 #include "app/run_controls.h"
 #include "conversion/request_platform.h"
@@ -16,6 +16,7 @@ namespace {
 HWND requestWindow;
 bool converterRunning = false;
 bool quitAfterRun = false;
+bool converterNotStarted = false;
 
 // How far the pane has got: the bytes of the report it holds, and how many
 // of them are the converter's output; once the output's zero byte has come,
@@ -26,19 +27,6 @@ bool paneOutputEnded = false;
 
 // A piece of output for the pane, which wants it zero-terminated.
 char piece[kCaptureLimit + 1];
-
-// Keys and clicks still queued when a notice shows were meant for what was
-// under them before it: the notice must not take them as its answer.
-void DropQueuedInput()
-{
-    MSG message;
-    while (PeekMessageW(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
-    }
-    while (PeekMessageW(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
-    }
-    while (PeekMessageW(&message, nullptr, WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK, PM_REMOVE)) {
-    }
-}
 
 // Adds `text` behind the pane's text. The pane follows the end unless the
 // user has scrolled up to read; their selection stays as it was.
@@ -153,12 +141,13 @@ bool QuittingAfterRun()
 
 void ShowRequestNotice(const char* message, NoticeKind kind)
 {
-    ModalUp up;
-    DropQueuedInput();
+    // A notice that ends a run shows over a window back at rest, Go reading
+    // Go, so that it is read as the end it is.
+    LeaveRunLook(requestWindow);
     if (kind == NoticeKind::Failure)
-        MessageBoxA(requestWindow, message, kErrorCaption, MB_OK | MB_ICONWARNING);
+        ShowNoticeBox(requestWindow, message, kErrorCaption, MB_OK | MB_ICONWARNING);
     else
-        MessageBoxA(requestWindow, message, kInformationCaption, MB_OK | MB_ICONINFORMATION);
+        ShowNoticeBox(requestWindow, message, kInformationCaption, MB_OK | MB_ICONINFORMATION);
 }
 
 void ReplaceLogText(const char* text)
@@ -220,9 +209,21 @@ void ShowConverterRunning()
     converterRunning = true;
 }
 
+void NoteRunnerFailure(RunnerFailure failure)
+{
+    if (failure == RunnerFailure::NotStarted)
+        converterNotStarted = true;
+}
+
+bool ConverterNotStarted()
+{
+    return converterNotStarted;
+}
+
 ConsoleRun RunConverter(char* commandLine)
 {
     quitAfterRun = false;
+    converterNotStarted = false;
     HCURSOR previous = GetCursor();
     ConsoleRun run = RunConsoleApp(commandLine, "");
     converterRunning = false;

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "runner/runner_notice.h"
+
 // The dialog that owns the conversion request's notices and log pane.
 void SetRequestWindow(HWND dialog);
 HWND RequestWindow();
@@ -22,3 +24,8 @@ void ShowConverterRunning();
 // The converter's output so far, the first `filled` bytes of `captured`:
 // what the pane has not shown yet goes behind its text.
 void ShowLiveOutput(const char* captured, std::size_t filled);
+
+// What the runner told the user went wrong in the run in progress; whether
+// the last run's converter could not be started at all.
+void NoteRunnerFailure(RunnerFailure failure);
+bool ConverterNotStarted();

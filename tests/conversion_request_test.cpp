@@ -278,11 +278,17 @@ TEST_F(ConversionRequestTest, RunnerFailureAfterACrashShowsOnlyTheRunnersNotice)
 
 namespace {
 
+// What a stop said: "Conversion stopped", what the user asked for, is
+// information; a destination left incomplete is a failure they must see.
+const Event kStopped = {Event::CompletionNotice, "Conversion stopped"};
+const Event kStoppedIncomplete = {Event::FailureNotice,
+                                  "Conversion stopped; destination file incomplete"};
+
 struct StopCase {
     const char* name;
     FileStamp before;
     FileStamp after;
-    const char* notice;
+    Event notice;
     bool removed;  // the destination was deleted as a partial tape image
 };
 
@@ -319,23 +325,22 @@ TEST_P(StoppedRun, KeepsTheReportAndSaysWhatBecameOfTheDestination)
 
     EXPECT_EQ(Removed(), c.removed);
     // The report says what the notice says, on a line of its own.
-    EXPECT_TRUE(EndsWith(LastLogText(), std::string("half\r\n ") + c.notice)) << LastLogText();
-    EXPECT_EQ(Fake().events.back(), (Event{Event::FailureNotice, c.notice}));
+    EXPECT_TRUE(EndsWith(LastLogText(), "half\r\n " + c.notice.text)) << LastLogText();
+    EXPECT_EQ(Fake().events.back(), c.notice);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Stops, StoppedRun,
     testing::Values(
-        StopCase{"MadeByTheRun", kAbsent, File(5, 10), "Conversion stopped", true},
-        StopCase{"NeverMade", kAbsent, kAbsent, "Conversion stopped", false},
-        StopCase{"OlderOneChanged", File(5, 10), File(6, 12), "Conversion stopped; destination file incomplete", false},
+        StopCase{"MadeByTheRun", kAbsent, File(5, 10), kStopped, true},
+        StopCase{"NeverMade", kAbsent, kAbsent, kStopped, false},
+        StopCase{"OlderOneChanged", File(5, 10), File(6, 12), kStoppedIncomplete, false},
         // Emptied is changed too: the user's older tape image is not as it was.
-        StopCase{"OlderOneEmptied", File(5, 10), File(6, 0), "Conversion stopped; destination file incomplete", false},
-        StopCase{"OlderOneUntouched", File(5, 10), File(5, 10), "Conversion stopped", false},
+        StopCase{"OlderOneEmptied", File(5, 10), File(6, 0), kStoppedIncomplete, false},
+        StopCase{"OlderOneUntouched", File(5, 10), File(5, 10), kStopped, false},
         // Only "not found" before the run makes the file the run's to delete.
-        StopCase{"UnreadableBeforeIsKept", kUnreadable, File(5, 10),
-                 "Conversion stopped; destination file incomplete", false},
-        StopCase{"UnreadableThroughout", kUnreadable, kUnreadable, "Conversion stopped", false}),
+        StopCase{"UnreadableBeforeIsKept", kUnreadable, File(5, 10), kStoppedIncomplete, false},
+        StopCase{"UnreadableThroughout", kUnreadable, kUnreadable, kStopped, false}),
     RowName());
 
 // Ending it may give the converter any code, one of a crash too.
@@ -346,7 +351,7 @@ TEST_F(ConversionRequestTest, StoppedRunEndsWithTheStopNoticeWhateverItsExitCode
 
     ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
 
-    EXPECT_EQ(Fake().events.back(), (Event{Event::FailureNotice, "Conversion stopped"}));
+    EXPECT_EQ(Fake().events.back(), kStopped);
 }
 
 // The file deleted is the one looked at after the run; one put in its place
@@ -359,15 +364,14 @@ TEST_F(ConversionRequestTest, StoppedRunDeletesOnlyTheFileStampedAfterIt)
     EXPECT_TRUE(Removed());
     EXPECT_EQ(Fake().removedStamp.volume, 0x5A000000u);
     EXPECT_EQ(Fake().removedStamp.index, 0xA74021u);
-    EXPECT_EQ(Fake().events.back(), (Event{Event::FailureNotice, "Conversion stopped"}));
+    EXPECT_EQ(Fake().events.back(), kStopped);
 
     ResetFake();
     Fake().stopped = true;
     Fake().stampedFileThere = false;
     ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
     EXPECT_TRUE(Removed()) << "not asked";
-    EXPECT_EQ(Fake().events.back(),
-              (Event{Event::FailureNotice, "Conversion stopped; destination file incomplete"}));
+    EXPECT_EQ(Fake().events.back(), kStoppedIncomplete);
 }
 
 TEST_F(ConversionRequestTest, StoppedToQuitCleansUpWithoutANotice)
@@ -437,7 +441,7 @@ TEST_F(ConversionRequestTest, StopAfterTheRunnersNoticeCleansUpAsAnyStop)
     ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
 
     EXPECT_TRUE(Removed());
-    EXPECT_EQ(Fake().events.back(), (Event{Event::FailureNotice, "Conversion stopped"}));
+    EXPECT_EQ(Fake().events.back(), kStopped);
     EXPECT_TRUE(EndsWith(LastLogText(), "\r\n \r\n \r\n Conversion stopped")) << LastLogText();
 }
 

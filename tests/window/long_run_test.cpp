@@ -11,6 +11,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "child_processes.h"
 #include "conversion/report.h"
@@ -321,6 +322,7 @@ struct StopCase {
     bool olderDestination;  // out.cdt is there before the run
     const char* writes;     // what the converter does before it is stopped
     const char* notice;
+    bool failure;           // a destination left incomplete, else what was asked for
     bool destinationLeft;
 };
 
@@ -366,7 +368,8 @@ TEST_P(StopYes, EndsTheConverterAndItsChildAndCleansUp)
     CloseHandle(started);
 
     // The report says so too, on a line of its own after the output.
-    EXPECT_TRUE(SameText(ClosesWith(Failure(c.notice)), report + "\r\n " + c.notice));
+    Seen closing = c.failure ? Failure(c.notice) : Information(c.notice);
+    EXPECT_TRUE(SameText(ClosesWith(closing), report + "\r\n " + c.notice));
     EXPECT_EQ(FileExists(destination), c.destinationLeft);
     if (c.olderDestination && std::string(c.writes).find("--tape-now") == std::string::npos) {
         EXPECT_EQ(FileText(destination), older) << "an untouched destination changed";
@@ -377,10 +380,12 @@ TEST_P(StopYes, EndsTheConverterAndItsChildAndCleansUp)
 INSTANTIATE_TEST_SUITE_P(
     Destinations, StopYes,
     testing::Values(
-        StopCase{"MadeByTheRunIsDeleted", false, "--text=half --tape-now", "Conversion stopped", false},
+        StopCase{"MadeByTheRunIsDeleted", false, "--text=half --tape-now", "Conversion stopped",
+                 false, false},
         StopCase{"OlderOneRewrittenIsKept", true, "--text=half --tape-now",
-                 "Conversion stopped; destination file incomplete", true},
-        StopCase{"OlderOneUntouchedIsKept", true, "--text=half", "Conversion stopped", true}),
+                 "Conversion stopped; destination file incomplete", true, true},
+        StopCase{"OlderOneUntouchedIsKept", true, "--text=half", "Conversion stopped", false,
+                 true}),
     RowName());
 
 namespace {
@@ -425,7 +430,7 @@ TEST_F(StopThroughALink, DeletesWhatTheRunMadeAndKeepsTheLink)
     std::optional<Notice> question = Asked("Stop the conversion?");
     ASSERT_TRUE(question);
     ASSERT_TRUE(AnswerNotice(*question, IDYES));
-    EXPECT_TRUE(SameText(ClosesWith(Failure("Conversion stopped")),
+    EXPECT_TRUE(SameText(ClosesWith(Information("Conversion stopped")),
                          Report("", actions, "link.cdt", "", "half") + "\r\n Conversion stopped"));
     EXPECT_FALSE(FileExists(tape)) << "the partial tape image is left";
     EXPECT_TRUE(WriteThrough("link.cdt"));
@@ -484,6 +489,62 @@ TEST_F(LongRun, DoubleClickOnGoRunsOnceAndNeverStops)
     EXPECT_TRUE(DismissNotice(*notice));
     ExpectNothingMore(Report("", actions, "out.cdt", "", "once"), 1500);
 }
+
+namespace {
+
+struct HeldKeysCase {
+    const char* name;
+    std::vector<UINT> keys;
+};
+
+void PrintTo(const HeldKeysCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class KeysHeldOverTheEnd : public LongRun, public testing::WithParamInterface<HeldKeysCase> {};
+
+}  // namespace
+
+// Pressed while the run goes on, on a window of the test's own, so that
+// they do nothing there, and held until the closing notice shows, at the
+// front, where they repeat as held keys do: they do not answer it, and
+// pressed afresh they do.
+TEST_P(KeysHeldOverTheEnd, DoNotAnswerTheClosingNoticeUntilPressedAgain)
+{
+    const HeldKeysCase& c = GetParam();
+    ConverterSignal ready("held-keys");
+    std::string actions = ready.Action() + " --sleep=1000 --text=slow";
+    StartRun(actions);
+    ASSERT_TRUE(ready.WaitSet(kWaitMs)) << "the converter did not start";
+    HWND elsewhere = CreateWindowExA(0, "STATIC", "elsewhere", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50,
+                                     nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_TRUE(BringToFront(elsewhere));
+    ASSERT_TRUE(HoldKeysOnKeyboard(c.keys));
+
+    std::optional<Notice> done = WaitForNotice(program, kRunWaitMs);
+    bool held = done && BringToFront(done->box) && HoldKeysOnKeyboard(c.keys) &&
+                HoldKeysOnKeyboard(c.keys);
+    Sleep(kNoticeStandsMs);
+    bool stood = done && IsWindowVisible(done->box);
+    EXPECT_TRUE(ReleaseKeysOnKeyboard(c.keys));
+    DestroyWindow(elsewhere);
+    ASSERT_TRUE(done) << "no notice";
+    EXPECT_EQ(SeenOf(*done), DoneNotice());
+    EXPECT_TRUE(held) << "the keys could not be held at the notice";
+    ASSERT_TRUE(stood) << "the notice was answered by keys held from before";
+
+    ASSERT_TRUE(BringToFront(done->box) && HoldKeysOnKeyboard(c.keys) &&
+                ReleaseKeysOnKeyboard(c.keys));
+    EXPECT_TRUE(WaitUntilGone(done->box)) << "a fresh press did not answer it";
+    EXPECT_FALSE(WaitForExit(program, 0)) << "the program ended";
+    ExpectNothingMore(Report("", actions, "out.cdt", "", "slow"), 500);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeysHeldOverTheEnd,
+                         testing::Values(HeldKeysCase{"Enter", {VK_RETURN}},
+                                         HeldKeysCase{"AltF4", {VK_MENU, VK_F4}}),
+                         RowName());
 
 namespace {
 

@@ -405,7 +405,8 @@ protected:
 }  // namespace
 
 // The pane says so at start exactly when Go will not find the converter,
-// and names the program's own folder; a run's report never holds the line.
+// and names the program's own folder; the report of a run that could not
+// start it ends by saying so again.
 TEST_P(ConverterAtStart, PaneSaysWhetherGoWillFindIt)
 {
     const ConverterCase& c = GetParam();
@@ -429,7 +430,7 @@ TEST_P(ConverterAtStart, PaneSaysWhetherGoWillFindIt)
     ASSERT_TRUE(failure) << "no notice";
     EXPECT_EQ(SeenOf(*failure), (Seen{"Error", "Can't start console app", NoticeIcon::Warning, nullptr}));
     EXPECT_TRUE(DismissNotice(*failure));
-    EXPECT_TRUE(WaitForText(Item(IDC_LOG), report)) << Text(Item(IDC_LOG));
+    EXPECT_TRUE(WaitForText(Item(IDC_LOG), report + CantStartLine())) << Text(Item(IDC_LOG));
 }
 
 INSTANTIATE_TEST_SUITE_P(
