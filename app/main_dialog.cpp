@@ -297,12 +297,17 @@ BOOL OnSetCursor(HWND dialog, short hitTest)
     return TRUE;
 }
 
-// Logoff or shutdown during a run: the system ends the program once this
-// returns, so the stop's clean-up cannot wait for the run's own end.
+// Logoff or shutdown: the system ends the program once this is answered, so
+// a run's stop and clean-up are done first, and cannot wait for the run's
+// own end. Whatever else is up then, a question, a notice or a picker, the
+// program ends too, as the system would end it: nothing is asked or said.
 void OnEndSession(bool ending)
 {
-    if (ending && EndRunForSessionEnd())
-        QuitAfterRun();
+    if (!ending)
+        return;
+    EndRunForSessionEnd();
+    ReplyMessage(0);
+    ExitProcess(0);
 }
 
 }  // namespace

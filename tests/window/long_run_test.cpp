@@ -657,3 +657,95 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SessionEndCase{"MadeByTheRunIsDeleted", false, false},
                     SessionEndCase{"OlderOneRewrittenIsKept", true, true}),
     RowName());
+
+namespace {
+
+// What is going on when the session ends.
+enum class SessionState {
+    Idle,
+    ChildHoldsTheOutput,  // the converter has ended; a child of it still holds the
+                          // output, so the run goes on
+    StopQuestionUp,
+    ClosingNoticeUp,
+};
+
+struct SessionStateCase {
+    const char* name;
+    SessionState state;
+};
+
+void PrintTo(const SessionStateCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class SessionEndWhatever : public LongRun, public testing::WithParamInterface<SessionStateCase> {
+protected:
+    // Brings the state about; the processes of the run that must be gone
+    // with the program.
+    std::vector<HANDLE> Prepare(SessionState state)
+    {
+        std::vector<HANDLE> running;
+        ConverterSignal ready("session-end-whatever");
+        switch (state) {
+        case SessionState::Idle:
+            break;
+        case SessionState::ChildHoldsTheOutput: {
+            StartRun("--tape-now --spawn=20000 " + ready.Action() + " --sleep=300");
+            EXPECT_TRUE(ready.WaitSet(kWaitMs)) << "the converter did not start";
+            DWORD converterId = ChildProcessId(program.processId, "varkelto.exe");
+            HANDLE converter = OpenProcess(SYNCHRONIZE, FALSE, converterId);
+            HANDLE child = OpenProcess(SYNCHRONIZE, FALSE, ChildProcessId(converterId, "varkelto.exe"));
+            EXPECT_TRUE(converter && child) << "no converter, or no child of it";
+            EXPECT_EQ(WaitForSingleObject(converter, kWaitMs), WAIT_OBJECT_0)
+                << "the converter did not end";
+            CloseHandle(converter);
+            running.push_back(child);
+            break;
+        }
+        case SessionState::StopQuestionUp:
+            StartRun(ready.Action() + " --sleep=20000");
+            EXPECT_TRUE(ready.WaitSet(kWaitMs)) << "the converter did not start";
+            running.push_back(OpenConverter());
+            Click(Item(IDC_GO));
+            EXPECT_TRUE(Asked("Stop the conversion?"));
+            break;
+        case SessionState::ClosingNoticeUp:
+            StartRun("--text=quick");
+            EXPECT_TRUE(WaitForNotice(program, kRunWaitMs)) << "no notice";
+            break;
+        }
+        return running;
+    }
+};
+
+}  // namespace
+
+// Whatever is up, the program ends once the session's end has been
+// answered, with nothing said, and takes the run's processes with it.
+TEST_P(SessionEndWhatever, EndsTheProgramWithoutANotice)
+{
+    std::vector<HANDLE> running = Prepare(GetParam().state);
+
+    DWORD_PTR mayEnd = FALSE;
+    ASSERT_TRUE(SendMessageTimeoutA(dialog, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 1000, &mayEnd))
+        << "held up";
+    EXPECT_EQ(mayEnd, static_cast<DWORD_PTR>(TRUE));
+    DWORD_PTR answer = 0;
+    ASSERT_TRUE(SendMessageTimeoutA(dialog, WM_ENDSESSION, TRUE, 0, SMTO_NORMAL, kWaitMs, &answer))
+        << "no answer";
+    EXPECT_EQ(WaitForExit(program, kWaitMs), std::optional<DWORD>(0)) << "the program stays";
+    for (HANDLE process : running) {
+        EXPECT_EQ(WaitForSingleObject(process, kWaitMs), WAIT_OBJECT_0)
+            << "a process of the run runs on";
+        CloseHandle(process);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, SessionEndWhatever,
+    testing::Values(SessionStateCase{"Idle", SessionState::Idle},
+                    SessionStateCase{"ChildHoldsTheOutput", SessionState::ChildHoldsTheOutput},
+                    SessionStateCase{"StopQuestionUp", SessionState::StopQuestionUp},
+                    SessionStateCase{"ClosingNoticeUp", SessionState::ClosingNoticeUp}),
+    RowName());
