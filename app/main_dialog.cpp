@@ -3,6 +3,7 @@
 #include "conversion/app_state.h"
 #include "app/ansi_text.h"
 #include "app/converter_search.h"
+#include "app/field_names.h"
 #include "app/modal_guard.h"
 #include "app/notice_box.h"
 #include "app/open_from_shell.h"
@@ -235,7 +236,7 @@ BOOL OnCommandWhenIdle(HWND dialog, WORD id)
     }
     case IDC_BROWSE_DEST: {
         ModalUp up;
-        PickDestination(dialog);
+        PickDestination(dialog, appState);
         return TRUE;
     }
     default:
@@ -244,8 +245,13 @@ BOOL OnCommandWhenIdle(HWND dialog, WORD id)
     }
 }
 
-BOOL OnCommand(HWND dialog, WORD id)
+BOOL OnCommand(HWND dialog, WORD id, WORD code)
 {
+    // The fields' own notices: a changed Source may change the Destination.
+    if (code == EN_CHANGE && (id == IDC_SOURCE || id == IDC_DEST)) {
+        OnFieldEdited(dialog, appState, id);
+        return TRUE;
+    }
     switch (CurrentInputMode()) {
     case InputMode::Idle:
         return OnCommandWhenIdle(dialog, id);
@@ -319,7 +325,7 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
         OnInitDialog(window, reinterpret_cast<const StartArguments*>(lParam));
         return TRUE;
     case WM_COMMAND:
-        return OnCommand(window, LOWORD(wParam));
+        return OnCommand(window, LOWORD(wParam), HIWORD(wParam));
     case WM_CLOSE:
         OnClose(window);
         return TRUE;

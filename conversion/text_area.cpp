@@ -43,7 +43,12 @@ bool AppendText(char* area, std::size_t areaSize, const char* text)
     return AppendText(area, areaSize, text, static_cast<std::size_t>(-1));
 }
 
+bool AppendText(wchar_t* area, std::size_t areaSize, const wchar_t* text, std::size_t length)
+{
+    return Append(area, areaSize, text, length);
+}
+
 bool AppendText(wchar_t* area, std::size_t areaSize, const wchar_t* text)
 {
-    return Append(area, areaSize, text, static_cast<std::size_t>(-1));
+    return AppendText(area, areaSize, text, static_cast<std::size_t>(-1));
 }

@@ -14,6 +14,7 @@ constexpr std::size_t kCommandLineSize = 2000;
 bool AppendText(char* area, std::size_t areaSize, const char* text, std::size_t length);
 bool AppendText(char* area, std::size_t areaSize, const char* text);
 // The same for UTF-16 texts, such as the platform's folder names.
+bool AppendText(wchar_t* area, std::size_t areaSize, const wchar_t* text, std::size_t length);
 bool AppendText(wchar_t* area, std::size_t areaSize, const wchar_t* text);
 
 template <typename Char, std::size_t N>

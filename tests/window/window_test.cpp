@@ -298,7 +298,7 @@ TEST_F(MainWindow, CancellingEitherPickerChangesNothing)
     std::string source = ExistingFile("game.wav");
     std::string other = ExistingFile("other.wav");
     PickSource(source);
-    Fill(source, "typed.cdt");
+    ASSERT_TRUE(SetText(Item(IDC_DEST), "typed.cdt"));
 
     PickFile(IDC_BROWSE_SOURCE, "Open", other, false);
     PickFile(IDC_BROWSE_DEST, "Save As", other, false);
