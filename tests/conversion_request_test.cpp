@@ -382,7 +382,7 @@ struct WatchCase {
     const char* name;
     FileStamp seen;   // absent: the looks found nothing
     FileStamp after;
-    const char* notice;
+    Event notice;
     bool fileLeft;    // a file is at the name after the clean-up
 };
 
@@ -404,8 +404,6 @@ FileStamp Identified(unsigned long long index)
 // A file system that tells no file's identity.
 const FileStamp kNoIdentity = {FileLook::File, 5, 10, 0, 0};
 
-const char kIncomplete[] = "Conversion stopped; destination file incomplete";
-
 }  // namespace
 
 TEST_P(StoppedWhileWatched, DeletesOnlyTheFileFirstSeenThere)
@@ -424,22 +422,22 @@ TEST_P(StoppedWhileWatched, DeletesOnlyTheFileFirstSeenThere)
     ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
 
     EXPECT_EQ(Fake().after.look == FileLook::File, c.fileLeft);
-    EXPECT_EQ(Fake().events.back(), (Event{Event::FailureNotice, c.notice}));
+    EXPECT_EQ(Fake().events.back(), c.notice);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Stops, StoppedWhileWatched,
     testing::Values(
         // Written on after it was first seen: still the run's own file.
-        WatchCase{"SeenAndWrittenOn", Identified(42), {FileLook::File, 9, 30, 7, 42},
-                  "Conversion stopped", false},
-        WatchCase{"PutInPlaceOfTheRuns", Identified(42), Identified(43), kIncomplete, true},
-        WatchCase{"SeenAndGone", Identified(42), kAbsent, "Conversion stopped", false},
+        WatchCase{"SeenAndWrittenOn", Identified(42), {FileLook::File, 9, 30, 7, 42}, kStopped,
+                  false},
+        WatchCase{"PutInPlaceOfTheRuns", Identified(42), Identified(43), kStoppedIncomplete, true},
+        WatchCase{"SeenAndGone", Identified(42), kAbsent, kStopped, false},
         // Made after the last look: the one there at the end is the run's.
-        WatchCase{"FirstThereAtTheEnd", kAbsent, Identified(42), "Conversion stopped", false},
+        WatchCase{"FirstThereAtTheEnd", kAbsent, Identified(42), kStopped, false},
         // An identity of 0 tells nothing: the file is kept rather than guessed at.
-        WatchCase{"SeenWithoutIdentity", kNoIdentity, kNoIdentity, kIncomplete, true},
-        WatchCase{"WithoutIdentityAtTheEnd", kAbsent, kNoIdentity, kIncomplete, true}),
+        WatchCase{"SeenWithoutIdentity", kNoIdentity, kNoIdentity, kStoppedIncomplete, true},
+        WatchCase{"WithoutIdentityAtTheEnd", kAbsent, kNoIdentity, kStoppedIncomplete, true}),
     RowName());
 
 TEST_F(ConversionRequestTest, StoppedToQuitCleansUpWithoutANotice)
@@ -707,7 +705,7 @@ TEST_F(SessionEnd, KeepsAFilePutInPlaceOfTheRuns)
     EXPECT_TRUE(ended);
     EXPECT_EQ(Fake().after.index, 43u) << "deleted";
     EXPECT_EQ(NoticesShown(), std::vector<std::string>());
-    EXPECT_TRUE(EndsWith(LastLogText(), std::string("half\r\n ") + kIncomplete)) << LastLogText();
+    EXPECT_TRUE(EndsWith(LastLogText(), "half\r\n " + kStoppedIncomplete.text)) << LastLogText();
 }
 
 TEST_F(SessionEnd, KeepsADestinationThatWasThereBefore)
