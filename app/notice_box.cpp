@@ -25,13 +25,14 @@ bool heldBefore[256];
 HHOOK keyFilter = nullptr;
 
 // Every message the thread takes passes here first, whichever loop takes
-// it: the box's own runs inside MessageBox. A key held from before, and any
-// repeat, whose press the box never saw begin, becomes WM_NULL; so does the
-// release of a held key, after which its next press is a fresh one.
+// it: the box's own runs inside MessageBox. A key held from before becomes
+// WM_NULL, and so does any repeat, which a box needs none of and which may
+// be of a press that began before it; so does the release of a held key,
+// after which its next press is a fresh one.
 LRESULT CALLBACK IgnoreHeldKeys(int code, WPARAM removal, LPARAM lParam)
 {
-    auto& message = *reinterpret_cast<MSG*>(lParam);
     if (code == HC_ACTION) {
+        auto& message = *reinterpret_cast<MSG*>(lParam);
         BYTE key = static_cast<BYTE>(message.wParam);
         bool repeat = (message.lParam & (1L << 30)) != 0;
         switch (message.message) {
