@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/modal_guard.h"
+#include "app/notice_box.h"
 #include "app/resource.h"
 #include "app/run_controls.h"
 #include "conversion/console_text.h"
@@ -17,6 +17,7 @@ namespace {
 HWND requestWindow;
 bool converterRunning = false;
 bool quitAfterRun = false;
+bool converterNotStarted = false;
 
 // How far the pane has got: the bytes of the report before the output, and
 // how many bytes of the output it has taken; once the output's zero byte has
@@ -45,19 +46,6 @@ constexpr UINT kWatchIntervalMs = 100;
 void CALLBACK OnWatchTimer(HWND, UINT, UINT_PTR, DWORD)
 {
     WatchDestination();
-}
-
-// Keys and clicks still queued when a notice shows were meant for what was
-// under them before it: the notice must not take them as its answer.
-void DropQueuedInput()
-{
-    MSG message;
-    while (PeekMessageW(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
-    }
-    while (PeekMessageW(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
-    }
-    while (PeekMessageW(&message, nullptr, WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK, PM_REMOVE)) {
-    }
 }
 
 // The pane's units that `length` bytes of ANSI text, whole characters, take.
@@ -232,12 +220,13 @@ bool QuittingAfterRun()
 
 void ShowRequestNotice(const char* message, NoticeKind kind)
 {
-    ModalUp up;
-    DropQueuedInput();
+    // A notice that ends a run shows over a window back at rest, Go reading
+    // Go, so that it is read as the end it is.
+    LeaveRunLook(requestWindow);
     if (kind == NoticeKind::Failure)
-        MessageBoxA(requestWindow, message, kErrorCaption, MB_OK | MB_ICONWARNING);
+        ShowNoticeBox(requestWindow, message, kErrorCaption, MB_OK | MB_ICONWARNING);
     else
-        MessageBoxA(requestWindow, message, kInformationCaption, MB_OK | MB_ICONINFORMATION);
+        ShowNoticeBox(requestWindow, message, kInformationCaption, MB_OK | MB_ICONINFORMATION);
 }
 
 void ReplaceLogText(const char* text)
@@ -306,9 +295,21 @@ void ShowConverterRunning()
     converterRunning = true;
 }
 
+void NoteRunnerFailure(RunnerFailure failure)
+{
+    if (failure == RunnerFailure::NotStarted)
+        converterNotStarted = true;
+}
+
+bool ConverterNotStarted()
+{
+    return converterNotStarted;
+}
+
 ConsoleRun RunConverter(char* commandLine)
 {
     quitAfterRun = false;
+    converterNotStarted = false;
     HCURSOR previous = GetCursor();
     UINT_PTR watch = SetTimer(nullptr, 0, kWatchIntervalMs, OnWatchTimer);
     ConsoleRun run = RunConsoleApp(commandLine, "");

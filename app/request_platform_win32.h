@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "runner/runner_notice.h"
+
 // The dialog that owns the conversion request's notices and log pane.
 void SetRequestWindow(HWND dialog);
 HWND RequestWindow();
@@ -31,3 +33,8 @@ constexpr DWORD kLongestFinalName = 32768;
 // no identity. A name so resolved sees through links and short names, but
 // not that two hard links are one file.
 bool SameFinalName(HANDLE one, HANDLE other);
+
+// What the runner told the user went wrong in the run in progress; whether
+// the last run's converter could not be started at all.
+void NoteRunnerFailure(RunnerFailure failure);
+bool ConverterNotStarted();

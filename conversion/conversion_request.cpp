@@ -147,7 +147,9 @@ void ShowClosingNotice(const ConsoleRun& run, const FileStamp& before, const Fil
 
 // A stopped run is cleaned up and ends with its own notice, whatever its
 // exit code, and with none when the user stopped it to quit. The report
-// keeps what the notice says once the notice has gone.
+// keeps what the notice says once the notice has gone. A stop that left
+// nothing behind is what the user asked for, no failure; a tape image left
+// incomplete is one they must know of.
 void FinishStoppedRun(char (&report)[kReportSize], const RunInProgress& run,
                       const FileStamp& after)
 {
@@ -155,7 +157,7 @@ void FinishStoppedRun(char (&report)[kReportSize], const RunInProgress& run,
     AppendLine(report, kLineBreak, notice, "");
     FinishLogText(report);
     if (!QuittingAfterRun())
-        ShowRequestNotice(notice, NoticeKind::Failure);
+        ShowRequestNotice(notice, notice == kStopped ? NoticeKind::Completion : NoticeKind::Failure);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 enum class NoticeKind {
     Failure,     // caption "Error", warning icon
-    Completion,  // caption "Information", information icon
+    Completion,  // caption "Information", information icon: the run ended as asked
 };
 
 // A notice owned by the main dialog.

@@ -63,7 +63,12 @@ std::size_t ReplaceText(char* area, std::size_t areaSize, std::size_t used, std:
     return at + taken + kept;
 }
 
+bool AppendText(wchar_t* area, std::size_t areaSize, const wchar_t* text, std::size_t length)
+{
+    return Append(area, areaSize, text, length);
+}
+
 bool AppendText(wchar_t* area, std::size_t areaSize, const wchar_t* text)
 {
-    return Append(area, areaSize, text, static_cast<std::size_t>(-1));
+    return AppendText(area, areaSize, text, static_cast<std::size_t>(-1));
 }

@@ -20,6 +20,7 @@ bool AppendText(char* area, std::size_t areaSize, const char* text);
 std::size_t ReplaceText(char* area, std::size_t areaSize, std::size_t used, std::size_t at,
                         std::size_t replaced, const char* text, std::size_t length);
 // The same for UTF-16 texts, such as the platform's folder names.
+bool AppendText(wchar_t* area, std::size_t areaSize, const wchar_t* text, std::size_t length);
 bool AppendText(wchar_t* area, std::size_t areaSize, const wchar_t* text);
 
 template <typename Char, std::size_t N>
