@@ -338,7 +338,7 @@ TEST_F(LongRun, DoubleByteLeadByteLeftThenStopPutsTheStopLineOnItsOwn)
     ASSERT_TRUE(question);
     ASSERT_TRUE(AnswerNotice(*question, IDYES));
     std::string printed = doubleByte ? "half?" : "half\x82";
-    EXPECT_TRUE(SameText(ClosesWith(Failure("Conversion stopped")),
+    EXPECT_TRUE(SameText(ClosesWith(Information("Conversion stopped")),
                          Report("", actions, "out.cdt", "", printed) + "\r\n Conversion stopped"));
     std::wstring shown = UnicodeText(Item(IDC_LOG));
     std::wstring ending = (doubleByte ? L"half?" : L"half\x201A") + std::wstring(L"\r\n Conversion stopped");
