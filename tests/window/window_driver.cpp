@@ -744,9 +744,16 @@ bool SelectFolder(const Program& program, HWND folderPicker, const std::wstring&
     void* placed =
         VirtualAllocEx(program.process, nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
     SIZE_T written = 0;
-    return placed && WriteProcessMemory(program.process, placed, folder.c_str(), bytes, &written) &&
-           written == bytes &&
-           Send(folderPicker, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(placed));
+    if (!placed || !WriteProcessMemory(program.process, placed, folder.c_str(), bytes, &written) ||
+        written != bytes ||
+        !Send(folderPicker, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(placed)))
+        return false;
+    // The tree takes the selection a moment later; the picker then shows
+    // the folder's name.
+    HWND edit = nullptr;
+    EnumChildWindows(folderPicker, FindEdit, reinterpret_cast<LPARAM>(&edit));
+    std::wstring name = folder.substr(folder.find_last_of(L'\\') + 1);
+    return edit && WaitForUnicodeText(edit, name);
 }
 
 bool SetFileName(HWND fileDialog, const std::string& name)
