@@ -745,15 +745,18 @@ bool SelectFolder(const Program& program, HWND folderPicker, const std::wstring&
         VirtualAllocEx(program.process, nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
     SIZE_T written = 0;
     if (!placed || !WriteProcessMemory(program.process, placed, folder.c_str(), bytes, &written) ||
-        written != bytes ||
-        !Send(folderPicker, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(placed)))
+        written != bytes)
         return false;
-    // The tree takes the selection a moment later; the picker then shows
+    // The tree takes the selection a moment later, and a picker still
+    // filling its tree chooses its own: chosen again until the picker shows
     // the folder's name.
     HWND edit = nullptr;
     EnumChildWindows(folderPicker, FindEdit, reinterpret_cast<LPARAM>(&edit));
     std::wstring name = folder.substr(folder.find_last_of(L'\\') + 1);
-    return edit && WaitForUnicodeText(edit, name);
+    return edit && WaitUntil(kWaitMs, [&] {
+               return Send(folderPicker, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(placed)) &&
+                      WaitForUnicodeText(edit, name, 250);
+           });
 }
 
 bool SetFileName(HWND fileDialog, const std::string& name)
