@@ -101,7 +101,8 @@ void ShowNoRecordings(const std::vector<std::wstring>& folders)
     std::wstring notice = kNoRecordingsIn + folders.front();
     std::size_t others = folders.size() - 1;
     if (others > 0)
-        notice += kNorInOthers + std::to_wstring(others) + (others == 1 ? kOtherFolder : kOtherFolders);
+        notice += kNorInOthers + std::to_wstring(others) +
+                  (others == 1 ? kOtherFolder : kOtherFolders);
     ShowRequestNotice(notice.c_str(), NoticeKind::Failure);
 }
 
@@ -141,7 +142,8 @@ void TakeNames(HWND dialog, AppState& state, const std::vector<std::wstring>& na
         FileIdentity identity = IdentityOf(recording);
         candidates.push_back({std::move(recording), identity});
     }
-    std::vector<std::wstring> recordings = OrderedWithoutTwins(std::move(candidates), kExplorerOrder);
+    std::vector<std::wstring> recordings =
+        OrderedWithoutTwins(std::move(candidates), kExplorerOrder);
     if (recordings.size() == 1)
         TakeNamedSource(dialog, state, recordings.front().c_str());
     else

@@ -156,7 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"No recordings in {}", "typed.wav", "typed.cdt", ""}},
         DropCase{"FoldersWithoutRecordings", {L"{}\\e1", L"{}\\e2", L"{}\\e3"},
                  {L"{}\\e1\\notes.txt", L"{}\\e2\\deeper\\x.wav", L"{}\\e3\\x.cdt"},
-                 {"No recordings in {}\\e1\r\nnor in 2 other folders", "typed.wav", "typed.cdt", ""}},
+                 {"No recordings in {}\\e1\r\nnor in 2 other folders", "typed.wav", "typed.cdt",
+                  ""}},
         // Would reach the converter as "Lodz.wav".
         DropCase{"NameOutsideTheCodePage", {L"{}\\\x0141\x00F3\x0064\x017A.wav"},
                  {L"{}\\\x0141\x00F3\x0064\x017A.wav"},

@@ -753,8 +753,9 @@ bool SelectFolder(const Program& program, HWND folderPicker, const std::wstring&
     HWND edit = nullptr;
     EnumChildWindows(folderPicker, FindEdit, reinterpret_cast<LPARAM>(&edit));
     std::wstring name = folder.substr(folder.find_last_of(L'\\') + 1);
+    LPARAM path = reinterpret_cast<LPARAM>(placed);
     return edit && WaitUntil(kWaitMs, [&] {
-               return Send(folderPicker, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(placed)) &&
+               return Send(folderPicker, BFFM_SETSELECTIONW, TRUE, path) &&
                       WaitForUnicodeText(edit, name, 250);
            });
 }
