@@ -322,6 +322,9 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"SourceWithoutExtension", L"\"{}\\take1\"",
                         {kNoNotice, "{}\\take1", nullptr, nullptr}},
         CommandLineCase{"FolderWithoutRecordings", L"\"{}\"", {"No recordings in {}", "", "", ""}},
+        // "." and ".." in a folder's name are resolved in the notice.
+        CommandLineCase{"RelativeFolderWithoutRecordings", L"\"{}\\.\\sub\\..\"",
+                        {"No recordings in {}", "", "", ""}},
         // Two names whose second is no recording nor folder stay SOURCE
         // DESTINATION, and no converter takes a folder.
         CommandLineCase{"FolderAndDestination", L"\"{}\" \"{}\\tape.cdt\"",
