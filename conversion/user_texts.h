@@ -71,7 +71,8 @@ constexpr wchar_t kQueueRecordings[] = L" recordings";
 constexpr wchar_t kImagesBeside[] = L"Tape images beside each recording";
 constexpr wchar_t kImagesInto[] = L"Tape images into ";
 constexpr wchar_t kQueueArrow[] = L" -> ";
-// The title of the folder picker the Destination's "..." opens then.
+// What the folder picker the Destination's "..." opens then says above
+// its tree.
 constexpr wchar_t kImageFolderTitle[] = L"Folder for the tape images";
 
 // The line behind the log pane's head at start when no varkelto.exe is
