@@ -6,9 +6,9 @@
 #include "app/modal_guard.h"
 #include "app/resource.h"
 #include "app/run_controls.h"
+#include "conversion/console_text.h"
 #include "conversion/conversion_request.h"
 #include "conversion/request_platform.h"
-#include "conversion/text_area.h"
 #include "conversion/user_texts.h"
 #include "conversion/whole_characters.h"
 #include "runner/console_runner.h"
@@ -19,15 +19,22 @@ HWND requestWindow;
 bool converterRunning = false;
 bool quitAfterRun = false;
 
-// How far the pane has got: the bytes of the report it holds, and how many
-// of them are the converter's output; once the output's zero byte has come,
-// nothing after it is shown, as the report ends there too.
+// How far the pane has got: the bytes of the report before the output, and
+// how many bytes of the output it has taken; once the output's zero byte has
+// come, nothing after it is shown, as the report ends there too.
 std::size_t paneReportBytes = 0;
 std::size_t paneOutputBytes = 0;
 bool paneOutputEnded = false;
 
-// A piece of output for the pane, which wants it zero-terminated.
-char piece[kCaptureLimit + 1];
+// The output as the pane shows it, each line in its last state, and what of
+// it the pane has been given. Only the last line can still change: the pane
+// is rewritten from where it starts at most, so its place in the pane is
+// kept in the pane's own units, UTF-16 characters.
+char paneOutput[kCaptureLimit + 1];
+ConsoleText paneText(paneOutput, sizeof paneOutput, false);
+std::size_t paneSeenBytes = 0;
+std::size_t paneLineBytes = 0;
+int paneLineUnits = 0;
 
 // While the converter runs, the destination is looked at this often, so
 // that the file that first appears there is known for the run's own before
@@ -54,9 +61,18 @@ void DropQueuedInput()
     }
 }
 
-// Adds `text` behind the pane's text. The pane follows the end unless the
-// user has scrolled up to read; their selection stays as it was.
-void AppendToPane(const char* text)
+// The pane's units that `length` bytes of ANSI text, whole characters, take.
+int PaneUnits(const char* text, std::size_t length)
+{
+    if (length == 0)
+        return 0;
+    return MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(length), nullptr, 0);
+}
+
+// Puts `text` in place of the pane's text from `at` on. The pane follows the
+// end unless the user has scrolled up to read; their selection stays as it
+// was.
+void ReplacePaneFrom(int at, const char* text)
 {
     HWND pane = GetDlgItem(requestWindow, IDC_LOG);
     SCROLLINFO bar = {};
@@ -70,8 +86,7 @@ void AppendToPane(const char* text)
     SendMessageA(pane, EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart),
                  reinterpret_cast<LPARAM>(&selectionEnd));
 
-    int end = GetWindowTextLengthW(pane);
-    SendMessageA(pane, EM_SETSEL, end, end);
+    SendMessageA(pane, EM_SETSEL, at, GetWindowTextLengthW(pane));
     SendMessageA(pane, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text));
 
     // Under Wine setting the selection scrolls it into view: the scrolling
@@ -154,6 +169,41 @@ FileLook LookAfterFailure(DWORD error)
                                                                           : FileLook::Other;
 }
 
+// Gives the pane what changed in the output's text since it last looked.
+void ShowPaneChanges()
+{
+    std::size_t changed = paneText.ChangedFrom();
+    if (changed == paneText.Length())
+        return;
+    // Output that only adds goes behind the pane's end, which is the
+    // output's end while the converter runs: the pane is read-only then.
+    HWND pane = GetDlgItem(requestWindow, IDC_LOG);
+    int at = changed == paneSeenBytes
+                 ? GetWindowTextLengthW(pane)
+                 : paneLineUnits + PaneUnits(paneOutput + paneLineBytes, changed - paneLineBytes);
+    ReplacePaneFrom(at, paneOutput + changed);
+    std::size_t lineStart = paneText.LineStart();
+    if (lineStart != paneLineBytes) {
+        paneLineUnits = at + PaneUnits(paneOutput + changed, lineStart - changed);
+        paneLineBytes = lineStart;
+    }
+    paneText.MarkSeen();
+    paneSeenBytes = paneText.Length();
+}
+
+// The pane holds a report of `reportBytes` and no output yet.
+void StartPaneOutput(std::size_t reportBytes)
+{
+    paneReportBytes = reportBytes;
+    paneOutputBytes = 0;
+    paneOutputEnded = false;
+    paneOutput[0] = '\0';
+    paneText = ConsoleText(paneOutput, sizeof paneOutput, AnsiIsUtf8());
+    paneSeenBytes = 0;
+    paneLineBytes = 0;
+    paneLineUnits = GetWindowTextLengthW(GetDlgItem(requestWindow, IDC_LOG));
+}
+
 }  // namespace
 
 void SetRequestWindow(HWND dialog)
@@ -207,9 +257,7 @@ void ReplaceLogText(const char* text)
     SetWindowTextA(pane, text);
     SetWindowPos(pane, nullptr, 0, 0, 0, 0, inPlace | SWP_SHOWWINDOW);
     RedrawWindow(pane, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
-    paneReportBytes = std::strlen(text);
-    paneOutputBytes = 0;
-    paneOutputEnded = false;
+    StartPaneOutput(std::strlen(text));
 }
 
 void ShowLiveOutput(const char* captured, std::size_t filled)
@@ -221,24 +269,33 @@ void ShowLiveOutput(const char* captured, std::size_t filled)
     if (const void* zero = std::memchr(from, '\0', length)) {
         length = static_cast<const char*>(zero) - from;
         paneOutputEnded = true;
-    } else {
-        length = WholeCharacters(from, length, GetACP() == CP_UTF8);
     }
-    if (length == 0)
-        return;
-    piece[0] = '\0';
-    AppendText(piece, sizeof piece, from, length);
-    AppendToPane(piece);
+    paneText.Take(from, length);
+    if (paneOutputEnded)
+        paneText.End();
     paneOutputBytes += length;
-    paneReportBytes += length;
+    ShowPaneChanges();
 }
 
 void FinishLogText(const char* text)
 {
-    // What the pane holds is the start of `text`: the rest goes behind it.
-    if (text[paneReportBytes] != '\0')
-        AppendToPane(text + paneReportBytes);
-    paneReportBytes = std::strlen(text);
+    // The pane holds the report's start, then the output as it came, which
+    // may differ from the output's end only in its last line: it is
+    // rewritten from the first character that differs.
+    const char* output = text + paneReportBytes;
+    bool utf8 = AnsiIsUtf8();
+    std::size_t same = paneLineBytes;
+    while (same < paneSeenBytes && output[same] != '\0') {
+        std::size_t next = same + CharacterLength(paneOutput + same, paneSeenBytes - same, utf8);
+        if (next == same || std::memcmp(output + same, paneOutput + same, next - same) != 0)
+            break;
+        same = next;
+    }
+    if (same < paneSeenBytes || output[same] != '\0') {
+        int at = paneLineUnits + PaneUnits(paneOutput + paneLineBytes, same - paneLineBytes);
+        ReplacePaneFrom(at, output + same);
+    }
+    StartPaneOutput(std::strlen(text));
 }
 
 void ShowConverterRunning()
@@ -313,6 +370,11 @@ bool SameExistingFile(const char* source, const char* destination)
 bool IsLeadByte(char value)
 {
     return IsDBCSLeadByteEx(CP_ACP, static_cast<BYTE>(value));
+}
+
+bool AnsiIsUtf8()
+{
+    return GetACP() == CP_UTF8;
 }
 
 // Opened through links, judged and deleted by one handle, so that the file

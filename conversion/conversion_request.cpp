@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "conversion/command_line.h"
+#include "conversion/console_text.h"
 #include "conversion/loader_table.h"
 #include "conversion/report.h"
 #include "conversion/request_platform.h"
@@ -110,6 +111,15 @@ const char* CleanUpAfterStop(const RunInProgress& run, const FileStamp& after)
     return kStopped;
 }
 
+// The output as the pane showed it while it came, each line in its last
+// state; a zero byte ends it.
+void AppendOutput(char (&report)[kReportSize], const char* output)
+{
+    ConsoleText shown(report, sizeof report, AnsiIsUtf8());
+    shown.Take(output, std::strlen(output));
+    shown.End();
+}
+
 template <std::size_t N>
 void AppendLine(char (&report)[N], const char* label, const char* value, const char* lineEnd)
 {
@@ -213,7 +223,7 @@ FieldToFix ConversionRequest(AppState& state, const PathField& sourceField,
         return FieldToFix::None;
     }
     FileStamp after = StampFile(destination);
-    AppendText(report, run.output);
+    AppendOutput(report, run.output);
     ReleaseConverterOutput(run.output);
     if (run.stopped) {
         FinishStoppedRun(report, ended, after);

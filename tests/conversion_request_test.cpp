@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "conversion/report.h"
@@ -336,6 +337,62 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"UnreadableBeforeIsKept", kUnreadable, File(5, 10),
                  "Conversion stopped; destination file incomplete", false},
         StopCase{"UnreadableThroughout", kUnreadable, kUnreadable, "Conversion stopped", false}),
+    RowName());
+
+namespace {
+
+enum class CodePage { Western, Japanese, Utf8 };
+
+struct ShownOutputCase {
+    const char* name;
+    CodePage page;
+    std::string output;
+    bool stopped;
+    std::string ending;  // of the report, from the paragraph break after the command
+};
+
+void PrintTo(const ShownOutputCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class ReportedOutput : public testing::TestWithParam<ShownOutputCase> {
+protected:
+    void SetUp() override { ResetFake(); }
+};
+
+}  // namespace
+
+// What a character cut short at the end would glue to the stop line's CR
+// (a lead byte takes any byte as its second) is shown as '?' before it.
+TEST_P(ReportedOutput, HoldsEachLineInItsLastStateAndTheStopLineOnALineOfItsOwn)
+{
+    const ShownOutputCase& c = GetParam();
+    Fake().doubleByte = c.page == CodePage::Japanese;
+    Fake().utf8 = c.page == CodePage::Utf8;
+    Fake().converterOutput = c.output;
+    Fake().stopped = c.stopped;
+    Fake().after = c.stopped ? kAbsent : File(1, 10);
+    AppState state;
+
+    ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
+
+    EXPECT_TRUE(EndsWith(LastLogText(), "\"\r\n \r\n " + c.ending)) << LastLogText();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, ReportedOutput,
+    testing::Values(
+        ShownOutputCase{"ProgressLine", CodePage::Western, "10%\r20%\r\ndone\r\n", false,
+                        "20%\r\ndone\r\n"},
+        ShownOutputCase{"StoppedAfterALoneLeadByte", CodePage::Japanese, "half\x82", true,
+                        "half?\r\n Conversion stopped"},
+        ShownOutputCase{"StoppedAfterAnUnfinishedCharacter", CodePage::Utf8, "half\xE2\x82", true,
+                        "half?\r\n Conversion stopped"},
+        ShownOutputCase{"StoppedAfterAReturn", CodePage::Western, "half\r", true,
+                        "half\r\n Conversion stopped"},
+        ShownOutputCase{"StoppedDuringARewrite", CodePage::Western, "half done\rmore", true,
+                        "more done\r\n Conversion stopped"}),
     RowName());
 
 // Ending it may give the converter any code, one of a crash too.

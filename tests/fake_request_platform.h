@@ -40,6 +40,7 @@ struct FakeRequestPlatform {
     bool converterRunning = true;   // StopConverter finds the converter running
     bool sameFile = false;          // what SameExistingFile says of any two names
     bool doubleByte = false;        // IsLeadByte as in code page 932, else as in 1252
+    bool utf8 = false;              // AnsiIsUtf8
 };
 
 // The one fake the request's seam talks to; reset it for every test.

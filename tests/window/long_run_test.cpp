@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "child_processes.h"
 #include "conversion/report.h"
@@ -82,6 +84,40 @@ bool RepaintsWhenUncovered(HWND window, DWORD timeoutMs)
     bool repainted = WaitUntil(timeoutMs, [&] { return ScreenPixel(middle) != kCoverColour; });
     EXPECT_TRUE(covered) << "the cover did not show";
     return covered && repainted;
+}
+
+// Whether the row of the screen where `pane` shows its character `index`
+// holds anything drawn: pixels of more than one colour across the pane.
+bool RowDrawn(HWND pane, std::size_t index)
+{
+    DWORD_PTR place = 0;
+    if (!SendMessageTimeoutA(pane, EM_POSFROMCHAR, index, 0, SMTO_NORMAL, kWaitMs, &place))
+        return false;
+    RECT client;
+    GetClientRect(pane, &client);
+    POINT origin = {0, static_cast<short>(HIWORD(place))};
+    // The upper part of a text row, where every letter has pixels.
+    const int width = client.right;
+    const int height = 8;
+    if (origin.y < 0 || origin.y + height > client.bottom)
+        return false;
+    ClientToScreen(pane, &origin);
+
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP grab = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old = SelectObject(memory, grab);
+    BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
+    SelectObject(memory, old);
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof info.bmiHeader, width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    std::vector<DWORD> pixels(static_cast<std::size_t>(width) * height);
+    int rows = GetDIBits(memory, grab, 0, height, pixels.data(), &info, DIB_RGB_COLORS);
+    DeleteObject(grab);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return rows == height &&
+           std::any_of(pixels.begin(), pixels.end(), [&](DWORD pixel) { return pixel != pixels[0]; });
 }
 
 int FirstVisibleLine(HWND pane)
@@ -227,6 +263,101 @@ INSTANTIATE_TEST_SUITE_P(
         WholeCase{"DoubleByteCharacterSplitBetweenPieces", "--hex=82 --sleep=300 --hex=A0 --text=end",
                   "\x82\xA0" "end"}),
     RowName());
+
+namespace {
+
+struct ProgressCase {
+    const char* name;
+    std::string before;  // what the converter prints first, whole lines
+    std::string writes;  // how it writes the progress line
+    std::size_t states;
+    std::size_t width;
+};
+
+void PrintTo(const ProgressCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class ProgressInThePane : public LongRun, public testing::WithParamInterface<ProgressCase> {};
+
+}  // namespace
+
+// A converter that reports its progress by rewriting one line with lone
+// carriage returns: the pane shows the line's last state while the
+// converter runs on, and the report ends with the line partly overwritten
+// by a shorter one, the rest of it staying, as a console shows it.
+TEST_P(ProgressInThePane, ShowsTheLineAsAConsoleDoes)
+{
+    const ProgressCase& c = GetParam();
+    ConverterSignal shown("progress");
+    std::string actions = (c.before.empty() ? "" : "--text=" + c.before + " ") + c.writes +
+                          " --progress=" + std::to_string(c.states) + "," +
+                          std::to_string(c.width) + " " + shown.Action() +
+                          " --sleep=2500 --text=\rend\r\n --text=last";
+    StartRun(actions);
+    ASSERT_TRUE(shown.WaitSet(kRunWaitMs)) << "the converter did not get so far";
+    std::string last = ProgressState(c.states - 1, c.width);
+    EXPECT_TRUE(WaitForText(Item(IDC_LOG), Report("", actions, "out.cdt", "", c.before + last), 2000))
+        << Text(Item(IDC_LOG)).substr(0, 2000);
+    std::size_t lineStart = Report("", actions, "out.cdt", "", c.before).size();
+    // Painted once the dialog gets to it.
+    EXPECT_TRUE(WaitUntil(2000, [&] { return RowDrawn(Item(IDC_LOG), lineStart); }))
+        << "the line shows blank";
+
+    std::string printed = c.before + "end" + last.substr(3) + "\r\nlast";
+    EXPECT_TRUE(SameText(Done(), Report("", actions, "out.cdt", "", printed)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ProgressInThePane,
+    testing::Values(
+        ProgressCase{"Short", "", "--write-size=5 --pace=800", 40, 16},
+        ProgressCase{"SevenHundredCharacters", "", "--write-size=333 --pace=800", 12, 700},
+        ProgressCase{"FiveThousandCharacters", "", "--write-size=2000 --pace=800", 8, 5000},
+        ProgressCase{"AfterLines", "first\r\nsecond\r\n", "--write-size=7 --pace=800", 20, 30},
+        ProgressCase{"OneByteAWrite", "", "--write-size=1 --pace=800", 12, 10}),
+    RowName());
+
+// Code page 932: a lead byte that the converter never finished, then Stop.
+// The stop line starts a line of its own, which it would not if the pane
+// took its carriage return as the lead byte's second byte.
+TEST_F(LongRun, DoubleByteLeadByteLeftThenStopPutsTheStopLineOnItsOwn)
+{
+    bool doubleByte = GetACP() == 932;
+    ConverterSignal ready("lead-byte-stop");
+    std::string actions = "--text=half --hex=82 " + ready.Action() + " --sleep=20000";
+    StartRun(actions);
+    ASSERT_TRUE(ready.WaitSet(kWaitMs)) << "the converter did not start";
+    // A lead byte waits for its second byte.
+    std::string soFar = Report("", actions, "out.cdt", "", doubleByte ? "half" : "half\x82");
+    ASSERT_TRUE(WaitForText(Item(IDC_LOG), soFar)) << "the output so far did not show";
+
+    Click(Item(IDC_GO));
+    std::optional<Notice> question = Asked("Stop the conversion?");
+    ASSERT_TRUE(question);
+    ASSERT_TRUE(AnswerNotice(*question, IDYES));
+    std::string printed = doubleByte ? "half?" : "half\x82";
+    EXPECT_TRUE(SameText(ClosesWith(Failure("Conversion stopped")),
+                         Report("", actions, "out.cdt", "", printed) + "\r\n Conversion stopped"));
+    std::wstring shown = UnicodeText(Item(IDC_LOG));
+    std::wstring ending = (doubleByte ? L"half?" : L"half\x201A") + std::wstring(L"\r\n Conversion stopped");
+    EXPECT_EQ(shown.substr(shown.size() - std::min(shown.size(), ending.size())), ending);
+}
+
+// The pane takes the converter's output past its text limit; after the run
+// the user may still type into it.
+TEST_F(LongRun, PaneTakesTypingAfterALongReport)
+{
+    StartRun("--print=100000");
+    std::string report = Done();
+    ASSERT_TRUE(SameText(report, Report("", "--print=100000", "out.cdt", "", FixturePattern(100000))));
+    HWND pane = Item(IDC_LOG);
+    ASSERT_TRUE(FocusControl(dialog, pane));
+    PlaceCaret(pane, report.size());
+    TypeChar(pane, 'x');
+    EXPECT_TRUE(WaitForText(pane, report + "x")) << "nothing typed was taken";
+}
 
 TEST_F(LongRun, FirstLineShowsBeforeTheConverterEnds)
 {
