@@ -2,6 +2,7 @@
 
 #include "app/ansi_text.h"
 #include "app/derive_names.h"
+#include "app/queue_view.h"
 #include "app/resource.h"
 #include "app/start_arguments.h"
 
@@ -97,6 +98,8 @@ void OnFieldEdited(HWND dialog, AppState& state, int id)
     if (settingField)
         return;
     if (id == IDC_SOURCE) {
+        // A name typed over a queue's line is a single source again.
+        LeaveQueue(dialog, state);
         state.sourceTyped = true;
         if (state.destinationChosen)
             state.tempFilePath[0] = '\0';

@@ -8,6 +8,7 @@
 #include "app/notice_box.h"
 #include "app/open_from_shell.h"
 #include "app/pickers.h"
+#include "app/queue_view.h"
 #include "app/request_platform_win32.h"
 #include "app/resource.h"
 #include "app/run_controls.h"
@@ -236,7 +237,10 @@ BOOL OnCommandWhenIdle(HWND dialog, WORD id)
     }
     case IDC_BROWSE_DEST: {
         ModalUp up;
-        PickDestination(dialog, appState);
+        if (appState.queue.recordings.empty())
+            PickDestination(dialog, appState);
+        else
+            PickImageFolder(dialog, appState);
         return TRUE;
     }
     default:

@@ -93,3 +93,11 @@ int ShowNoticeBox(HWND owner, const char* text, const char* caption, UINT type)
     HeldKeysIgnored held;
     return MessageBoxA(owner, text, caption, type);
 }
+
+int ShowNoticeBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type)
+{
+    ModalUp up;
+    DropQueuedInput();
+    HeldKeysIgnored held;
+    return MessageBoxW(owner, text, caption, type);
+}

@@ -1,6 +1,7 @@
 #include "app/request_platform_win32.h"
 
 #include <cstring>
+#include <string>
 
 #include "app/notice_box.h"
 #include "app/resource.h"
@@ -395,4 +396,15 @@ bool RemoveStampedFile(const char* path, const FileStamp& stamp)
 bool StopConverter()
 {
     return StopConsoleApp();
+}
+
+void ShowRequestNotice(const wchar_t* message, NoticeKind kind)
+{
+    bool failure = kind == NoticeKind::Failure;
+    const char* caption = failure ? kErrorCaption : kInformationCaption;
+    // The captions are ASCII.
+    std::wstring wideCaption(caption, caption + lstrlenA(caption));
+    LeaveRunLook(requestWindow);
+    ShowNoticeBox(requestWindow, message, wideCaption.c_str(),
+                  MB_OK | (failure ? MB_ICONWARNING : MB_ICONINFORMATION));
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "runner/runner_notice.h"
+#include "conversion/request_platform.h"
 
 // The dialog that owns the conversion request's notices and log pane.
 void SetRequestWindow(HWND dialog);
@@ -38,3 +39,7 @@ bool SameFinalName(HANDLE one, HANDLE other);
 // the last run's converter could not be started at all.
 void NoteRunnerFailure(RunnerFailure failure);
 bool ConverterNotStarted();
+
+// A notice as ShowRequestNotice shows it, for a text that names the user's
+// files: in UTF-16, so that a name the ANSI code page lacks shows as it is.
+void ShowRequestNotice(const wchar_t* message, NoticeKind kind);

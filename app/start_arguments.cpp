@@ -1,5 +1,7 @@
 #include "app/start_arguments.h"
 
+#include "app/queue_intake.h"
+
 namespace {
 
 // The shell quotes a name with blanks, so a folder such as C:\dir\ arrives
@@ -17,24 +19,24 @@ void MendTrailingQuote(wchar_t* argument)
 
 }  // namespace
 
-StartArguments ReadStartArguments(int count, wchar_t* const* arguments)
+StartArguments ReadStartArguments(int count, wchar_t* const* arguments,
+                                  bool (*isFolder)(const wchar_t* name))
 {
-    StartArguments named;
-    const wchar_t* names[2] = {};
-    int namedCount = 0;
+    std::vector<const wchar_t*> names;
     for (int i = 1; i < count; ++i) {
         // An empty argument ("") names nothing.
         if (arguments[i][0] == L'\0')
             continue;
-        if (namedCount == 2) {
-            named.tooMany = true;
-            return named;
-        }
         MendTrailingQuote(arguments[i]);
-        names[namedCount++] = arguments[i];
+        names.push_back(arguments[i]);
     }
-    named.source = names[0];
-    named.destination = names[1];
+    StartArguments named;
+    if (names.size() == 2 && !IsRecordingName(names[1]) && !isFolder(names[1])) {
+        named.source = names[0];
+        named.destination = names[1];
+        return named;
+    }
+    named.names = names;
     return named;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "conversion/recording_queue.h"
 #include "conversion/text_area.h"
 
 // The only values kept from one message to the next; never saved.
@@ -10,4 +11,5 @@ struct AppState {
     bool sourceTyped = false;        // the Source field holds what the user typed there
     bool destinationChosen = false;  // the Destination holds the user's own name, typed or
                                      // picked: no longer derived from the source, nor empty
+    RecordingQueue queue;            // two or more recordings loaded at once
 };

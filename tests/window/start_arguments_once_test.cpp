@@ -21,6 +21,7 @@ struct OnceCase {
     const char* name;
     const wchar_t* arguments;
     const char* notice;  // what taking them shows, or nullptr
+    const char* source;  // otherwise what the Source field then shows
 };
 
 void PrintTo(const OnceCase& row, std::ostream* out)
@@ -58,7 +59,7 @@ TEST_P(StartArgumentsOnce, TakenAgainTheyChangeNothing)
         EXPECT_EQ(shown->text, c.notice);
         ASSERT_TRUE(DismissNotice(*shown));
     } else {
-        ASSERT_TRUE(WaitForText(Item(IDC_SOURCE), "game.wav")) << Text(Item(IDC_SOURCE));
+        ASSERT_TRUE(WaitForText(Item(IDC_SOURCE), c.source)) << Text(Item(IDC_SOURCE));
     }
     Fill("typed.wav", "typed.cdt");
 
@@ -71,6 +72,8 @@ TEST_P(StartArgumentsOnce, TakenAgainTheyChangeNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, StartArgumentsOnce,
-    testing::Values(OnceCase{"Source", L"game.wav", nullptr},
-                    OnceCase{"TooMany", L"a.wav b.cdt c", "Usage: varkeltogui.exe [SOURCE [DESTINATION]]"}),
+    testing::Values(OnceCase{"Source", L"game.wav", nullptr, "game.wav"},
+                    OnceCase{"Queue", L"a.wav b.cdt c", nullptr, "Queue of 3 recordings"},
+                    OnceCase{"FolderAndDestination", L". out.cdt", "Source is a folder, not a file",
+                             nullptr}),
     RowName());
