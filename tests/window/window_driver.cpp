@@ -676,6 +676,15 @@ std::optional<SIZE> RequestWindowSize(HWND window, int width, int height)
     return SIZE{frame.right - frame.left, frame.bottom - frame.top};
 }
 
+std::vector<std::uint32_t> ScreenPixels(const RECT& area)
+{
+    HDC screen = GetDC(nullptr);
+    std::vector<std::uint32_t> pixels =
+        Pixels(screen, area.left, area.top, area.right - area.left, area.bottom - area.top);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
 bool SystemCommand(HWND window, WPARAM command)
 {
     return Send(window, WM_SYSCOMMAND, command, 0);

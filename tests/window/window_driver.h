@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -136,6 +137,10 @@ std::optional<SIZE> RequestWindowSize(HWND window, int width, int height);
 // A command of the window's menu (SC_MAXIMIZE, SC_RESTORE), as its boxes in
 // the title bar give them; true once the window has handled it.
 bool SystemCommand(HWND window, WPARAM command);
+
+// What the screen shows in `area` (screen coordinates), as 0x00RRGGBB
+// pixels, top row first: what the user sees, whoever drew it.
+std::vector<std::uint32_t> ScreenPixels(const RECT& area);
 
 // A message box of the program; the icon is told apart by its pixels, since
 // another process's icon handle cannot be read.

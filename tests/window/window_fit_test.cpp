@@ -14,70 +14,9 @@
 
 #include "exe_folder.h"
 #include "window/main_window_fixture.h"
+#include "window/window_places.h"
 
 namespace {
-
-// Which edges of a control move with the client area's right and bottom
-// edges; the labels, which have no id, stay where they are.
-struct Follows {
-    int id;
-    bool left;
-    bool right;
-    bool bottom;
-};
-
-constexpr Follows kFollowing[] = {
-    {IDC_GO, true, true, false},
-    {IDC_QUIT, true, true, false},
-    {IDC_SOURCE, false, true, false},
-    {IDC_DEST, false, true, false},
-    {IDC_BROWSE_SOURCE, true, true, false},
-    {IDC_BROWSE_DEST, true, true, false},
-    {IDC_TYPE, false, true, false},
-    {IDC_LOG, false, true, true},
-};
-
-// A control's rectangle in the dialog's client area; the Type list also
-// with the size of its opened list.
-struct Place {
-    int id;
-    bool openedList;
-    RECT box;
-};
-
-std::vector<Place> Places(HWND dialog)
-{
-    std::vector<Place> places;
-    for (HWND child : Children(dialog)) {
-        Place place = {GetDlgCtrlID(child), false, {}};
-        GetWindowRect(child, &place.box);
-        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&place.box), 2);
-        places.push_back(place);
-        if (place.id != IDC_TYPE)
-            continue;
-        // Only its size: it opens where the system finds room.
-        RECT list = OpenedListArea(child).value_or(RECT{});
-        place.openedList = true;
-        place.box = {0, 0, list.right - list.left, list.bottom - list.top};
-        places.push_back(place);
-    }
-    return places;
-}
-
-// The designed places in a client area `wider` and `taller` than designed.
-std::vector<Place> Grown(std::vector<Place> places, int wider, int taller)
-{
-    for (Place& place : places) {
-        for (const Follows& follows : kFollowing) {
-            if (follows.id != place.id)
-                continue;
-            place.box.left += follows.left ? wider : 0;
-            place.box.right += follows.right ? wider : 0;
-            place.box.bottom += follows.bottom ? taller : 0;
-        }
-    }
-    return places;
-}
 
 // The controls' own places: a Type list with no rows, as the template
 // alone makes it, opens to the whole height the template gives it.
@@ -87,51 +26,6 @@ std::vector<Place> ClosedOnly(std::vector<Place> places)
                                 [](const Place& place) { return place.openedList; }),
                  places.end());
     return places;
-}
-
-// Places as lines that a failure prints whole.
-std::vector<std::string> Shown(const std::vector<Place>& places)
-{
-    std::vector<std::string> lines;
-    for (const Place& place : places) {
-        const RECT& box = place.box;
-        lines.push_back(std::to_string(place.id) + (place.openedList ? " opened" : "") + " at (" +
-                        std::to_string(box.left) + "," + std::to_string(box.top) + ")-(" +
-                        std::to_string(box.right) + "," + std::to_string(box.bottom) + ")");
-    }
-    return lines;
-}
-
-SIZE FrameSize(HWND window)
-{
-    RECT frame;
-    GetWindowRect(window, &frame);
-    return {frame.right - frame.left, frame.bottom - frame.top};
-}
-
-SIZE ClientAreaSize(HWND window)
-{
-    RECT client;
-    GetClientRect(window, &client);
-    return {client.right, client.bottom};
-}
-
-// The window manager may still move the frame a little after the window has
-// taken its size, and the Type list opens where the frame was: polls until
-// the places are those `expected` gives for the client area's size.
-template <typename Expected>
-testing::AssertionResult SettlesAs(HWND dialog, Expected expected)
-{
-    std::vector<std::string> shown;
-    std::vector<std::string> wanted;
-    if (WaitUntil(kWaitMs, [&] {
-            wanted = expected(ClientAreaSize(dialog));
-            shown = Shown(Places(dialog));
-            return shown == wanted;
-        }))
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "shown " << testing::PrintToString(shown)
-                                       << "\nexpected " << testing::PrintToString(wanted);
 }
 
 // The dialog as the template alone lays it out, built in this process from

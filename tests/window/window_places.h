@@ -1,0 +1,73 @@
+#pragma once
+
+// Where the main window's controls are, and where they belong in a client
+// area of another size: the room it is given goes to the report.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/resource.h"
+#include "window/window_driver.h"
+
+// Which edges of a control move with the client area's right and bottom
+// edges; the labels, which have no id, stay where they are.
+struct Follows {
+    int id;
+    bool left;
+    bool right;
+    bool bottom;
+};
+
+constexpr Follows kFollowing[] = {
+    {IDC_GO, true, true, false},
+    {IDC_QUIT, true, true, false},
+    {IDC_SOURCE, false, true, false},
+    {IDC_DEST, false, true, false},
+    {IDC_BROWSE_SOURCE, true, true, false},
+    {IDC_BROWSE_DEST, true, true, false},
+    {IDC_TYPE, false, true, false},
+    {IDC_LOG, false, true, true},
+};
+
+// A control's rectangle in the dialog's client area; the Type list also
+// with the size of its opened list.
+struct Place {
+    int id;
+    bool openedList;
+    RECT box;
+};
+
+// Opening the Type list to measure it may change its selection as the
+// pointer passes over the list; `measureOpenedList` false leaves it closed.
+std::vector<Place> Places(HWND dialog, bool measureOpenedList = true);
+
+// The designed places in a client area `wider` and `taller` than designed.
+std::vector<Place> Grown(std::vector<Place> places, int wider, int taller);
+
+// Places as lines that a failure prints whole.
+std::vector<std::string> Shown(const std::vector<Place>& places);
+
+SIZE FrameSize(HWND window);
+SIZE ClientAreaSize(HWND window);
+
+// The window manager may still move the frame a little after the window has
+// taken its size, and the Type list opens where the frame was: polls until
+// the places are those `expected` gives for the client area's size.
+template <typename Expected>
+testing::AssertionResult SettlesAs(HWND dialog, Expected expected, bool measureOpenedList = true)
+{
+    std::vector<std::string> shown;
+    std::vector<std::string> wanted;
+    if (WaitUntil(kWaitMs, [&] {
+            wanted = expected(ClientAreaSize(dialog));
+            shown = Shown(Places(dialog, measureOpenedList));
+            return shown == wanted;
+        }))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "shown " << testing::PrintToString(shown)
+                                       << "\nexpected " << testing::PrintToString(wanted);
+}
