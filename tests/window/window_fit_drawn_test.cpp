@@ -176,37 +176,15 @@ testing::AssertionResult DrawnAsBefore(HWND dialog, const std::vector<Picture>& 
 
 // The ways the window changes its size; each waits until the window has
 // its new size and the controls their places in it.
-testing::AssertionResult Maximise(HWND dialog, const std::vector<Place>& designed, SIZE client)
+testing::AssertionResult Maximised(HWND dialog, const std::vector<Place>& designed, SIZE client)
 {
-    if (!SystemCommand(dialog, SC_MAXIMIZE))
-        return testing::AssertionFailure() << "no answer to SC_MAXIMIZE";
-    if (!WaitUntil(kWaitMs, [&] {
-            SIZE now = ClientAreaSize(dialog);
-            return IsZoomed(dialog) && now.cx > client.cx && now.cy > client.cy;
-        }))
-        return testing::AssertionFailure() << "not maximised";
-    return SettlesAs(
-        dialog,
-        [&](SIZE maximised) {
-            return Shown(Grown(designed, maximised.cx - client.cx, maximised.cy - client.cy));
-        },
-        false);
+    return Maximise(dialog, designed, client, false);
 }
 
-testing::AssertionResult MaximiseAndRestore(HWND dialog, const std::vector<Place>& designed,
-                                            SIZE client)
+testing::AssertionResult Restored(HWND dialog, const std::vector<Place>& designed, SIZE client)
 {
-    testing::AssertionResult maximised = Maximise(dialog, designed, client);
-    if (!maximised)
-        return maximised;
-    if (!SystemCommand(dialog, SC_RESTORE))
-        return testing::AssertionFailure() << "no answer to SC_RESTORE";
-    if (!WaitUntil(kWaitMs, [&] {
-            SIZE now = ClientAreaSize(dialog);
-            return !IsZoomed(dialog) && now.cx == client.cx && now.cy == client.cy;
-        }))
-        return testing::AssertionFailure() << "not restored";
-    return SettlesAs(dialog, [&](SIZE) { return Shown(designed); }, false);
+    testing::AssertionResult maximised = Maximise(dialog, designed, client, false);
+    return maximised ? Restore(dialog, designed, client, false) : maximised;
 }
 
 testing::AssertionResult ResizeFromOutside(HWND dialog, const std::vector<Place>& designed,
@@ -215,10 +193,7 @@ testing::AssertionResult ResizeFromOutside(HWND dialog, const std::vector<Place>
     SIZE frame = FrameSize(dialog);
     if (!ResizeWindow(dialog, frame.cx + 110, frame.cy + 150))
         return testing::AssertionFailure() << "not resized";
-    return SettlesAs(
-        dialog,
-        [&](SIZE now) { return Shown(Grown(designed, now.cx - client.cx, now.cy - client.cy)); },
-        false);
+    return SettlesGrown(dialog, designed, client, false);
 }
 
 // As a drag of the frame's corner does: the window manager gives the
@@ -230,10 +205,7 @@ testing::AssertionResult DragTheFrame(HWND dialog, const std::vector<Place>& des
     for (int step = 1; step <= 10; ++step)
         if (!ResizeWindow(dialog, frame.cx + 12 * step, frame.cy + 9 * step))
             return testing::AssertionFailure() << "not resized at step " << step;
-    return SettlesAs(
-        dialog,
-        [&](SIZE now) { return Shown(Grown(designed, now.cx - client.cx, now.cy - client.cy)); },
-        false);
+    return SettlesGrown(dialog, designed, client, false);
 }
 
 using Resize = testing::AssertionResult (*)(HWND, const std::vector<Place>&, SIZE);
@@ -276,12 +248,12 @@ TEST_P(WindowFitDrawn, EveryControlDrawnWholeInItsNewPlace)
 
 INSTANTIATE_TEST_SUITE_P(
     Resizes, WindowFitDrawn,
-    testing::Values(DrawnCase{"Maximised", Maximise, false},
-                    DrawnCase{"Restored", MaximiseAndRestore, false},
+    testing::Values(DrawnCase{"Maximised", Maximised, false},
+                    DrawnCase{"Restored", Restored, false},
                     DrawnCase{"FromOutside", ResizeFromOutside, false},
                     DrawnCase{"FrameDragged", DragTheFrame, false},
-                    DrawnCase{"MaximisedDuringARun", Maximise, true},
-                    DrawnCase{"RestoredDuringARun", MaximiseAndRestore, true},
+                    DrawnCase{"MaximisedDuringARun", Maximised, true},
+                    DrawnCase{"RestoredDuringARun", Restored, true},
                     DrawnCase{"FromOutsideDuringARun", ResizeFromOutside, true},
                     DrawnCase{"FrameDraggedDuringARun", DragTheFrame, true}),
     RowName());

@@ -120,18 +120,8 @@ TEST_F(WindowFit, MaximisedTheReportTakesTheScreenAndRestoredAllIsAsDesigned)
     std::vector<Place> designed = Places(dialog);
     SIZE client = ClientAreaSize(dialog);
 
-    ASSERT_TRUE(SystemCommand(dialog, SC_MAXIMIZE));
-    ASSERT_TRUE(WaitUntil(kWaitMs, [&] { return IsZoomed(dialog); }));
-    EXPECT_TRUE(SettlesAs(dialog, [&](SIZE maximised) {
-        return Shown(Grown(designed, maximised.cx - client.cx, maximised.cy - client.cy));
-    }));
-    SIZE maximised = ClientAreaSize(dialog);
-    EXPECT_GT(maximised.cx, client.cx);
-    EXPECT_GT(maximised.cy, client.cy);
-
-    ASSERT_TRUE(SystemCommand(dialog, SC_RESTORE));
-    ASSERT_TRUE(WaitUntil(kWaitMs, [&] { return !IsZoomed(dialog); }));
-    EXPECT_TRUE(SettlesAs(dialog, [&](SIZE) { return Shown(designed); }));
+    ASSERT_TRUE(Maximise(dialog, designed, client));
+    ASSERT_TRUE(Restore(dialog, designed, client));
 }
 
 // Set by tests/at_dpi.sh: the prefix must have the DPI asked for, or the

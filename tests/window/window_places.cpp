@@ -58,3 +58,41 @@ SIZE ClientAreaSize(HWND window)
     GetClientRect(window, &client);
     return {client.right, client.bottom};
 }
+
+testing::AssertionResult SettlesGrown(HWND dialog, const std::vector<Place>& designed,
+                                      SIZE designedClient, bool measureOpenedList)
+{
+    return SettlesAs(
+        dialog,
+        [&](SIZE now) {
+            return Shown(Grown(designed, now.cx - designedClient.cx, now.cy - designedClient.cy));
+        },
+        measureOpenedList);
+}
+
+testing::AssertionResult Maximise(HWND dialog, const std::vector<Place>& designed,
+                                  SIZE designedClient, bool measureOpenedList)
+{
+    if (!SystemCommand(dialog, SC_MAXIMIZE))
+        return testing::AssertionFailure() << "no answer to SC_MAXIMIZE";
+    if (!WaitUntil(kWaitMs, [&] {
+            SIZE now = ClientAreaSize(dialog);
+            return IsZoomed(dialog) && now.cx > designedClient.cx && now.cy > designedClient.cy;
+        }))
+        return testing::AssertionFailure() << "not maximised";
+    return SettlesGrown(dialog, designed, designedClient, measureOpenedList);
+}
+
+testing::AssertionResult Restore(HWND dialog, const std::vector<Place>& designed,
+                                 SIZE designedClient, bool measureOpenedList)
+{
+    if (!SystemCommand(dialog, SC_RESTORE))
+        return testing::AssertionFailure() << "no answer to SC_RESTORE";
+    if (!WaitUntil(kWaitMs, [&] {
+            SIZE now = ClientAreaSize(dialog);
+            return !IsZoomed(dialog) && now.cx == designedClient.cx &&
+                   now.cy == designedClient.cy;
+        }))
+        return testing::AssertionFailure() << "not restored";
+    return SettlesGrown(dialog, designed, designedClient, measureOpenedList);
+}

@@ -71,3 +71,17 @@ testing::AssertionResult SettlesAs(HWND dialog, Expected expected, bool measureO
     return testing::AssertionFailure() << "shown " << testing::PrintToString(shown)
                                        << "\nexpected " << testing::PrintToString(wanted);
 }
+
+// Polls until the places are the designed ones grown by as much as the
+// client area is now larger than the designed one.
+testing::AssertionResult SettlesGrown(HWND dialog, const std::vector<Place>& designed,
+                                      SIZE designedClient, bool measureOpenedList = true);
+
+// Maximises or restores the window as the title bar's boxes do, and waits
+// until it is in that state with the client area to match (larger than
+// designed, or the designed one), then for the places that go with it.
+// IsZoomed alone may hold while the window still has its old size.
+testing::AssertionResult Maximise(HWND dialog, const std::vector<Place>& designed,
+                                  SIZE designedClient, bool measureOpenedList = true);
+testing::AssertionResult Restore(HWND dialog, const std::vector<Place>& designed,
+                                 SIZE designedClient, bool measureOpenedList = true);
