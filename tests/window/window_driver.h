@@ -128,6 +128,12 @@ void PostCommand(HWND dialog, int id);
 // DragFinish cannot free it there, and it goes with the process.
 bool DropFiles(const Program& program, HWND window, const std::vector<std::wstring>& paths);
 
+// Tells the window that it is now on a screen of `dpi`, suggesting the
+// rectangle it should take there, as the system does when the window moves
+// to a monitor of another DPI; Wine itself never does. Like DropFiles, it
+// writes the rectangle into the program's own memory.
+bool SendDpiChanged(const Program& program, HWND window, int dpi, const RECT& suggested);
+
 // Resizes the window as dragging its frame would, and waits until it has the
 // new size.
 bool ResizeWindow(HWND window, int width, int height);

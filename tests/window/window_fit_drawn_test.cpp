@@ -238,7 +238,7 @@ TEST_P(WindowFitDrawn, EveryControlDrawnWholeInItsNewPlace)
             return log.size() > 9 && log.compare(log.size() - 9, 9, "\n printed") == 0;
         })) << "the pane did not show the output";
     }
-    std::vector<Place> designed = Places(dialog, false);
+    std::vector<Place> designed = SettledPlaces(dialog, false);
     SIZE client = ClientAreaSize(dialog);
     std::vector<Picture> before = SettledPictures(dialog);
 

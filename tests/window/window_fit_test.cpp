@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/window_fit.h"
 #include "exe_folder.h"
 #include "window/main_window_fixture.h"
 #include "window/window_places.h"
@@ -35,12 +36,9 @@ INT_PTR CALLBACK TemplateOnly(HWND, UINT, WPARAM, LPARAM)
     return FALSE;
 }
 
-struct Designed {
-    std::vector<Place> places;
-    SIZE client;
-};
-
-std::optional<Designed> TemplateLayout()
+// What `measure` gives of that dialog; nothing if it cannot be made.
+template <typename Measure>
+auto OfTemplateOnly(Measure measure) -> std::optional<decltype(measure(HWND()))>
 {
     HMODULE program = LoadLibraryExA((ExeFolder() + "varkeltogui.exe").c_str(), nullptr,
                                      LOAD_LIBRARY_AS_DATAFILE);
@@ -48,13 +46,23 @@ std::optional<Designed> TemplateLayout()
         return std::nullopt;
     HWND dialog =
         CreateDialogParamW(program, MAKEINTRESOURCEW(IDD_MAIN), nullptr, TemplateOnly, 0);
-    std::optional<Designed> designed;
+    std::optional<decltype(measure(HWND()))> measured;
     if (dialog) {
-        designed = Designed{Places(dialog), ClientAreaSize(dialog)};
+        measured = measure(dialog);
         DestroyWindow(dialog);
     }
     FreeLibrary(program);
-    return designed;
+    return measured;
+}
+
+struct Designed {
+    std::vector<Place> places;
+    SIZE client;
+};
+
+std::optional<Designed> TemplateLayout()
+{
+    return OfTemplateOnly([](HWND dialog) { return Designed{Places(dialog), ClientAreaSize(dialog)}; });
 }
 
 struct SizeCase {
@@ -80,7 +88,7 @@ TEST_F(WindowFit, OpensLaidOutAsTheTemplateAloneLaysItOut)
     std::optional<Designed> designed = TemplateLayout();
     ASSERT_TRUE(designed) << "no dialog from the exe's template";
 
-    EXPECT_EQ(Shown(ClosedOnly(Places(dialog))), Shown(ClosedOnly(designed->places)));
+    EXPECT_EQ(Shown(ClosedOnly(SettledPlaces(dialog))), Shown(ClosedOnly(designed->places)));
     SIZE client = ClientAreaSize(dialog);
     EXPECT_EQ(client.cx, designed->client.cx);
     EXPECT_EQ(client.cy, designed->client.cy);
@@ -89,7 +97,7 @@ TEST_F(WindowFit, OpensLaidOutAsTheTemplateAloneLaysItOut)
 TEST_P(WindowFitResizing, GivesTheRoomToTheReportAndNeverGoesBelowTheDesignedSize)
 {
     const SizeCase& c = GetParam();
-    std::vector<Place> designed = Places(dialog);
+    std::vector<Place> designed = SettledPlaces(dialog);
     SIZE frame = FrameSize(dialog);
 
     std::optional<SIZE> taken =
@@ -117,11 +125,69 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WindowFit, MaximisedTheReportTakesTheScreenAndRestoredAllIsAsDesigned)
 {
     EXPECT_TRUE(GetWindowLongA(dialog, GWL_STYLE) & WS_MAXIMIZEBOX) << "no maximise box";
-    std::vector<Place> designed = Places(dialog);
+    std::vector<Place> designed = SettledPlaces(dialog);
     SIZE client = ClientAreaSize(dialog);
 
     ASSERT_TRUE(Maximise(dialog, designed, client));
     ASSERT_TRUE(Restore(dialog, designed, client));
+}
+
+// Moved to a screen of lower DPI, the window takes the smaller frame the
+// system suggests, below its smallest one at this DPI, with every control
+// inside it; moved back, it is laid out and framed as designed again.
+TEST_F(WindowFit, OnAScreenOfAnotherDpiAndBackTheLayoutFollows)
+{
+    std::vector<Place> designed = SettledPlaces(dialog);
+    SIZE frame = FrameSize(dialog);
+    RECT area;
+    GetWindowRect(dialog, &area);
+    HDC screen = GetDC(nullptr);
+    int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+
+    RECT smaller = {area.left, area.top, area.left + frame.cx * 2 / 3, area.top + frame.cy * 2 / 3};
+    ASSERT_TRUE(SendDpiChanged(program, dialog, dpi * 2 / 3, smaller));
+    EXPECT_TRUE(WaitUntil(kWaitMs, [&] {
+        SIZE now = FrameSize(dialog);
+        return now.cx < frame.cx && now.cy < frame.cy;
+    })) << "held at the smallest frame of the screen before";
+    SIZE client = ClientAreaSize(dialog);
+    for (const Place& place : Places(dialog, false))
+        EXPECT_TRUE(place.box.left >= 0 && place.box.top >= 0 && place.box.right <= client.cx &&
+                    place.box.bottom <= client.cy)
+            << Shown({place})[0] << " outside a client area of " << client.cx << " by "
+            << client.cy;
+
+    ASSERT_TRUE(SendDpiChanged(program, dialog, dpi, area));
+    EXPECT_TRUE(SettlesAs(dialog, [&](SIZE) { return Shown(designed); }));
+    SIZE back = FrameSize(dialog);
+    EXPECT_EQ(back.cx, frame.cx);
+    EXPECT_EQ(back.cy, frame.cy);
+}
+
+// The program lays itself out anew for a screen of another DPI from the
+// font's base units there, which it measures itself; at the screen's DPI
+// they are those the dialog manager laid the template out with.
+TEST(WindowFitDpi, BaseUnitsMeasuredForTheScreensDpiAreTheDialogManagers)
+{
+    HDC screen = GetDC(nullptr);
+    int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    struct Both {
+        bool measured;
+        DialogBaseUnits ours;
+        RECT managers;
+    };
+    std::optional<Both> both = OfTemplateOnly([&](HWND dialog) {
+        Both units = {false, {}, {0, 0, 4, 8}};
+        units.measured = TemplateBaseUnitsAt(dialog, dpi, units.ours);
+        MapDialogRect(dialog, &units.managers);
+        return units;
+    });
+    ASSERT_TRUE(both) << "no dialog from the exe's template";
+    ASSERT_TRUE(both->measured);
+    EXPECT_EQ(both->ours.width, both->managers.right);
+    EXPECT_EQ(both->ours.height, both->managers.bottom);
 }
 
 // Set by tests/at_dpi.sh: the prefix must have the DPI asked for, or the

@@ -19,6 +19,21 @@ std::vector<Place> Places(HWND dialog, bool measureOpenedList)
     return places;
 }
 
+std::vector<Place> SettledPlaces(HWND dialog, bool measureOpenedList)
+{
+    std::vector<std::string> before = Shown(Places(dialog, measureOpenedList));
+    std::vector<Place> places;
+    WaitUntil(kWaitMs, [&] {
+        Sleep(100);
+        places = Places(dialog, measureOpenedList);
+        std::vector<std::string> now = Shown(places);
+        bool settled = now == before;
+        before = now;
+        return settled;
+    });
+    return places;
+}
+
 std::vector<Place> Grown(std::vector<Place> places, int wider, int taller)
 {
     for (Place& place : places) {

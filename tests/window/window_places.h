@@ -45,6 +45,11 @@ struct Place {
 // pointer passes over the list; `measureOpenedList` false leaves it closed.
 std::vector<Place> Places(HWND dialog, bool measureOpenedList = true);
 
+// The places once the window has stopped moving its controls: two reads a
+// moment apart agree. Just after a move the Type list may still be as tall
+// as its opened list.
+std::vector<Place> SettledPlaces(HWND dialog, bool measureOpenedList = true);
+
 // The designed places in a client area `wider` and `taller` than designed.
 std::vector<Place> Grown(std::vector<Place> places, int wider, int taller);
 
