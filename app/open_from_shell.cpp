@@ -41,5 +41,5 @@ void TakeStartArguments(HWND dialog, AppState& state, const StartArguments& name
         return;
     }
     if (named.source && TakeNamedSource(dialog, state, named.source) && named.destination)
-        TakeDestination(dialog, named.destination);
+        TakeDestination(dialog, state, named.destination);
 }

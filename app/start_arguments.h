@@ -11,8 +11,11 @@ struct StartArguments {
 };
 
 // From the arguments as split from the command line, the program's own name
-// first. The texts stay the caller's.
-StartArguments ReadStartArguments(int count, const wchar_t* const* arguments);
+// first, read as the shell means them: an empty one names nothing, and a
+// quotation mark that ends one stands for the backslash before the closing
+// quote ("C:\dir\" arrives as C:\dir"), which is mended in place. The texts
+// stay the caller's.
+StartArguments ReadStartArguments(int count, wchar_t* const* arguments);
 
 // The offset of a file name's extension in UTF-16 units, as the Windows file
 // dialog reports it: just behind the last dot of the name's last part; the

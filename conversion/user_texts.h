@@ -57,6 +57,9 @@ constexpr char kUsage[] = "Usage: varkeltogui.exe [SOURCE [DESTINATION]]";
 // The line behind the log pane's head at start when no varkelto.exe is
 // where starting it will look; the program's own folder follows it.
 constexpr wchar_t kConverterMissing[] = L"Converter varkelto.exe not found: put it in ";
+// The line a report ends with when Go could not start varkelto.exe, the
+// program's own folder following it too.
+constexpr wchar_t kCantStartConverter[] = L"Can't start varkelto.exe: put it in ";
 
 // The file pickers' description and pattern pairs; the literal's own zero
 // ends the list. The source picker opens on every kind the converter reads.

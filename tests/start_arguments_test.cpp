@@ -42,9 +42,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
+// The arguments as CommandLineToArgvW splits them (its rules read \" as a
+// quotation mark of the argument's own), the program's own name first.
 struct ArgumentsCase {
     const char* name;
-    std::vector<const wchar_t*> arguments;  // the program's own name first
+    std::vector<std::wstring> arguments;
     const wchar_t* source;
     const wchar_t* destination;
     bool tooMany;
@@ -62,8 +64,12 @@ std::wstring OrNone(const wchar_t* text)
 TEST_P(StartArgumentsTest, NameASourceADestinationOrTooMuch)
 {
     const ArgumentsCase& c = GetParam();
-    StartArguments named =
-        ReadStartArguments(static_cast<int>(c.arguments.size()), c.arguments.data());
+    // Writable, as CommandLineToArgvW's are: the names are mended in place.
+    std::vector<std::wstring> texts = c.arguments;
+    std::vector<wchar_t*> arguments;
+    for (std::wstring& text : texts)
+        arguments.push_back(text.data());
+    StartArguments named = ReadStartArguments(static_cast<int>(arguments.size()), arguments.data());
     EXPECT_EQ(OrNone(named.source), OrNone(c.source));
     EXPECT_EQ(OrNone(named.destination), OrNone(c.destination));
     EXPECT_EQ(named.tooMany, c.tooMany);
@@ -80,4 +86,27 @@ INSTANTIATE_TEST_SUITE_P(
                       true},
         ArgumentsCase{"Four", {L"varkeltogui.exe", L"a", L"b", L"c", L"d"}, nullptr, nullptr,
                       true}),
+    RowName());
+
+// What the shell writes, and what reaches the program: "C:\dir\" arrives as
+// C:\dir" and "" as an empty argument.
+INSTANTIATE_TEST_SUITE_P(
+    ShellQuirks, StartArgumentsTest,
+    testing::Values(
+        ArgumentsCase{"FolderWithTrailingBackslash", {L"varkeltogui.exe", L"C:\\dir\""},
+                      L"C:\\dir\\", nullptr, false},
+        ArgumentsCase{"DriveRoot", {L"varkeltogui.exe", L"D:\""}, L"D:\\", nullptr, false},
+        ArgumentsCase{"DestinationFolder", {L"varkeltogui.exe", L"in.wav", L"C:\\out\""},
+                      L"in.wav", L"C:\\out\\", false},
+        // Only the last one: one inside stays for Go to refuse.
+        ArgumentsCase{"QuoteInside", {L"varkeltogui.exe", L"in\".wav"}, L"in\".wav", nullptr,
+                      false},
+        ArgumentsCase{"Empty", {L"varkeltogui.exe", L""}, nullptr, nullptr, false},
+        ArgumentsCase{"EmptyBeforeTheSource", {L"varkeltogui.exe", L"", L"in.wav"}, L"in.wav",
+                      nullptr, false},
+        ArgumentsCase{"EmptyBetween", {L"varkeltogui.exe", L"in.wav", L"", L"out.cdt"},
+                      L"in.wav", L"out.cdt", false},
+        ArgumentsCase{"TwoAndAnEmptyOneAreNotTooMany",
+                      {L"varkeltogui.exe", L"in.wav", L"out.cdt", L""}, L"in.wav", L"out.cdt",
+                      false}),
     RowName());

@@ -119,7 +119,7 @@ TEST_P(FloodOfOutput, LeavesTheWindowAnsweringAndYesEndsTheRun)
     } else {
         std::optional<Notice> closing = WaitForNotice(program, kPromptlyMs);
         ASSERT_TRUE(closing) << "the run did not end within a second";
-        EXPECT_EQ(SeenOf(*closing), Failure("Conversion stopped"));
+        EXPECT_EQ(SeenOf(*closing), Information("Conversion stopped"));
         EXPECT_TRUE(SameText(Text(Item(IDC_LOG)),
                              Report("", actions, destination, "",
                                     FixturePattern(kCaptureLimit) + "\r\n Conversion stopped")));

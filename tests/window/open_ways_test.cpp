@@ -83,6 +83,9 @@ protected:
         }
         std::string source = InFolder(std::string(expected.source), filesFolder);
         if (source.empty()) {
+            if (expected.notice[0] == '\0') {
+                EXPECT_FALSE(WaitForNotice(program, 500)) << "a notice came";
+            }
             ExpectFields("", "");
             return;
         }
@@ -313,6 +316,14 @@ INSTANTIATE_TEST_SUITE_P(
                         {kNoNotice, "{}\\take1", nullptr, nullptr}},
         CommandLineCase{"SourceIsAFolder", L"\"{}\"",
                         {"Source is a folder, not a file", "", "", ""}},
+        // As the shell quotes a folder: its closing \" arrives as a quotation
+        // mark, which stands for the backslash.
+        CommandLineCase{"FolderWithTrailingBackslash", L"\"{}\\\"",
+                        {"Source is a folder, not a file", "", "", ""}},
+        CommandLineCase{"DriveRoot", L"\"C:\\\"", {"Source is a folder, not a file", "", "", ""}},
+        CommandLineCase{"EmptyArgument", L"\"\"", {kNoNotice, "", "", ""}},
+        CommandLineCase{"EmptyArgumentBeforeTheSource", L"\"\" \"{}\\game.wav\"",
+                        {kNoNotice, "{}\\game.wav", "{}\\game.cdt", "{}\\game.tmp"}},
         CommandLineCase{"SourceOutsideTheCodePage", L"\"{}\\" + kLodz + L".wav\"",
                         {"Unsupported character in source path", "", "", ""}},
         CommandLineCase{"SourceTooLong", L"\"" + kTooLong + L"\"",
@@ -394,7 +405,8 @@ protected:
 }  // namespace
 
 // The pane says so at start exactly when Go will not find the converter,
-// and names the program's own folder; a run's report never holds the line.
+// and names the program's own folder; the report of a run that could not
+// start it ends by saying so again.
 TEST_P(ConverterAtStart, PaneSaysWhetherGoWillFindIt)
 {
     const ConverterCase& c = GetParam();
@@ -418,7 +430,7 @@ TEST_P(ConverterAtStart, PaneSaysWhetherGoWillFindIt)
     ASSERT_TRUE(failure) << "no notice";
     EXPECT_EQ(SeenOf(*failure), (Seen{"Error", "Can't start console app", NoticeIcon::Warning, nullptr}));
     EXPECT_TRUE(DismissNotice(*failure));
-    EXPECT_TRUE(WaitForText(Item(IDC_LOG), report)) << Text(Item(IDC_LOG));
+    EXPECT_TRUE(WaitForText(Item(IDC_LOG), report + CantStartLine())) << Text(Item(IDC_LOG));
 }
 
 INSTANTIATE_TEST_SUITE_P(

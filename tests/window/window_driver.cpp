@@ -3,6 +3,7 @@
 #include <shlobj.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -510,35 +511,46 @@ void PressAltKey(HWND focused, UINT virtualKey)
 namespace {
 
 // Real input goes to the window in front.
+// Each key down, in the order given, or up in the reverse.
+bool SendKeys(const std::vector<UINT>& virtualKeys, bool up)
+{
+    std::vector<INPUT> keys;
+    for (UINT key : virtualKeys) {
+        INPUT input = {};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = static_cast<WORD>(key);
+        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        keys.push_back(input);
+    }
+    if (up)
+        std::reverse(keys.begin(), keys.end());
+    auto count = static_cast<UINT>(keys.size());
+    return SendInput(count, keys.data(), sizeof keys[0]) == count;
+}
+
+}  // namespace
+
 bool BringToFront(HWND window)
 {
     SetForegroundWindow(window);
     return WaitUntil(kWaitMs, [&] { return GetForegroundWindow() == window; });
 }
 
-}  // namespace
+bool HoldKeysOnKeyboard(const std::vector<UINT>& virtualKeys)
+{
+    return SendKeys(virtualKeys, false);
+}
+
+bool ReleaseKeysOnKeyboard(const std::vector<UINT>& virtualKeys)
+{
+    return SendKeys(virtualKeys, true);
+}
 
 bool PressKeysOnKeyboard(HWND window, std::initializer_list<UINT> virtualKeys)
 {
-    if (!BringToFront(window))
-        return false;
     // Down in the order given, up in the reverse: Alt, then G, then G up, Alt up.
-    std::vector<INPUT> keys;
-    for (UINT key : virtualKeys) {
-        INPUT down = {};
-        down.type = INPUT_KEYBOARD;
-        down.ki.wVk = static_cast<WORD>(key);
-        keys.push_back(down);
-    }
-    for (auto key = virtualKeys.end(); key != virtualKeys.begin();) {
-        INPUT up = {};
-        up.type = INPUT_KEYBOARD;
-        up.ki.wVk = static_cast<WORD>(*--key);
-        up.ki.dwFlags = KEYEVENTF_KEYUP;
-        keys.push_back(up);
-    }
-    auto count = static_cast<UINT>(keys.size());
-    return SendInput(count, keys.data(), sizeof keys[0]) == count;
+    std::vector<UINT> keys(virtualKeys);
+    return BringToFront(window) && HoldKeysOnKeyboard(keys) && ReleaseKeysOnKeyboard(keys);
 }
 
 bool PressKeyOnKeyboard(HWND window, UINT virtualKey)

@@ -102,6 +102,13 @@ void TypeChar(HWND focused, char character);
 bool PressKeyOnKeyboard(HWND window, UINT virtualKey);
 // Keys held together, such as {VK_MENU, 'G'} for Alt+G.
 bool PressKeysOnKeyboard(HWND window, std::initializer_list<UINT> virtualKeys);
+// The same in two halves, for whichever window is at the front: each key
+// down in the order given, and later up in the reverse. Held down again, a
+// key repeats as a held key does.
+bool HoldKeysOnKeyboard(const std::vector<UINT>& virtualKeys);
+bool ReleaseKeysOnKeyboard(const std::vector<UINT>& virtualKeys);
+// Makes `window` the foreground window; false if it would not come.
+bool BringToFront(HWND window);
 void PlaceCaret(HWND edit, std::size_t position);  // as a click in the text would
 // The first and the one-past-last character selected in an edit (UTF-16
 // units); both the caret's place when nothing is selected.
