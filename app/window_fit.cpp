@@ -13,17 +13,21 @@ struct FittedControl {
     ControlBox designed;
 };
 
-// The labels keep their places and are not listed.
+// The labels keep their places and are not listed. Moved in this order:
+// those that follow the right edge leave before the others widen into their
+// places. Widened over the progress bar before the bar had moved, the Type
+// list kept a line of the bar's frame inside its drop-down button (seen at
+// 144 DPI, under Wine).
 FittedControl fittedControls[] = {
     {IDC_GO, Anchor::FollowsRight, {}},
     {IDC_QUIT, Anchor::FollowsRight, {}},
-    {IDC_SOURCE, Anchor::Widens, {}},
-    {IDC_DEST, Anchor::Widens, {}},
     {IDC_BROWSE_SOURCE, Anchor::FollowsRight, {}},
     {IDC_BROWSE_DEST, Anchor::FollowsRight, {}},
+    {IDC_PROGRESS, Anchor::FollowsRight, {}},
+    {IDC_SOURCE, Anchor::Widens, {}},
+    {IDC_DEST, Anchor::Widens, {}},
     {IDC_TYPE, Anchor::Widens, {}},
     {IDC_LOG, Anchor::Fills, {}},
-    {IDC_PROGRESS, Anchor::FollowsRight, {}},
 };
 
 // Zero until the dialog has its controls: WM_SIZE and WM_GETMINMAXINFO come

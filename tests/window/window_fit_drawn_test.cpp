@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -36,6 +38,25 @@ RECT ClientOnScreen(HWND control)
     return area;
 }
 
+bool IsMarquee(HWND control)
+{
+    return ClassName(control) == PROGRESS_CLASSA &&
+           (GetWindowLongA(control, GWL_STYLE) & PBS_MARQUEE) != 0;
+}
+
+// A marquee moves on by itself: of its picture only the frame, its
+// outermost pixels, is kept; the inside is blanked and not compared.
+void KeepOnlyTheFrame(Picture& picture)
+{
+    SIZE size = {picture.area.right - picture.area.left, picture.area.bottom - picture.area.top};
+    for (int y = 1; y < size.cy - 1; ++y) {
+        for (int x = 1; x < size.cx - 1; ++x) {
+            picture.pixels[y * size.cx + x] = 0;
+            picture.own[y * size.cx + x] = false;
+        }
+    }
+}
+
 std::vector<Picture> Pictures(HWND dialog)
 {
     std::vector<HWND> controls = Children(dialog);
@@ -57,6 +78,8 @@ std::vector<Picture> Pictures(HWND dialog)
                 picture.own.push_back(alone);
             }
         }
+        if (IsMarquee(controls[i]))
+            KeepOnlyTheFrame(picture);
         pictures.push_back(picture);
     }
     return pictures;
@@ -210,10 +233,38 @@ testing::AssertionResult DragTheFrame(HWND dialog, const std::vector<Place>& des
 
 using Resize = testing::AssertionResult (*)(HWND, const std::vector<Place>&, SIZE);
 
+// What the progress bar shows meanwhile, set from here as the program will
+// set it. The Type list widens into the bar's old place, where nothing of
+// the bar may stay, and the bar is compared too: while a marquee moves, its
+// frame only.
+enum class Bar {
+    Empty,
+    AtAPosition,  // as during a queue
+    Marquee,      // as during a single run
+};
+
+bool ShowOnTheBar(HWND bar, Bar shows)
+{
+    DWORD_PTR answer = 0;
+    switch (shows) {
+    case Bar::Empty:
+        return true;
+    case Bar::AtAPosition:
+        return SendMessageTimeoutA(bar, PBM_SETPOS, 60, 0, SMTO_ABORTIFHUNG, kWaitMs, &answer);
+    case Bar::Marquee:
+        SetWindowLongA(bar, GWL_STYLE, GetWindowLongA(bar, GWL_STYLE) | PBS_MARQUEE);
+        return IsMarquee(bar) &&
+               SendMessageTimeoutA(bar, PBM_SETMARQUEE, TRUE, 30, SMTO_ABORTIFHUNG, kWaitMs,
+                                   &answer);
+    }
+    return false;
+}
+
 struct DrawnCase {
     const char* name;
     Resize resize;
     bool running;  // a conversion runs meanwhile
+    Bar bar;
 };
 
 void PrintTo(const DrawnCase& row, std::ostream* out)
@@ -238,6 +289,7 @@ TEST_P(WindowFitDrawn, EveryControlDrawnWholeInItsNewPlace)
             return log.size() > 9 && log.compare(log.size() - 9, 9, "\n printed") == 0;
         })) << "the pane did not show the output";
     }
+    ASSERT_TRUE(ShowOnTheBar(Item(IDC_PROGRESS), c.bar)) << "the bar did not take it";
     std::vector<Place> designed = SettledPlaces(dialog, false);
     SIZE client = ClientAreaSize(dialog);
     std::vector<Picture> before = SettledPictures(dialog);
@@ -248,12 +300,19 @@ TEST_P(WindowFitDrawn, EveryControlDrawnWholeInItsNewPlace)
 
 INSTANTIATE_TEST_SUITE_P(
     Resizes, WindowFitDrawn,
-    testing::Values(DrawnCase{"Maximised", Maximised, false},
-                    DrawnCase{"Restored", Restored, false},
-                    DrawnCase{"FromOutside", ResizeFromOutside, false},
-                    DrawnCase{"FrameDragged", DragTheFrame, false},
-                    DrawnCase{"MaximisedDuringARun", Maximised, true},
-                    DrawnCase{"RestoredDuringARun", Restored, true},
-                    DrawnCase{"FromOutsideDuringARun", ResizeFromOutside, true},
-                    DrawnCase{"FrameDraggedDuringARun", DragTheFrame, true}),
+    testing::Values(DrawnCase{"Maximised", Maximised, false, Bar::Empty},
+                    DrawnCase{"Restored", Restored, false, Bar::Empty},
+                    DrawnCase{"FromOutside", ResizeFromOutside, false, Bar::Empty},
+                    DrawnCase{"FrameDragged", DragTheFrame, false, Bar::Empty},
+                    DrawnCase{"MaximisedDuringARun", Maximised, true, Bar::Empty},
+                    DrawnCase{"RestoredDuringARun", Restored, true, Bar::Empty},
+                    DrawnCase{"FromOutsideDuringARun", ResizeFromOutside, true, Bar::Empty},
+                    DrawnCase{"FrameDraggedDuringARun", DragTheFrame, true, Bar::Empty},
+                    DrawnCase{"MaximisedBarAtAPosition", Maximised, true, Bar::AtAPosition},
+                    DrawnCase{"RestoredBarAtAPosition", Restored, true, Bar::AtAPosition},
+                    DrawnCase{"FromOutsideBarAtAPosition", ResizeFromOutside, true,
+                              Bar::AtAPosition},
+                    DrawnCase{"FrameDraggedBarAtAPosition", DragTheFrame, true, Bar::AtAPosition},
+                    DrawnCase{"FromOutsideBarMarquee", ResizeFromOutside, true, Bar::Marquee},
+                    DrawnCase{"FrameDraggedBarMarquee", DragTheFrame, true, Bar::Marquee}),
     RowName());
