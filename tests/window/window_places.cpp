@@ -1,6 +1,15 @@
 #include "window/window_places.h"
 
-std::vector<Place> Places(HWND dialog, bool measureOpenedList)
+namespace {
+
+POINT ClientOrigin(HWND window)
+{
+    POINT origin = {0, 0};
+    ClientToScreen(window, &origin);
+    return origin;
+}
+
+std::vector<Place> PlacesRead(HWND dialog, bool measureOpenedList)
 {
     std::vector<Place> places;
     for (HWND child : Children(dialog)) {
@@ -15,6 +24,24 @@ std::vector<Place> Places(HWND dialog, bool measureOpenedList)
         place.openedList = true;
         place.box = {0, 0, list.right - list.left, list.bottom - list.top};
         places.push_back(place);
+    }
+    return places;
+}
+
+}  // namespace
+
+std::vector<Place> Places(HWND dialog, bool measureOpenedList)
+{
+    // Each control is read on the screen and mapped into the client area: a
+    // frame the window manager moves in between would place it where it
+    // never was. Read again until the frame stood still throughout.
+    std::vector<Place> places;
+    for (int read = 0; read < 10; ++read) {
+        POINT before = ClientOrigin(dialog);
+        places = PlacesRead(dialog, measureOpenedList);
+        POINT after = ClientOrigin(dialog);
+        if (before.x == after.x && before.y == after.y)
+            break;
     }
     return places;
 }
