@@ -341,6 +341,9 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_GETMINMAXINFO:
         KeepDesignedMinimum(*reinterpret_cast<MINMAXINFO*>(lParam));
         return TRUE;
+    case WM_DPICHANGED:
+        FollowDpi(window, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return TRUE;
     case WM_SETCURSOR:
         return OnSetCursor(window, static_cast<short>(LOWORD(lParam)));
     case WM_DROPFILES:

@@ -634,6 +634,30 @@ void PostCommand(HWND dialog, int id)
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
+namespace {
+
+// A copy of `size` bytes in the program's own memory, where a message's
+// pointer must lead; it goes with the process.
+void* PlacedInProgram(const Program& program, const void* bytes, std::size_t size)
+{
+    void* placed =
+        VirtualAllocEx(program.process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    SIZE_T written = 0;
+    if (!placed || !WriteProcessMemory(program.process, placed, bytes, size, &written) ||
+        written != size)
+        return nullptr;
+    return placed;
+}
+
+}  // namespace
+
+bool SendDpiChanged(const Program& program, HWND window, int dpi, const RECT& suggested)
+{
+    void* placed = PlacedInProgram(program, &suggested, sizeof suggested);
+    return placed && Send(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                          reinterpret_cast<LPARAM>(placed));
+}
+
 bool DropFiles(const Program& program, HWND window, const std::vector<std::wstring>& paths)
 {
     std::vector<wchar_t> names;
@@ -649,15 +673,8 @@ bool DropFiles(const Program& program, HWND window, const std::vector<std::wstri
     std::memcpy(block.data(), &header, sizeof header);
     std::memcpy(block.data() + sizeof header, names.data(), names.size() * sizeof(wchar_t));
 
-    void* placed = VirtualAllocEx(program.process, nullptr, block.size(), MEM_COMMIT | MEM_RESERVE,
-                                  PAGE_READWRITE);
-    if (!placed)
-        return false;
-    SIZE_T written = 0;
-    if (!WriteProcessMemory(program.process, placed, block.data(), block.size(), &written) ||
-        written != block.size())
-        return false;
-    return PostMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(placed), 0);
+    void* placed = PlacedInProgram(program, block.data(), block.size());
+    return placed && PostMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(placed), 0);
 }
 
 bool ResizeWindow(HWND window, int width, int height)
@@ -686,6 +703,15 @@ std::optional<SIZE> RequestWindowSize(HWND window, int width, int height)
     RECT frame;
     GetWindowRect(window, &frame);
     return SIZE{frame.right - frame.left, frame.bottom - frame.top};
+}
+
+std::vector<std::uint32_t> ScreenPixels(const RECT& area)
+{
+    HDC screen = GetDC(nullptr);
+    std::vector<std::uint32_t> pixels =
+        Pixels(screen, area.left, area.top, area.right - area.left, area.bottom - area.top);
+    ReleaseDC(nullptr, screen);
+    return pixels;
 }
 
 bool SystemCommand(HWND window, WPARAM command)
