@@ -290,5 +290,7 @@ bool RemoveStampedFile(const char* path, const FileStamp& stamp)
 
 bool StopConverter()
 {
-    return StopConsoleApp();
+    bool stopped = StopConsoleApp();
+    AwaitStoppedConsoleApps();
+    return stopped;
 }

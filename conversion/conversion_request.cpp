@@ -23,8 +23,10 @@ constexpr std::size_t kReportFixedPartMax =
     (kCommandLineSize - 1) + (sizeof kParagraphBreak - 1);
 
 // The line a stopped run's report ends with, at its longest.
-constexpr std::size_t kStopLineMax = (sizeof kLineBreak - 1) + (sizeof kStoppedIncomplete - 1);
-static_assert(sizeof kStoppedIncomplete >= sizeof kStopped, "the longest stop notice");
+constexpr std::size_t kStopLineMax = (sizeof kLineBreak - 1) + (sizeof kStoppedNotEnded - 1);
+static_assert(sizeof kStoppedNotEnded >= sizeof kStoppedIncomplete &&
+                  sizeof kStoppedNotEnded >= sizeof kStopped,
+              "the longest stop notice");
 
 // Large enough that a full capture always fits behind the rest: the
 // converter's output is never cut by the report.
@@ -132,11 +134,14 @@ void ShowClosingNotice(const ConsoleRun& run, const FileStamp& before, const Fil
 
 // A stopped run is cleaned up and ends with its own notice, whatever its
 // exit code, and with none when the user stopped it to quit. The report
-// keeps what the notice says once the notice has gone.
-void FinishStoppedRun(char (&report)[kReportSize], const char* destination,
-                      const FileStamp& before, const FileStamp& after)
+// keeps what the notice says once the notice has gone. A converter that
+// could not be ended is said to be so above all.
+void FinishStoppedRun(char (&report)[kReportSize], const ConsoleRun& run,
+                      const char* destination, const FileStamp& before, const FileStamp& after)
 {
     const char* notice = CleanUpAfterStop(destination, before, after);
+    if (run.notEnded)
+        notice = kStoppedNotEnded;
     AppendLine(report, kLineBreak, notice, "");
     FinishLogText(report);
     if (!QuittingAfterRun())
@@ -204,14 +209,14 @@ FieldToFix ConversionRequest(AppState& state, const PathField& sourceField,
         // A run stopped after that is cleaned up as any stopped run is.
         ReplaceLogText(report);
         if (run.stopped)
-            FinishStoppedRun(report, destination, before, StampFile(destination));
+            FinishStoppedRun(report, run, destination, before, StampFile(destination));
         return FieldToFix::None;
     }
     FileStamp after = StampFile(destination);
     AppendText(report, run.output);
     ReleaseConverterOutput(run.output);
     if (run.stopped) {
-        FinishStoppedRun(report, destination, before, after);
+        FinishStoppedRun(report, run, destination, before, after);
         return FieldToFix::None;
     }
     FinishLogText(report);
