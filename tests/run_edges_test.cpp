@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "child_processes.h"
 #include "converter_signal.h"
@@ -54,15 +55,19 @@ Outcome RunToItsEnd(std::string command, const char* input = "")
     return outcome;
 }
 
-// The process "started N" in the output names, opened to be waited for and
-// ended; nullptr if there is none.
-HANDLE StartedProcess(const std::string& output)
+// The processes that each "started N" in the output names, opened to be
+// waited for and ended.
+std::vector<HANDLE> StartedProcesses(const std::string& output)
 {
-    unsigned long id = 0;
-    std::size_t at = output.find("started ");
-    if (at == std::string::npos || std::sscanf(output.c_str() + at, "started %lu", &id) != 1)
-        return nullptr;
-    return OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, id);
+    std::vector<HANDLE> started;
+    for (std::size_t at = output.find("started "); at != std::string::npos;
+         at = output.find("started ", at + 1)) {
+        unsigned long id = 0;
+        if (std::sscanf(output.c_str() + at, "started %lu", &id) == 1)
+            if (HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, id))
+                started.push_back(process);
+    }
+    return started;
 }
 
 bool Gone(HANDLE process, DWORD withinMs)
@@ -115,9 +120,9 @@ protected:
 
 }  // namespace
 
-// A child of the converter floods the output and goes on after the stop:
-// with a job it is ended with the converter; without one it writes on, and
-// the reader must hear the stop between reads that never wait.
+// Two children of the converter flood the output and go on after the stop:
+// with a job they are ended with the converter; without one they write on,
+// and the reader must hear the stop between reads that never wait.
 struct FloodCase {
     const char* name;
     bool withJob;
@@ -131,19 +136,22 @@ TEST_P(StopDuringAFlood, EndsTheRunAtOnce)
     if (!GetParam().withJob)
         noJobs.emplace();
     ConverterSignal ready("edges-flood");
-    std::thread stopper = StopWhenReady(ready);
-    Outcome outcome =
-        RunToItsEnd(FixtureCommand("--flood-child=20000 --sleep=500 " + ready.Action() + " --sleep=20000"));
+    std::thread stopper = StopWhenReady(ready, 500);
+    Outcome outcome = RunToItsEnd(FixtureCommand("--flood-child=20000 --flood-child=20000 " +
+                                                 ready.Action() + " --sleep=20000"));
     stopper.join();
-    HANDLE flooding = StartedProcess(outcome.output);
-    if (flooding)
-        TerminateProcess(flooding, 1);
+    std::vector<HANDLE> flooding = StartedProcesses(outcome.output);
+    for (HANDLE child : flooding) {
+        TerminateProcess(child, 1);
+        CloseHandle(child);
+    }
 
     EXPECT_TRUE(LastStopAnswer());
     EXPECT_TRUE(outcome.run.stopped);
-    EXPECT_LT(outcome.elapsedMs, 8000u) << "the stop went unheard during the flood";
-    ASSERT_NE(flooding, nullptr) << outcome.output.substr(0, 80);
-    CloseHandle(flooding);
+    // A second after the stop, as the window promises, and some time more
+    // for a busy machine.
+    EXPECT_LT(outcome.elapsedMs, 500u + 2000u) << "the stop went unheard during the flood";
+    EXPECT_EQ(flooding.size(), 2u) << outcome.output.substr(0, 80);
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, StopDuringAFlood,
@@ -200,10 +208,10 @@ TEST_F(RunEdges, AStoppedRunWaitsUntilNoProcessOfItLives)
 
     EXPECT_TRUE(outcome.run.stopped);
     EXPECT_FALSE(outcome.run.notEnded);
-    HANDLE started = StartedProcess(outcome.output);
-    ASSERT_NE(started, nullptr) << outcome.output;
-    EXPECT_TRUE(Gone(started, 0)) << "the run ended while a process of it lived";
-    CloseHandle(started);
+    std::vector<HANDLE> started = StartedProcesses(outcome.output);
+    ASSERT_EQ(started.size(), 1u) << outcome.output;
+    EXPECT_TRUE(Gone(started[0], 0)) << "the run ended while a process of it lived";
+    CloseHandle(started[0]);
 }
 
 // Processes that the system does not end: the run leaves them 5 s after the
