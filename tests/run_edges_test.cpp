@@ -196,7 +196,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The run we ended ends only once no process of it lives, so that none
 // writes to the destination any more: here its child is ended at once and
-// what the child started a second later.
+// what the child started a second later, which the run waits for; letting
+// go of the job would end it sooner, but the system may take its time there
+// too.
 TEST_F(RunEdges, AStoppedRunWaitsUntilNoProcessOfItLives)
 {
     SlowJobEnds slow(1000);
@@ -208,6 +210,7 @@ TEST_F(RunEdges, AStoppedRunWaitsUntilNoProcessOfItLives)
 
     EXPECT_TRUE(outcome.run.stopped);
     EXPECT_FALSE(outcome.run.notEnded);
+    EXPECT_GE(outcome.elapsedMs, 1000u) << "the run ended before the last process of it";
     std::vector<HANDLE> started = StartedProcesses(outcome.output);
     ASSERT_EQ(started.size(), 1u) << outcome.output;
     EXPECT_TRUE(Gone(started[0], 0)) << "the run ended while a process of it lived";
