@@ -1,12 +1,14 @@
 #include "app/request_platform_win32.h"
 
 #include <cstring>
+#include <string>
 
-#include "app/modal_guard.h"
+#include "app/notice_box.h"
 #include "app/resource.h"
 #include "app/run_controls.h"
+#include "conversion/console_text.h"
+#include "conversion/conversion_request.h"
 #include "conversion/request_platform.h"
-#include "conversion/text_area.h"
 #include "conversion/user_texts.h"
 #include "conversion/whole_characters.h"
 #include "runner/console_runner.h"
@@ -16,33 +18,49 @@ namespace {
 HWND requestWindow;
 bool converterRunning = false;
 bool quitAfterRun = false;
+bool converterNotStarted = false;
 
-// How far the pane has got: the bytes of the report it holds, and how many
-// of them are the converter's output; once the output's zero byte has come,
-// nothing after it is shown, as the report ends there too.
+// How far the pane has got: the bytes of the report before the output, and
+// how many bytes of the output it has taken; once the output's zero byte has
+// come, nothing after it is shown, as the report ends there too.
 std::size_t paneReportBytes = 0;
 std::size_t paneOutputBytes = 0;
 bool paneOutputEnded = false;
 
-// A piece of output for the pane, which wants it zero-terminated.
-char piece[kCaptureLimit + 1];
+// The output as the pane shows it, each line in its last state, and what of
+// it the pane has been given. Only the last line can still change: the pane
+// is rewritten from where it starts at most, so its place in the pane is
+// kept in the pane's own units, UTF-16 characters.
+char paneOutput[kCaptureLimit + 1];
+ConsoleText paneText(paneOutput, sizeof paneOutput, false);
+std::size_t paneSeenBytes = 0;
+std::size_t paneLineBytes = 0;
+int paneLineUnits = 0;
 
-// Keys and clicks still queued when a notice shows were meant for what was
-// under them before it: the notice must not take them as its answer.
-void DropQueuedInput()
+// While the converter runs, the destination is looked at this often, so
+// that the file that first appears there is known for the run's own before
+// anything else can take its place. A timer of the thread's, with an id the
+// system gives, that no timer of a window's can take; every message loop on
+// the thread, a notice's too, dispatches it.
+constexpr UINT kWatchIntervalMs = 100;
+
+void CALLBACK OnWatchTimer(HWND, UINT, UINT_PTR, DWORD)
 {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
-    }
-    while (PeekMessageW(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
-    }
-    while (PeekMessageW(&message, nullptr, WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK, PM_REMOVE)) {
-    }
+    WatchDestination();
 }
 
-// Adds `text` behind the pane's text. The pane follows the end unless the
-// user has scrolled up to read; their selection stays as it was.
-void AppendToPane(const char* text)
+// The pane's units that `length` bytes of ANSI text, whole characters, take.
+int PaneUnits(const char* text, std::size_t length)
+{
+    if (length == 0)
+        return 0;
+    return MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(length), nullptr, 0);
+}
+
+// Puts `text` in place of the pane's text from `at` on. The pane follows the
+// end unless the user has scrolled up to read; their selection stays as it
+// was.
+void ReplacePaneFrom(int at, const char* text)
 {
     HWND pane = GetDlgItem(requestWindow, IDC_LOG);
     SCROLLINFO bar = {};
@@ -56,8 +74,7 @@ void AppendToPane(const char* text)
     SendMessageA(pane, EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart),
                  reinterpret_cast<LPARAM>(&selectionEnd));
 
-    int end = GetWindowTextLengthW(pane);
-    SendMessageA(pane, EM_SETSEL, end, end);
+    SendMessageA(pane, EM_SETSEL, at, GetWindowTextLengthW(pane));
     SendMessageA(pane, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text));
 
     // Under Wine setting the selection scrolls it into view: the scrolling
@@ -81,12 +98,6 @@ HANDLE OpenToDescribe(const char* path, DWORD access = FILE_READ_ATTRIBUTES)
                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-bool Describe(HANDLE file, BY_HANDLE_FILE_INFORMATION& info)
-{
-    return file != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file, &info) &&
-           !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 void CloseIfOpen(HANDLE file)
 {
     if (file != INVALID_HANDLE_VALUE)
@@ -98,21 +109,43 @@ unsigned long long Wide(DWORD high, DWORD low)
     return (static_cast<unsigned long long>(high) << 32) | low;
 }
 
-FileStamp StampOf(const BY_HANDLE_FILE_INFORMATION& info)
+// The open file as it stands, or Other for a folder or a handle that cannot
+// be described. Its identity is FILE_ID_INFO's, 128 bits with a 64-bit
+// volume serial number, where the system has it (Windows 8 on) and the file
+// system gives it: ReFS ids do not fit in the 64 bits of the older call.
+FileStamp Describe(HANDLE file)
 {
     FileStamp stamp;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (file == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(file, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        stamp.look = FileLook::Other;
+        return stamp;
+    }
     stamp.look = FileLook::File;
     stamp.lastWrite = Wide(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);
     stamp.size = Wide(info.nFileSizeHigh, info.nFileSizeLow);
-    stamp.volume = info.dwVolumeSerialNumber;
-    stamp.index = Wide(info.nFileIndexHigh, info.nFileIndexLow);
+    FILE_ID_INFO id;
+    if (GetFileInformationByHandleEx(file, FileIdInfo, &id, sizeof id)) {
+        static_assert(sizeof id.FileId.Identifier == 2 * sizeof stamp.index, "two halves");
+        stamp.volume = id.VolumeSerialNumber;
+        std::memcpy(&stamp.index, id.FileId.Identifier, sizeof stamp.index);
+        std::memcpy(&stamp.indexHigh, id.FileId.Identifier + sizeof stamp.index,
+                    sizeof stamp.indexHigh);
+    } else {
+        stamp.volume = info.dwVolumeSerialNumber;
+        stamp.index = Wide(info.nFileIndexHigh, info.nFileIndexLow);
+    }
     return stamp;
 }
 
-// One file, as the file system tells files apart: by volume and index.
-bool SameFile(const FileStamp& one, const FileStamp& other)
+// The name the file system resolves an open file to, through links and
+// short names, on its volume's device; false if it gives none.
+bool FinalName(HANDLE file, wchar_t (&name)[kLongestFinalName])
 {
-    return one.volume == other.volume && one.index == other.index;
+    DWORD length = GetFinalPathNameByHandleW(file, name, kLongestFinalName,
+                                             FILE_NAME_NORMALIZED | VOLUME_NAME_NT);
+    return length > 0 && length < kLongestFinalName;
 }
 
 // Only these say that nothing is there. Any other failure (access denied,
@@ -122,6 +155,41 @@ FileLook LookAfterFailure(DWORD error)
 {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FileLook::Absent
                                                                           : FileLook::Other;
+}
+
+// Gives the pane what changed in the output's text since it last looked.
+void ShowPaneChanges()
+{
+    std::size_t changed = paneText.ChangedFrom();
+    if (changed == paneText.Length())
+        return;
+    // Output that only adds goes behind the pane's end, which is the
+    // output's end while the converter runs: the pane is read-only then.
+    HWND pane = GetDlgItem(requestWindow, IDC_LOG);
+    int at = changed == paneSeenBytes
+                 ? GetWindowTextLengthW(pane)
+                 : paneLineUnits + PaneUnits(paneOutput + paneLineBytes, changed - paneLineBytes);
+    ReplacePaneFrom(at, paneOutput + changed);
+    std::size_t lineStart = paneText.LineStart();
+    if (lineStart != paneLineBytes) {
+        paneLineUnits = at + PaneUnits(paneOutput + changed, lineStart - changed);
+        paneLineBytes = lineStart;
+    }
+    paneText.MarkSeen();
+    paneSeenBytes = paneText.Length();
+}
+
+// The pane holds a report of `reportBytes` and no output yet.
+void StartPaneOutput(std::size_t reportBytes)
+{
+    paneReportBytes = reportBytes;
+    paneOutputBytes = 0;
+    paneOutputEnded = false;
+    paneOutput[0] = '\0';
+    paneText = ConsoleText(paneOutput, sizeof paneOutput, AnsiIsUtf8());
+    paneSeenBytes = 0;
+    paneLineBytes = 0;
+    paneLineUnits = GetWindowTextLengthW(GetDlgItem(requestWindow, IDC_LOG));
 }
 
 }  // namespace
@@ -153,12 +221,13 @@ bool QuittingAfterRun()
 
 void ShowRequestNotice(const char* message, NoticeKind kind)
 {
-    ModalUp up;
-    DropQueuedInput();
+    // A notice that ends a run shows over a window back at rest, Go reading
+    // Go, so that it is read as the end it is.
+    LeaveRunLook(requestWindow);
     if (kind == NoticeKind::Failure)
-        MessageBoxA(requestWindow, message, kErrorCaption, MB_OK | MB_ICONWARNING);
+        ShowNoticeBox(requestWindow, message, kErrorCaption, MB_OK | MB_ICONWARNING);
     else
-        MessageBoxA(requestWindow, message, kInformationCaption, MB_OK | MB_ICONINFORMATION);
+        ShowNoticeBox(requestWindow, message, kInformationCaption, MB_OK | MB_ICONINFORMATION);
 }
 
 void ReplaceLogText(const char* text)
@@ -177,9 +246,7 @@ void ReplaceLogText(const char* text)
     SetWindowTextA(pane, text);
     SetWindowPos(pane, nullptr, 0, 0, 0, 0, inPlace | SWP_SHOWWINDOW);
     RedrawWindow(pane, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
-    paneReportBytes = std::strlen(text);
-    paneOutputBytes = 0;
-    paneOutputEnded = false;
+    StartPaneOutput(std::strlen(text));
 }
 
 void ShowLiveOutput(const char* captured, std::size_t filled)
@@ -191,24 +258,33 @@ void ShowLiveOutput(const char* captured, std::size_t filled)
     if (const void* zero = std::memchr(from, '\0', length)) {
         length = static_cast<const char*>(zero) - from;
         paneOutputEnded = true;
-    } else {
-        length = WholeCharacters(from, length, GetACP() == CP_UTF8);
     }
-    if (length == 0)
-        return;
-    piece[0] = '\0';
-    AppendText(piece, sizeof piece, from, length);
-    AppendToPane(piece);
+    paneText.Take(from, length);
+    if (paneOutputEnded)
+        paneText.End();
     paneOutputBytes += length;
-    paneReportBytes += length;
+    ShowPaneChanges();
 }
 
 void FinishLogText(const char* text)
 {
-    // What the pane holds is the start of `text`: the rest goes behind it.
-    if (text[paneReportBytes] != '\0')
-        AppendToPane(text + paneReportBytes);
-    paneReportBytes = std::strlen(text);
+    // The pane holds the report's start, then the output as it came, which
+    // may differ from the output's end only in its last line: it is
+    // rewritten from the first character that differs.
+    const char* output = text + paneReportBytes;
+    bool utf8 = AnsiIsUtf8();
+    std::size_t same = paneLineBytes;
+    while (same < paneSeenBytes && output[same] != '\0') {
+        std::size_t next = same + CharacterLength(paneOutput + same, paneSeenBytes - same, utf8);
+        if (next == same || std::memcmp(output + same, paneOutput + same, next - same) != 0)
+            break;
+        same = next;
+    }
+    if (same < paneSeenBytes || output[same] != '\0') {
+        int at = paneLineUnits + PaneUnits(paneOutput + paneLineBytes, same - paneLineBytes);
+        ReplacePaneFrom(at, output + same);
+    }
+    StartPaneOutput(std::strlen(text));
 }
 
 void ShowConverterRunning()
@@ -220,11 +296,25 @@ void ShowConverterRunning()
     converterRunning = true;
 }
 
+void NoteRunnerFailure(RunnerFailure failure)
+{
+    if (failure == RunnerFailure::NotStarted)
+        converterNotStarted = true;
+}
+
+bool ConverterNotStarted()
+{
+    return converterNotStarted;
+}
+
 ConsoleRun RunConverter(char* commandLine)
 {
     quitAfterRun = false;
+    converterNotStarted = false;
     HCURSOR previous = GetCursor();
+    UINT_PTR watch = SetTimer(nullptr, 0, kWatchIntervalMs, OnWatchTimer);
     ConsoleRun run = RunConsoleApp(commandLine, "");
+    KillTimer(nullptr, watch);
     converterRunning = false;
     SetCursor(previous);
     return run;
@@ -237,20 +327,26 @@ void ReleaseConverterOutput(char* output)
 
 FileStamp StampFile(const char* path)
 {
-    FileStamp stamp;
     HANDLE file = OpenToDescribe(path);
     if (file == INVALID_HANDLE_VALUE) {
+        FileStamp stamp;
         stamp.look = LookAfterFailure(GetLastError());
         return stamp;
     }
-    BY_HANDLE_FILE_INFORMATION info;
     // Whatever opens and cannot be described is no tape image either.
-    if (Describe(file, info))
-        stamp = StampOf(info);
-    else
-        stamp.look = FileLook::Other;
+    FileStamp stamp = Describe(file);
     CloseHandle(file);
     return stamp;
+}
+
+bool SameFinalName(HANDLE one, HANDLE other)
+{
+    // 64 KiB each, kept off the stack; needed only where identities tell
+    // nothing.
+    static wchar_t oneName[kLongestFinalName];
+    static wchar_t otherName[kLongestFinalName];
+    return FinalName(one, oneName) && FinalName(other, otherName) &&
+           CompareStringOrdinal(oneName, -1, otherName, -1, TRUE) == CSTR_EQUAL;
 }
 
 bool SameExistingFile(const char* source, const char* destination)
@@ -259,10 +355,14 @@ bool SameExistingFile(const char* source, const char* destination)
     // index holds only while the file is open.
     HANDLE sourceFile = OpenToDescribe(source);
     HANDLE destinationFile = OpenToDescribe(destination);
-    BY_HANDLE_FILE_INFORMATION sourceInfo;
-    BY_HANDLE_FILE_INFORMATION destinationInfo;
-    bool same = Describe(sourceFile, sourceInfo) && Describe(destinationFile, destinationInfo) &&
-                SameFile(StampOf(sourceInfo), StampOf(destinationInfo));
+    FileStamp sourceStamp = Describe(sourceFile);
+    FileStamp destinationStamp = Describe(destinationFile);
+    bool same = false;
+    if (sourceStamp.look == FileLook::File && destinationStamp.look == FileLook::File) {
+        same = IdentityKnown(sourceStamp) && IdentityKnown(destinationStamp)
+                   ? SameIdentity(sourceStamp, destinationStamp)
+                   : SameFinalName(sourceFile, destinationFile);
+    }
     CloseIfOpen(sourceFile);
     CloseIfOpen(destinationFile);
     return same;
@@ -273,14 +373,19 @@ bool IsLeadByte(char value)
     return IsDBCSLeadByteEx(CP_ACP, static_cast<BYTE>(value));
 }
 
+bool AnsiIsUtf8()
+{
+    return GetACP() == CP_UTF8;
+}
+
 // Opened through links, judged and deleted by one handle, so that the file
 // judged is the file deleted: DeleteFile would take a link itself on
 // Windows, and whatever the name leads to by then.
 bool RemoveStampedFile(const char* path, const FileStamp& stamp)
 {
     HANDLE file = OpenToDescribe(path, DELETE | FILE_READ_ATTRIBUTES);
-    BY_HANDLE_FILE_INFORMATION info;
-    bool same = Describe(file, info) && SameFile(StampOf(info), stamp);
+    FileStamp now = Describe(file);
+    bool same = now.look == FileLook::File && SameIdentity(stamp, now);
     FILE_DISPOSITION_INFO disposition = {TRUE};
     bool removed = same && SetFileInformationByHandle(file, FileDispositionInfo, &disposition,
                                                       sizeof disposition);
@@ -293,4 +398,15 @@ bool StopConverter()
     bool stopped = StopConsoleApp();
     AwaitStoppedConsoleApps();
     return stopped;
+}
+
+void ShowRequestNotice(const wchar_t* message, NoticeKind kind)
+{
+    bool failure = kind == NoticeKind::Failure;
+    const char* caption = failure ? kErrorCaption : kInformationCaption;
+    // The captions are ASCII.
+    std::wstring wideCaption(caption, caption + lstrlenA(caption));
+    LeaveRunLook(requestWindow);
+    ShowNoticeBox(requestWindow, message, wideCaption.c_str(),
+                  MB_OK | (failure ? MB_ICONWARNING : MB_ICONINFORMATION));
 }

@@ -1,5 +1,5 @@
 // The runner's needs of the window, answered for the main dialog.
-#include "app/modal_guard.h"
+#include "app/notice_box.h"
 #include "app/request_platform_win32.h"
 #include "conversion/user_texts.h"
 #include "runner/run_window.h"
@@ -24,6 +24,6 @@ void ShowRunOutput(void*, const char* captured, std::size_t filled)
 // arrives meanwhile and must not act on it.
 void ShowRunnerNotice(RunnerFailure failure)
 {
-    ModalUp up;
-    MessageBoxA(nullptr, RunnerFailureText(failure), kErrorCaption, MB_OK | MB_ICONWARNING);
+    NoteRunnerFailure(failure);
+    ShowNoticeBox(nullptr, RunnerFailureText(failure), kErrorCaption, MB_OK | MB_ICONWARNING);
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "conversion/command_line.h"
+#include "conversion/console_text.h"
 #include "conversion/loader_table.h"
 #include "conversion/report.h"
 #include "conversion/request_platform.h"
@@ -32,11 +33,14 @@ static_assert(sizeof kStoppedNotEnded >= sizeof kStoppedIncomplete &&
 // converter's output is never cut by the report.
 constexpr std::size_t kReportSize = kReportFixedPartMax + kCaptureLimit + kStopLineMax + 1;
 
-// The run in progress, what the stop's clean-up needs of it when the session
-// ends during the run; no destination when none runs.
+// The run in progress, what the stop's clean-up needs of it, also when the
+// session ends during the run; no destination when none runs.
 struct RunInProgress {
     const char* destination = nullptr;
     FileStamp before;
+    // The first file seen at the destination's name during the run, where
+    // nothing was before it: the run's own.
+    FileStamp firstSeen;
 };
 
 RunInProgress runInProgress;
@@ -92,19 +96,30 @@ bool WasWritten(const FileStamp& before, const FileStamp& after)
     return Touched(before, after) && after.size != 0;
 }
 
-// A destination that the stopped run made is a partial tape image and goes;
-// one that was there before, or may have been, changed or emptied or not,
-// is left, as it is the user's; so is a file put in place of the run's. The
-// notice that says which.
-const char* CleanUpAfterStop(const char* destination, const FileStamp& before,
-                             const FileStamp& after)
+// A destination that the stopped run made is a partial tape image and goes:
+// the file first seen at the name during the run, or, made at its very end
+// before any look, the one there now. One that was there before, or may
+// have been, changed or emptied or not, is left, as it is the user's; so is
+// a file put in place of the run's, and one whose identity the file system
+// does not tell, rather than guess. The notice that says which.
+const char* CleanUpAfterStop(const RunInProgress& run, const FileStamp& after)
 {
-    if (before.look == FileLook::Absent && after.look == FileLook::File &&
-        RemoveStampedFile(destination, after))
+    const FileStamp& made = run.firstSeen.look == FileLook::File ? run.firstSeen : after;
+    if (run.before.look == FileLook::Absent && after.look == FileLook::File &&
+        IdentityKnown(made) && RemoveStampedFile(run.destination, made))
         return kStopped;
-    if (Touched(before, after))
+    if (Touched(run.before, after))
         return kStoppedIncomplete;
     return kStopped;
+}
+
+// The output as the pane showed it while it came, each line in its last
+// state; a zero byte ends it.
+void AppendOutput(char (&report)[kReportSize], const char* output)
+{
+    ConsoleText shown(report, sizeof report, AnsiIsUtf8());
+    shown.Take(output, std::strlen(output));
+    shown.End();
 }
 
 template <std::size_t N>
@@ -134,18 +149,20 @@ void ShowClosingNotice(const ConsoleRun& run, const FileStamp& before, const Fil
 
 // A stopped run is cleaned up and ends with its own notice, whatever its
 // exit code, and with none when the user stopped it to quit. The report
-// keeps what the notice says once the notice has gone. A converter that
-// could not be ended is said to be so above all.
-void FinishStoppedRun(char (&report)[kReportSize], const ConsoleRun& run,
-                      const char* destination, const FileStamp& before, const FileStamp& after)
+// keeps what the notice says once the notice has gone. A stop that left
+// nothing behind is what the user asked for, no failure; a tape image left
+// incomplete is one they must know of, and a converter that could not be
+// ended above all.
+void FinishStoppedRun(char (&report)[kReportSize], const RunInProgress& run,
+                      const FileStamp& after, bool notEnded)
 {
-    const char* notice = CleanUpAfterStop(destination, before, after);
-    if (run.notEnded)
+    const char* notice = CleanUpAfterStop(run, after);
+    if (notEnded)
         notice = kStoppedNotEnded;
     AppendLine(report, kLineBreak, notice, "");
     FinishLogText(report);
     if (!QuittingAfterRun())
-        ShowRequestNotice(notice, NoticeKind::Failure);
+        ShowRequestNotice(notice, notice == kStopped ? NoticeKind::Completion : NoticeKind::Failure);
 }
 
 }  // namespace
@@ -199,9 +216,9 @@ FieldToFix ConversionRequest(AppState& state, const PathField& sourceField,
     // The pane shows the report so far at once; the output follows as it
     // arrives.
     ReplaceLogText(report);
-    FileStamp before = StampFile(destination);
-    runInProgress = {destination, before};
+    runInProgress = {destination, StampFile(destination), {}};
     ConsoleRun run = RunConverter(commandLine);
+    const RunInProgress ended = runInProgress;
     runInProgress = {};
     if (!run.output) {
         // The runner has shown why; a second notice would only bury it. The
@@ -209,26 +226,35 @@ FieldToFix ConversionRequest(AppState& state, const PathField& sourceField,
         // A run stopped after that is cleaned up as any stopped run is.
         ReplaceLogText(report);
         if (run.stopped)
-            FinishStoppedRun(report, run, destination, before, StampFile(destination));
+            FinishStoppedRun(report, ended, StampFile(destination), run.notEnded);
         return FieldToFix::None;
     }
     FileStamp after = StampFile(destination);
-    AppendText(report, run.output);
+    AppendOutput(report, run.output);
     ReleaseConverterOutput(run.output);
     if (run.stopped) {
-        FinishStoppedRun(report, run, destination, before, after);
+        FinishStoppedRun(report, ended, after, run.notEnded);
         return FieldToFix::None;
     }
     FinishLogText(report);
-    ShowClosingNotice(run, before, after);
+    ShowClosingNotice(run, ended.before, after);
     return FieldToFix::None;
+}
+
+void WatchDestination()
+{
+    if (!runInProgress.destination || runInProgress.before.look != FileLook::Absent ||
+        runInProgress.firstSeen.look == FileLook::File)
+        return;
+    FileStamp now = StampFile(runInProgress.destination);
+    if (now.look == FileLook::File)
+        runInProgress.firstSeen = now;
 }
 
 bool EndRunForSessionEnd()
 {
     if (!runInProgress.destination || !StopConverter())
         return false;
-    const char* destination = runInProgress.destination;
-    CleanUpAfterStop(destination, runInProgress.before, StampFile(destination));
+    CleanUpAfterStop(runInProgress, StampFile(runInProgress.destination));
     return true;
 }

@@ -79,11 +79,20 @@ bool IsLeadByte(char value)
     return fake.doubleByte && ((byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC));
 }
 
+bool AnsiIsUtf8()
+{
+    return fake.utf8;
+}
+
 bool RemoveStampedFile(const char* path, const FileStamp& stamp)
 {
     fake.events.push_back({RequestEvent::Remove, path});
     fake.removedStamp = stamp;
-    if (!fake.stampedFileThere)
+    // The stamp's numbers alone: whether an identity of 0 tells anything is
+    // the request's to judge.
+    bool stamped = fake.after.look == FileLook::File && stamp.volume == fake.after.volume &&
+                   stamp.index == fake.after.index && stamp.indexHigh == fake.after.indexHigh;
+    if (!fake.stampedFileThere || !stamped)
         return false;
     fake.after = FileStamp();
     return true;

@@ -33,12 +33,15 @@ struct FakeRequestPlatform {
     FileStamp before;
     FileStamp after = {FileLook::File, 1, 10, 7, 42};
     bool converterRan = false;
-    bool stampedFileThere = true;   // RemoveStampedFile finds the stamped file
+    // RemoveStampedFile deletes `after` if it bears the stamp's identity and
+    // is still there.
+    bool stampedFileThere = true;
     FileStamp removedStamp;         // the stamp it was given
     std::function<void()> duringRun;  // done while RunConverter runs
     bool converterRunning = true;   // StopConverter finds the converter running
     bool sameFile = false;          // what SameExistingFile says of any two names
     bool doubleByte = false;        // IsLeadByte as in code page 932, else as in 1252
+    bool utf8 = false;              // AnsiIsUtf8
 };
 
 // The one fake the request's seam talks to; reset it for every test.
