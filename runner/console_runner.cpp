@@ -55,9 +55,10 @@ constexpr UINT kBatchMs = 80;
 // The most output shown at once: the edit control's line building takes
 // time with the number of lines, and the window answers between pieces.
 // Each piece costs the pane a fixed 20-40 ms besides under Wine, so they are
-// no smaller than they must be: 4,096 short lines take about 100 ms.
-constexpr std::size_t kSliceBytes = 327680;
-constexpr std::size_t kSliceLines = 4096;
+// no smaller than they must be: 6,144 short lines take about 140 ms, a
+// full capture of 80-byte lines goes in one.
+constexpr std::size_t kSliceBytes = kCaptureLimit;
+constexpr std::size_t kSliceLines = 6144;
 
 constexpr UINT kWakeMessage = WM_APP;
 constexpr UINT_PTR kShowTimer = 1;

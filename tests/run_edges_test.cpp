@@ -266,11 +266,11 @@ TEST_F(RunEdges, TheLastByteIsShownInSlicesBeforeTheRunEnds)
     const std::vector<std::size_t>& shows = RecordedOutputShows();
     ASSERT_FALSE(shows.empty());
     EXPECT_EQ(shows.back(), kCaptureLimit);
-    // 4,096 lines a slice at most.
+    // 6,144 lines a slice at most.
     std::size_t before = 0;
     for (std::size_t shown : shows) {
         EXPECT_GT(shown, before);
-        EXPECT_LE(shown - before, 4096u * 3);
+        EXPECT_LE(shown - before, 6144u * 3);
         before = shown;
     }
 }
