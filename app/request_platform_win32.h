@@ -26,6 +26,10 @@ void ShowConverterRunning();
 // what the pane has not shown yet goes behind its text.
 void ShowLiveOutput(const char* captured, std::size_t filled);
 
+// An open file as it stands, with the identity the file system gives it;
+// Other for a folder or a handle that cannot be described.
+FileStamp DescribeOpenFile(HANDLE file);
+
 // A final name can be as long as any name the system takes, and is not cut.
 constexpr DWORD kLongestFinalName = 32768;
 

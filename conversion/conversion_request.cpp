@@ -24,8 +24,10 @@ constexpr std::size_t kReportFixedPartMax =
     (kCommandLineSize - 1) + (sizeof kParagraphBreak - 1);
 
 // The line a stopped run's report ends with, at its longest.
-constexpr std::size_t kStopLineMax = (sizeof kLineBreak - 1) + (sizeof kStoppedIncomplete - 1);
-static_assert(sizeof kStoppedIncomplete >= sizeof kStopped, "the longest stop notice");
+constexpr std::size_t kStopLineMax = (sizeof kLineBreak - 1) + (sizeof kStoppedNotEnded - 1);
+static_assert(sizeof kStoppedNotEnded >= sizeof kStoppedIncomplete &&
+                  sizeof kStoppedNotEnded >= sizeof kStopped,
+              "the longest stop notice");
 
 // Large enough that a full capture always fits behind the rest: the
 // converter's output is never cut by the report.
@@ -149,11 +151,14 @@ void ShowClosingNotice(const ConsoleRun& run, const FileStamp& before, const Fil
 // exit code, and with none when the user stopped it to quit. The report
 // keeps what the notice says once the notice has gone. A stop that left
 // nothing behind is what the user asked for, no failure; a tape image left
-// incomplete is one they must know of.
+// incomplete is one they must know of, and a converter that could not be
+// ended above all.
 void FinishStoppedRun(char (&report)[kReportSize], const RunInProgress& run,
-                      const FileStamp& after)
+                      const FileStamp& after, bool notEnded)
 {
     const char* notice = CleanUpAfterStop(run, after);
+    if (notEnded)
+        notice = kStoppedNotEnded;
     AppendLine(report, kLineBreak, notice, "");
     FinishLogText(report);
     if (!QuittingAfterRun())
@@ -221,14 +226,14 @@ FieldToFix ConversionRequest(AppState& state, const PathField& sourceField,
         // A run stopped after that is cleaned up as any stopped run is.
         ReplaceLogText(report);
         if (run.stopped)
-            FinishStoppedRun(report, ended, StampFile(destination));
+            FinishStoppedRun(report, ended, StampFile(destination), run.notEnded);
         return FieldToFix::None;
     }
     FileStamp after = StampFile(destination);
     AppendOutput(report, run.output);
     ReleaseConverterOutput(run.output);
     if (run.stopped) {
-        FinishStoppedRun(report, ended, after);
+        FinishStoppedRun(report, ended, after, run.notEnded);
         return FieldToFix::None;
     }
     FinishLogText(report);

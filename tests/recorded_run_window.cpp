@@ -9,10 +9,22 @@ std::vector<std::size_t>& RecordedOutputShows()
     return shows;
 }
 
+std::map<void*, std::size_t>& LastShownByContext()
+{
+    static std::map<void*, std::size_t> shown;
+    return shown;
+}
+
 bool& LastStopAnswer()
 {
     static bool answer = false;
     return answer;
+}
+
+int& StopsHandled()
+{
+    static int handled = 0;
+    return handled;
 }
 
 // As the dialog does for a Stop confirmed with Yes.
@@ -24,11 +36,14 @@ bool TakeDialogMessage(MSG& message)
 {
     if (message.message != kStopMessage)
         return false;
+    Sleep(static_cast<DWORD>(message.wParam));
     LastStopAnswer() = StopConsoleApp();
+    ++StopsHandled();
     return true;
 }
 
-void ShowRunOutput(const char*, std::size_t filled)
+void ShowRunOutput(void* context, const char*, std::size_t filled)
 {
     RecordedOutputShows().push_back(filled);
+    LastShownByContext()[context] = filled;
 }
