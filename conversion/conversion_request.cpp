@@ -39,15 +39,10 @@ struct RunInProgress {
 
 RunInProgress runInProgress;
 
-struct InputProblem {
-    const char* notice;  // nullptr: none
-    FieldToFix field;
-};
+}  // namespace
 
-// The first problem with the inputs, in the order the user should hear of
-// them, and the field it lies in. A quotation mark would end the quoted
-// argument early and let the rest of the path become arguments of its own;
-// no Windows file name holds one. A converter that overwrites its own source
+// A quotation mark would end the quoted argument early and let the rest of
+// the path become arguments of its own; no Windows file name holds one. A converter that overwrites its own source
 // destroys the recording the user wanted converted.
 InputProblem FindInputProblem(const PathField& source, const PathField& destination)
 {
@@ -72,6 +67,8 @@ InputProblem FindInputProblem(const PathField& source, const PathField& destinat
     return {nullptr, FieldToFix::None};
 }
 
+namespace {
+
 // Whether the run made the file or changed the one that was there; what
 // could not be looked at before the run may have been anything.
 bool Touched(const FileStamp& before, const FileStamp& after)
@@ -90,6 +87,8 @@ bool WasWritten(const FileStamp& before, const FileStamp& after)
     return Touched(before, after) && after.size != 0;
 }
 
+}  // namespace
+
 // A destination that the stopped run made is a partial tape image and goes;
 // one that was there before, or may have been, changed or emptied or not,
 // is left, as it is the user's; so is a file put in place of the run's. The
@@ -104,6 +103,18 @@ const char* CleanUpAfterStop(const char* destination, const FileStamp& before,
         return kStoppedIncomplete;
     return kStopped;
 }
+
+RunVerdict VerdictOfRun(const ConsoleRun& run, const FileStamp& before, const FileStamp& after)
+{
+    bool written = WasWritten(before, after);
+    if (IsCrashExitCode(run.exitCode))
+        return {written ? kCrashedWritten : kCrashedNotWritten, NoticeKind::Failure};
+    if (written)
+        return {kDone, NoticeKind::Completion};
+    return {kNotWritten, NoticeKind::Failure};
+}
+
+namespace {
 
 template <std::size_t N>
 void AppendLine(char (&report)[N], const char* label, const char* value, const char* lineEnd)
@@ -120,14 +131,8 @@ void ShowClosingNotice(const ConsoleRun& run, const FileStamp& before, const Fil
 {
     if (QuittingAfterRun())
         return;
-    bool written = WasWritten(before, after);
-    if (IsCrashExitCode(run.exitCode)) {
-        ShowRequestNotice(written ? kCrashedWritten : kCrashedNotWritten, NoticeKind::Failure);
-    } else if (written) {
-        ShowRequestNotice(kDone, NoticeKind::Completion);
-    } else {
-        ShowRequestNotice(kNotWritten, NoticeKind::Failure);
-    }
+    RunVerdict verdict = VerdictOfRun(run, before, after);
+    ShowRequestNotice(verdict.text, verdict.kind);
 }
 
 // A stopped run is cleaned up and ends with its own notice, whatever its

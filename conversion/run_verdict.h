@@ -1,0 +1,34 @@
+#pragma once
+
+// The rules one converter run is judged by, whether it is Go's single run or
+// one of a queue's: the checks before it starts, what it left, the clean-up
+// after a stop.
+
+#include "conversion/path_field.h"
+#include "conversion/request_platform.h"
+#include "runner/console_runner.h"
+
+// The field a refusal names, so that the user can mend it at once.
+enum class FieldToFix { None, Source, Destination };
+
+struct InputProblem {
+    const char* notice;  // nullptr: none
+    FieldToFix field;
+};
+
+// The first problem with the inputs, in the order the user should hear of
+// them, and the field it lies in.
+InputProblem FindInputProblem(const PathField& source, const PathField& destination);
+
+// What a run that ended by itself left, in the words of its notice: a
+// Completion for "Done!" alone.
+struct RunVerdict {
+    const char* text;
+    NoticeKind kind;
+};
+RunVerdict VerdictOfRun(const ConsoleRun& run, const FileStamp& before, const FileStamp& after);
+
+// After a stop: deletes a destination that the run made, and gives the
+// notice that says what became of it.
+const char* CleanUpAfterStop(const char* destination, const FileStamp& before,
+                             const FileStamp& after);
