@@ -1,7 +1,10 @@
 #include <windows.h>
+#include <commctrl.h>
+#include <objbase.h>
 #include <shellapi.h>
 
 #include "app/main_dialog.h"
+#include "app/open_from_shell.h"
 #include "app/resource.h"
 #include "app/start_arguments.h"
 
@@ -13,7 +16,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     // it has closed.
     int count = 0;
     LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-    StartArguments named = arguments ? ReadStartArguments(count, arguments) : StartArguments();
+    StartArguments named =
+        arguments ? ReadStartArguments(count, arguments, IsFolder) : StartArguments();
+
+    // The progress bar's class, and the apartment the folder picker and the
+    // taskbar button's progress need.
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&controls);
+    HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 
     // The dialog is made by the Unicode call, so that its fields keep every
     // character typed or pasted into them: an edit made by the ANSI call may
@@ -21,6 +31,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     // could no longer tell. Everything else talks to it in ANSI.
     INT_PTR result = DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_MAIN), nullptr,
                                      MainDialogProc, reinterpret_cast<LPARAM>(&named));
+    if (SUCCEEDED(com))
+        CoUninitialize();
     LocalFree(arguments);
     return static_cast<int>(result);
 }

@@ -5,7 +5,9 @@
 #include "app/converter_search.h"
 #include "app/modal_guard.h"
 #include "app/open_from_shell.h"
+#include "app/own_text.h"
 #include "app/pickers.h"
+#include "app/queue_view.h"
 #include "app/request_platform_win32.h"
 #include "app/resource.h"
 #include "app/run_controls.h"
@@ -230,13 +232,24 @@ BOOL OnCommandWhenIdle(HWND dialog, WORD id)
     }
     case IDC_BROWSE_DEST: {
         ModalUp up;
-        PickDestination(dialog);
+        if (appState.queue.recordings.empty())
+            PickDestination(dialog);
+        else
+            PickImageFolder(dialog, appState);
         return TRUE;
     }
     default:
         // Includes IDOK and IDCANCEL: Enter and Esc leave the dialog open.
         return FALSE;
     }
+}
+
+// A name typed into the Source while a queue is loaded is a single source
+// again; the program's own texts there are not the user's typing.
+void OnSourceChanged(HWND dialog)
+{
+    if (!OwnText::BeingSet() && CurrentInputMode() == InputMode::Idle)
+        LeaveQueue(dialog, appState);
 }
 
 BOOL OnCommand(HWND dialog, WORD id)
@@ -309,6 +322,10 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
         OnInitDialog(window, reinterpret_cast<const StartArguments*>(lParam));
         return TRUE;
     case WM_COMMAND:
+        if (LOWORD(wParam) == IDC_SOURCE && HIWORD(wParam) == EN_CHANGE) {
+            OnSourceChanged(window);
+            return TRUE;
+        }
         return OnCommand(window, LOWORD(wParam));
     case WM_CLOSE:
         OnClose(window);

@@ -1,6 +1,11 @@
 #include "app/open_from_shell.h"
 
+#include <shlwapi.h>
+
 #include "app/pickers.h"
+#include "app/queue_intake.h"
+#include "app/queue_view.h"
+#include "app/request_platform_win32.h"
 #include "conversion/request_platform.h"
 #include "conversion/text_area.h"
 #include "conversion/user_texts.h"
@@ -11,35 +16,158 @@ namespace {
 // takes; the rest is as the file dialog would have given it.
 bool TakeNamedSource(HWND dialog, AppState& state, const wchar_t* source)
 {
-    DWORD attributes = GetFileAttributesW(source);
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    if (IsFolder(source)) {
         ShowRequestNotice(kSourceIsAFolder, NoticeKind::Failure);
         return false;
     }
     return TakeSource(dialog, state, source, ExtensionOffset(source));
 }
 
+// A relative name is the current directory's, where the converter runs.
+// Nothing else is changed: a trailing dot or blank stays for the run to
+// refuse or take as Windows would.
+std::wstring FullName(const std::wstring& name)
+{
+    if (!PathIsRelativeW(name.c_str()))
+        return name;
+    wchar_t current[MAX_PATH];
+    DWORD length = GetCurrentDirectoryW(MAX_PATH, current);
+    if (length == 0 || length >= MAX_PATH)
+        return name;
+    std::wstring full(current);
+    if (full.back() != L'\\')
+        full += L'\\';
+    return full + name;
+}
+
+std::wstring InFolder(const std::wstring& folder, const wchar_t* name)
+{
+    std::wstring full = folder;
+    if (!full.empty() && full.back() != L'\\' && full.back() != L'/')
+        full += L'\\';
+    return full + name;
+}
+
+// The files directly in a folder, not its subfolders nor theirs.
+std::vector<std::wstring> FilesIn(const std::wstring& folder)
+{
+    std::vector<std::wstring> files;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileExW(InFolder(folder, L"*").c_str(), FindExInfoBasic, &found,
+                                     FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE)
+        return files;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            files.push_back(InFolder(folder, found.cFileName));
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return files;
+}
+
+FileIdentity IdentityOf(const std::wstring& name)
+{
+    FileIdentity identity;
+    HANDLE file = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return identity;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileInformationByHandle(file, &info)) {
+        identity.known = true;
+        identity.volume = info.dwVolumeSerialNumber;
+        identity.index = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) |
+                         info.nFileIndexLow;
+    }
+    CloseHandle(file);
+    return identity;
+}
+
+int ExplorerOrder(const wchar_t* a, const wchar_t* b)
+{
+    return StrCmpLogicalW(a, b);
+}
+
+bool SameButCase(const wchar_t* a, const wchar_t* b)
+{
+    return CompareStringOrdinal(a, -1, b, -1, TRUE) == CSTR_EQUAL;
+}
+
+const NameOrder kExplorerOrder = {ExplorerOrder, SameButCase};
+
+void ShowNoRecordings(const std::vector<std::wstring>& folders)
+{
+    std::wstring notice = kNoRecordingsIn + folders.front();
+    if (folders.size() > 1)
+        notice += kNorInOthers + std::to_wstring(folders.size() - 1) + kOtherFolders;
+    ShowRequestNotice(notice.c_str(), NoticeKind::Failure);
+}
+
 }  // namespace
+
+bool IsFolder(const wchar_t* name)
+{
+    DWORD attributes = GetFileAttributesW(name);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void TakeNames(HWND dialog, AppState& state, const std::vector<std::wstring>& names)
+{
+    if (names.empty())
+        return;
+    if (names.size() == 1 && !IsFolder(names.front().c_str())) {
+        TakeNamedSource(dialog, state, names.front().c_str());
+        return;
+    }
+
+    std::vector<GivenName> given;
+    for (const std::wstring& name : names) {
+        GivenName named{FullName(name), IsFolder(name.c_str()), {}};
+        if (named.isFolder)
+            named.folderFiles = FilesIn(named.fullName);
+        given.push_back(std::move(named));
+    }
+    NamedRecordings named = RecordingsNamed(given);
+    if (named.recordings.empty()) {
+        ShowNoRecordings(named.foldersWithout);
+        return;
+    }
+
+    std::vector<Candidate> candidates;
+    candidates.reserve(named.recordings.size());
+    for (std::wstring& recording : named.recordings) {
+        FileIdentity identity = IdentityOf(recording);
+        candidates.push_back({std::move(recording), identity});
+    }
+    std::vector<std::wstring> recordings = OrderedWithoutTwins(std::move(candidates), kExplorerOrder);
+    if (recordings.size() == 1)
+        TakeNamedSource(dialog, state, recordings.front().c_str());
+    else
+        LoadQueue(dialog, state, std::move(recordings));
+}
 
 void TakeDroppedFiles(HWND dialog, AppState& state, HDROP drop)
 {
-    if (DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) != 1) {
-        ShowRequestNotice(kSeveralDropped, NoticeKind::Failure);
-        return;
+    UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    std::vector<std::wstring> names;
+    for (UINT i = 0; i < count; ++i) {
+        UINT length = DragQueryFileW(drop, i, nullptr, 0);
+        std::wstring name(length + 1, L'\0');
+        if (length > 0 && DragQueryFileW(drop, i, &name[0], length + 1) == length) {
+            name.resize(length);
+            names.push_back(std::move(name));
+        }
     }
-    // One unit more than a path: a longer name, cut there, still needs more
-    // than 259 bytes in any code page and is refused as too long.
-    wchar_t dropped[kPathSize + 1];
-    if (DragQueryFileW(drop, 0, dropped, kPathSize + 1) > 0)
-        TakeNamedSource(dialog, state, dropped);
+    TakeNames(dialog, state, names);
 }
 
 void TakeStartArguments(HWND dialog, AppState& state, const StartArguments& named)
 {
-    if (named.tooMany) {
-        ShowRequestNotice(kUsage, NoticeKind::Failure);
+    if (named.source) {
+        if (TakeNamedSource(dialog, state, named.source))
+            TakeDestination(dialog, named.destination);
         return;
     }
-    if (named.source && TakeNamedSource(dialog, state, named.source) && named.destination)
-        TakeDestination(dialog, named.destination);
+    TakeNames(dialog, state, std::vector<std::wstring>(named.names.begin(), named.names.end()));
 }

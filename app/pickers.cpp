@@ -2,8 +2,14 @@
 
 #include <commdlg.h>
 
+#include <string>
+#include <vector>
+
 #include "app/ansi_text.h"
 #include "app/derive_names.h"
+#include "app/open_from_shell.h"
+#include "app/own_text.h"
+#include "app/queue_view.h"
 #include "app/resource.h"
 #include "conversion/conversion_request.h"
 #include "conversion/request_platform.h"
@@ -13,8 +19,8 @@ namespace {
 
 // The Unicode dialogs, so that a name the ANSI code page cannot hold comes
 // back as it is and can be refused, not as a look-alike.
-OPENFILENAMEW MakeFileDialogRecord(HWND dialog, const wchar_t* filter,
-                                   wchar_t (&fileName)[kPathSize])
+OPENFILENAMEW MakeFileDialogRecord(HWND dialog, const wchar_t* filter, wchar_t* fileName,
+                                   DWORD fileNameSize)
 {
     OPENFILENAMEW record = {};
     record.lStructSize = OPENFILENAME_SIZE_VERSION_400W;
@@ -22,9 +28,29 @@ OPENFILENAMEW MakeFileDialogRecord(HWND dialog, const wchar_t* filter,
     record.lpstrFilter = filter;
     record.nFilterIndex = 1;
     record.lpstrFile = fileName;
-    record.nMaxFile = kPathSize;
+    record.nMaxFile = fileNameSize;
     record.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
     return record;
+}
+
+// Room for the folder and a few thousand names chosen at once.
+constexpr DWORD kPickedNamesSize = 1 << 18;
+
+// Several names chosen: the folder, then each name, each ending in a zero,
+// and one more zero. One name chosen: its full name alone.
+std::vector<std::wstring> PickedNames(const wchar_t* picked, std::size_t nameOffset)
+{
+    std::vector<std::wstring> names;
+    if (nameOffset == 0 || picked[nameOffset - 1] != L'\0') {
+        names.push_back(picked);
+        return names;
+    }
+    std::wstring folder = picked;
+    if (folder.back() != L'\\')
+        folder += L'\\';
+    for (const wchar_t* name = picked + nameOffset; *name; name += lstrlenW(name) + 1)
+        names.push_back(folder + name);
+    return names;
 }
 
 // The dialogs move the current directory to every folder they show, and
@@ -87,8 +113,10 @@ bool TakeSource(HWND dialog, AppState& state, const wchar_t* source, std::size_t
     if (!ToPickedPath(source, path, kSourceNotices))
         return false;
 
+    LeaveQueue(dialog, state);
     char destination[kDerivedPathSize];
     DeriveOutputNames(path, AnsiOffset(source, extensionOffset), destination, state.tempFilePath);
+    OwnText own;
     SetDlgItemTextA(dialog, IDC_SOURCE, path);
     SetDlgItemTextA(dialog, IDC_DEST, destination);
     return true;
@@ -99,22 +127,33 @@ bool TakeDestination(HWND dialog, const wchar_t* destination)
     char path[kPathSize];
     if (!ToPickedPath(destination, path, kDestinationNotices))
         return false;
+    OwnText own;
     SetDlgItemTextA(dialog, IDC_DEST, path);
     return true;
 }
 
 void PickSource(HWND dialog, AppState& state)
 {
-    wchar_t picked[kPathSize] = L"";
-    OPENFILENAMEW record = MakeFileDialogRecord(dialog, kSourceFilter, picked);
-    if (ShowFileDialog(record, false))
-        TakeSource(dialog, state, picked, record.nFileExtension);
+    std::vector<wchar_t> picked(kPickedNamesSize, L'\0');
+    OPENFILENAMEW record = MakeFileDialogRecord(dialog, kSourceFilter, picked.data(),
+                                                kPickedNamesSize);
+    record.Flags |= OFN_ALLOWMULTISELECT | OFN_EXPLORER;
+    if (!ShowFileDialog(record, false)) {
+        if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL)
+            ShowRequestNotice(kTooManyPicked, NoticeKind::Failure);
+        return;
+    }
+    std::vector<std::wstring> names = PickedNames(picked.data(), record.nFileOffset);
+    if (names.size() == 1)
+        TakeSource(dialog, state, picked.data(), record.nFileExtension);
+    else
+        TakeNames(dialog, state, names);
 }
 
 void PickDestination(HWND dialog)
 {
     wchar_t picked[kPathSize] = L"";
-    OPENFILENAMEW record = MakeFileDialogRecord(dialog, kDestinationFilter, picked);
+    OPENFILENAMEW record = MakeFileDialogRecord(dialog, kDestinationFilter, picked, kPathSize);
     record.lpstrDefExt = kDestinationExtension;
     if (ShowFileDialog(record, true))
         TakeDestination(dialog, picked);

@@ -7,7 +7,8 @@
 #include "conversion/app_state.h"
 
 // The source "..." button: picks the sample file, proposes the destination
-// and sets the temporary file's path. Cancelling changes nothing.
+// and sets the temporary file's path; several files chosen are taken as
+// dropped ones. Cancelling changes nothing.
 void PickSource(HWND dialog, AppState& state);
 
 // The destination "..." button: picks the tape image alone.
@@ -16,8 +17,9 @@ void PickDestination(HWND dialog);
 // A source named by the user, picked, dropped or given on the command line,
 // in UTF-16 with its extension's offset in UTF-16 units, as the file dialog
 // reports it: fills the Source field, proposes the destination and sets the
-// temporary file's path. A name the converter cannot receive exactly is
-// refused with its notice, and nothing changes. True if taken.
+// temporary file's path; a queue loaded is left. A name the converter
+// cannot receive exactly is refused with its notice, and nothing changes.
+// True if taken.
 bool TakeSource(HWND dialog, AppState& state, const wchar_t* source, std::size_t extensionOffset);
 
 // The same for a destination: fills the Destination field alone.

@@ -1,6 +1,7 @@
 #include "app/request_platform_win32.h"
 
 #include <cstring>
+#include <string>
 
 #include "app/modal_guard.h"
 #include "app/resource.h"
@@ -291,4 +292,16 @@ bool RemoveStampedFile(const char* path, const FileStamp& stamp)
 bool StopConverter()
 {
     return StopConsoleApp();
+}
+
+void ShowRequestNotice(const wchar_t* message, NoticeKind kind)
+{
+    bool failure = kind == NoticeKind::Failure;
+    const char* caption = failure ? kErrorCaption : kInformationCaption;
+    // The captions are ASCII.
+    std::wstring wideCaption(caption, caption + lstrlenA(caption));
+    ModalUp up;
+    DropQueuedInput();
+    MessageBoxW(requestWindow, message, wideCaption.c_str(),
+                MB_OK | (failure ? MB_ICONWARNING : MB_ICONINFORMATION));
 }

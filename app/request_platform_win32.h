@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "conversion/request_platform.h"
+
 // The dialog that owns the conversion request's notices and log pane.
 void SetRequestWindow(HWND dialog);
 HWND RequestWindow();
@@ -22,3 +24,7 @@ void ShowConverterRunning();
 // The converter's output so far, the first `filled` bytes of `captured`:
 // what the pane has not shown yet goes behind its text.
 void ShowLiveOutput(const char* captured, std::size_t filled);
+
+// A notice as ShowRequestNotice shows it, for a text that names the user's
+// files: in UTF-16, so that a name the ANSI code page lacks shows as it is.
+void ShowRequestNotice(const wchar_t* message, NoticeKind kind);

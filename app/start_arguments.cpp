@@ -1,16 +1,18 @@
 #include "app/start_arguments.h"
 
-StartArguments ReadStartArguments(int count, const wchar_t* const* arguments)
+#include "app/queue_intake.h"
+
+StartArguments ReadStartArguments(int count, const wchar_t* const* arguments,
+                                  bool (*isFolder)(const wchar_t* name))
 {
     StartArguments named;
-    if (count > 3) {
-        named.tooMany = true;
+    if (count == 3 && !IsRecordingName(arguments[2]) && !isFolder(arguments[2])) {
+        named.source = arguments[1];
+        named.destination = arguments[2];
         return named;
     }
-    if (count > 1)
-        named.source = arguments[1];
-    if (count > 2)
-        named.destination = arguments[2];
+    for (int i = 1; i < count; ++i)
+        named.names.push_back(arguments[i]);
     return named;
 }
 

@@ -23,6 +23,7 @@ FittedControl fittedControls[] = {
     {IDC_BROWSE_DEST, Anchor::FollowsRight, {}},
     {IDC_TYPE, Anchor::Widens, {}},
     {IDC_LOG, Anchor::Fills, {}},
+    {IDC_PROGRESS, Anchor::FollowsRight, {}},
 };
 
 // Zero until the dialog has its controls: WM_SIZE and WM_GETMINMAXINFO come

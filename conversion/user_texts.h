@@ -68,11 +68,30 @@ constexpr char kDestinationLine[] = "Destination : ";
 constexpr char kSwitchLine[] = "Switch : ";
 constexpr char kTmpFileLine[] = "tmp file : ";
 
-// Files dropped on the window, or named on the command line, that cannot
-// be taken; the usage names the program as its file is named.
-constexpr char kSeveralDropped[] = "Drop one file at a time";
+// A folder named with a destination on the command line, which no
+// converter takes.
 constexpr char kSourceIsAFolder[] = "Source is a folder, not a file";
-constexpr char kUsage[] = "Usage: varkeltogui.exe [SOURCE [DESTINATION]]";
+
+// Folders dropped, picked or named that hold no recording: the first one's
+// name follows, then, if there were more, the rest's count and its end.
+constexpr wchar_t kNoRecordingsIn[] = L"No recordings in ";
+constexpr wchar_t kNorInOthers[] = L"\r\nnor in ";
+constexpr wchar_t kOtherFolders[] = L" other folders";
+
+// More files chosen at once than the source picker's list of names holds.
+constexpr char kTooManyPicked[] = "Too many files chosen at once: drop their folder instead";
+
+// The fields while two or more recordings are loaded: the Source's count
+// stands between the first two, and the Destination names where the tape
+// images go. The log pane lists each recording and its tape image,
+// joined by the arrow.
+constexpr wchar_t kQueueLoaded[] = L"Queue of ";
+constexpr wchar_t kQueueRecordings[] = L" recordings";
+constexpr wchar_t kImagesBeside[] = L"Tape images beside each recording";
+constexpr wchar_t kImagesInto[] = L"Tape images into ";
+constexpr wchar_t kQueueArrow[] = L" -> ";
+// The title of the folder picker the Destination's "..." opens then.
+constexpr wchar_t kImageFolderTitle[] = L"Folder for the tape images";
 
 // The line behind the log pane's head at start when no varkelto.exe is
 // where starting it will look; the program's own folder follows it.

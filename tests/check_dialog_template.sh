@@ -56,6 +56,7 @@ expected=$(
   # than wrap: wrapping a long line takes minutes.
   control "" 1013 EDIT 2 68 456 230 WS_BORDER WS_VSCROLL WS_HSCROLL WS_TABSTOP ES_MULTILINE \
     ES_WANTRETURN ES_AUTOHSCROLL
+  control "" 1031 MSCTLS_PROGRESS32 352 47 104 10
   echo 'END'
 )
 

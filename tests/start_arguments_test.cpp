@@ -45,9 +45,9 @@ namespace {
 struct ArgumentsCase {
     const char* name;
     std::vector<const wchar_t*> arguments;  // the program's own name first
-    const wchar_t* source;
+    const wchar_t* source;                  // SOURCE DESTINATION, or null
     const wchar_t* destination;
-    bool tooMany;
+    std::vector<std::wstring> names;        // otherwise what a drop of them gives
 };
 
 class StartArgumentsTest : public testing::TestWithParam<ArgumentsCase> {};
@@ -57,27 +57,45 @@ std::wstring OrNone(const wchar_t* text)
     return text ? text : L"<none>";
 }
 
+// Folders here are named so; the rest are files or nothing.
+bool IsFolderNamedSo(const wchar_t* name)
+{
+    return std::wstring(name).rfind(L"folder", 0) == 0;
+}
+
 }  // namespace
 
-TEST_P(StartArgumentsTest, NameASourceADestinationOrTooMuch)
+// Two names whose second is neither a folder nor a recording stay SOURCE
+// DESTINATION; any other list is a drop's.
+TEST_P(StartArgumentsTest, NameASourceAndDestinationOrADropsNames)
 {
     const ArgumentsCase& c = GetParam();
-    StartArguments named =
-        ReadStartArguments(static_cast<int>(c.arguments.size()), c.arguments.data());
+    StartArguments named = ReadStartArguments(static_cast<int>(c.arguments.size()),
+                                              c.arguments.data(), IsFolderNamedSo);
     EXPECT_EQ(OrNone(named.source), OrNone(c.source));
     EXPECT_EQ(OrNone(named.destination), OrNone(c.destination));
-    EXPECT_EQ(named.tooMany, c.tooMany);
+    EXPECT_EQ(std::vector<std::wstring>(named.names.begin(), named.names.end()), c.names);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Counts, StartArgumentsTest,
     testing::Values(
-        ArgumentsCase{"None", {L"varkeltogui.exe"}, nullptr, nullptr, false},
-        ArgumentsCase{"Source", {L"varkeltogui.exe", L"in.wav"}, L"in.wav", nullptr, false},
+        ArgumentsCase{"None", {L"varkeltogui.exe"}, nullptr, nullptr, {}},
+        ArgumentsCase{"OneName", {L"varkeltogui.exe", L"in.wav"}, nullptr, nullptr, {L"in.wav"}},
+        ArgumentsCase{"OneFolder", {L"varkeltogui.exe", L"folder"}, nullptr, nullptr, {L"folder"}},
         ArgumentsCase{"SourceAndDestination", {L"varkeltogui.exe", L"in.wav", L"out.cdt"},
-                      L"in.wav", L"out.cdt", false},
+                      L"in.wav", L"out.cdt", {}},
+        ArgumentsCase{"DestinationWithoutExtension", {L"varkeltogui.exe", L"in.wav", L"out"},
+                      L"in.wav", L"out", {}},
+        // A recording's extension in any case, or a folder: a queue's names.
+        ArgumentsCase{"TwoRecordings", {L"varkeltogui.exe", L"a.wav", L"b.VOC"}, nullptr, nullptr,
+                      {L"a.wav", L"b.VOC"}},
+        ArgumentsCase{"SecondAiff", {L"varkeltogui.exe", L"a.cdt", L"b.aiff"}, nullptr, nullptr,
+                      {L"a.cdt", L"b.aiff"}},
+        ArgumentsCase{"SecondAFolder", {L"varkeltogui.exe", L"a.wav", L"folder b"}, nullptr,
+                      nullptr, {L"a.wav", L"folder b"}},
+        ArgumentsCase{"FolderAndDestination", {L"varkeltogui.exe", L"folder", L"out.cdt"},
+                      L"folder", L"out.cdt", {}},
         ArgumentsCase{"Three", {L"varkeltogui.exe", L"a.wav", L"b.cdt", L"c"}, nullptr, nullptr,
-                      true},
-        ArgumentsCase{"Four", {L"varkeltogui.exe", L"a", L"b", L"c", L"d"}, nullptr, nullptr,
-                      true}),
+                      {L"a.wav", L"b.cdt", L"c"}}),
     RowName());

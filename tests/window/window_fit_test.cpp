@@ -35,6 +35,7 @@ constexpr Follows kFollowing[] = {
     {IDC_BROWSE_DEST, true, true, false},
     {IDC_TYPE, false, true, false},
     {IDC_LOG, false, true, true},
+    {IDC_PROGRESS, true, true, false},
 };
 
 // A control's rectangle in the dialog's client area; the Type list also
@@ -100,6 +101,23 @@ std::vector<std::string> Shown(const std::vector<Place>& places)
                         std::to_string(box.right) + "," + std::to_string(box.bottom) + ")");
     }
     return lines;
+}
+
+// The progress bar was fitted into room the designed controls leave: it
+// must cover none of them, the labels included, at any size.
+std::vector<std::string> CoveredByTheProgressBar(const std::vector<Place>& places)
+{
+    std::vector<std::string> covered;
+    auto bar = std::find_if(places.begin(), places.end(),
+                            [](const Place& place) { return place.id == IDC_PROGRESS; });
+    if (bar == places.end())
+        return {"no progress bar"};
+    for (const Place& place : ClosedOnly(places)) {
+        RECT common;
+        if (place.id != IDC_PROGRESS && IntersectRect(&common, &place.box, &bar->box))
+            covered.push_back(Shown({place}).front());
+    }
+    return covered;
 }
 
 SIZE FrameSize(HWND window)
@@ -187,6 +205,7 @@ TEST_F(WindowFit, OpensLaidOutAsTheTemplateAloneLaysItOut)
     ASSERT_TRUE(designed) << "no dialog from the exe's template";
 
     EXPECT_EQ(Shown(ClosedOnly(Places(dialog))), Shown(ClosedOnly(designed->places)));
+    EXPECT_EQ(CoveredByTheProgressBar(designed->places), std::vector<std::string>());
     SIZE client = ClientAreaSize(dialog);
     EXPECT_EQ(client.cx, designed->client.cx);
     EXPECT_EQ(client.cy, designed->client.cy);
@@ -204,6 +223,7 @@ TEST_P(WindowFitResizing, GivesTheRoomToTheReportAndNeverGoesBelowTheDesignedSiz
     EXPECT_EQ(taken->cx, frame.cx + c.wider);
     EXPECT_EQ(taken->cy, frame.cy + c.taller);
     EXPECT_TRUE(SettlesAs(dialog, [&](SIZE) { return Shown(Grown(designed, c.wider, c.taller)); }));
+    EXPECT_EQ(CoveredByTheProgressBar(Places(dialog)), std::vector<std::string>());
 
     // Back at the designed size, everything is where the template put it.
     ASSERT_TRUE(ResizeWindow(dialog, frame.cx, frame.cy));

@@ -39,6 +39,7 @@ TEST_F(MainWindow, OpensWithItsControlsTheLoaderListAndTheReportHead)
         {-1, "Static", "Type :"},
         {IDC_TYPE, "ComboBox", "none"},
         {IDC_LOG, "Edit", BuildReportHead()},
+        {IDC_PROGRESS, "msctls_progress32", ""},
     };
     std::vector<HWND> children = Children(dialog);
     ASSERT_EQ(children.size(), std::size(controls));

@@ -1,0 +1,109 @@
+#include "app/queue_view.h"
+
+#include <shlobj.h>
+
+#include <utility>
+
+#include "app/own_text.h"
+#include "app/resource.h"
+#include "conversion/report.h"
+#include "conversion/user_texts.h"
+
+namespace {
+
+void SetOwnText(HWND dialog, int id, const std::wstring& text)
+{
+    OwnText own;
+    SetDlgItemTextW(dialog, id, text.c_str());
+}
+
+std::wstring ReportHead()
+{
+    const char* head = BuildReportHead();
+    int units = MultiByteToWideChar(CP_ACP, 0, head, -1, nullptr, 0);
+    std::wstring wide(units > 0 ? units : 1, L'\0');
+    MultiByteToWideChar(CP_ACP, 0, head, -1, &wide[0], units);
+    wide.resize(wide.size() - 1);
+    return wide;
+}
+
+std::wstring QueueList(const RecordingQueue& queue)
+{
+    std::wstring list = ReportHead();
+    const wchar_t* lineBreak = L"";
+    for (const std::wstring& recording : queue.recordings) {
+        list += lineBreak;
+        list += recording;
+        list += kQueueArrow;
+        list += TapeImageFor(recording, queue.imageFolder);
+        lineBreak = L"\r\n ";
+    }
+    return list;
+}
+
+void SetDestinationTyped(HWND dialog, bool typed)
+{
+    SendDlgItemMessageW(dialog, IDC_DEST, EM_SETREADONLY, typed ? FALSE : TRUE, 0);
+}
+
+// SHBrowseForFolder hands back an item list for the shell's allocator.
+bool BrowseForFolder(HWND dialog, std::wstring& folder)
+{
+    BROWSEINFOW browse = {};
+    browse.hwndOwner = dialog;
+    browse.lpszTitle = kImageFolderTitle;
+    browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_EDITBOX;
+    // It may move the current directory as the file dialogs do; the
+    // converter is looked for, and runs, in the one the program started in.
+    wchar_t current[MAX_PATH];
+    DWORD length = GetCurrentDirectoryW(MAX_PATH, current);
+    PIDLIST_ABSOLUTE item = SHBrowseForFolderW(&browse);
+    if (length > 0 && length < MAX_PATH)
+        SetCurrentDirectoryW(current);
+    if (!item)
+        return false;
+    wchar_t path[MAX_PATH];
+    bool named = SHGetPathFromIDListW(item, path) != FALSE;
+    CoTaskMemFree(item);
+    if (named)
+        folder = path;
+    return named;
+}
+
+}  // namespace
+
+void LoadQueue(HWND dialog, AppState& state, std::vector<std::wstring> recordings)
+{
+    state.queue.recordings = std::move(recordings);
+    state.queue.imageFolder.clear();
+    ShowQueue(dialog, state.queue);
+}
+
+void ShowQueue(HWND dialog, const RecordingQueue& queue)
+{
+    SetOwnText(dialog, IDC_SOURCE,
+               kQueueLoaded + std::to_wstring(queue.recordings.size()) + kQueueRecordings);
+    SetOwnText(dialog, IDC_DEST,
+               queue.imageFolder.empty() ? kImagesBeside : kImagesInto + queue.imageFolder);
+    SetDestinationTyped(dialog, false);
+    SetDlgItemTextW(dialog, IDC_LOG, QueueList(queue).c_str());
+}
+
+void LeaveQueue(HWND dialog, AppState& state)
+{
+    if (state.queue.recordings.empty())
+        return;
+    state.queue = RecordingQueue();
+    SetDestinationTyped(dialog, true);
+    SetOwnText(dialog, IDC_DEST, L"");
+    SetDlgItemTextA(dialog, IDC_LOG, BuildReportHead());
+}
+
+void PickImageFolder(HWND dialog, AppState& state)
+{
+    std::wstring folder;
+    if (!BrowseForFolder(dialog, folder))
+        return;
+    state.queue.imageFolder = folder;
+    ShowQueue(dialog, state.queue);
+}
