@@ -15,7 +15,7 @@ bool TakeDialogMessage(MSG& message)
     return IsDialogMessageW(RequestWindow(), &message) != FALSE;
 }
 
-void ShowRunOutput(const char* captured, std::size_t filled)
+void ShowRunOutput(void*, const char* captured, std::size_t filled)
 {
     ShowLiveOutput(captured, filled);
 }

@@ -11,6 +11,6 @@ bool TakeDialogMessage(MSG&)
     return false;
 }
 
-void ShowRunOutput(const char*, std::size_t)
+void ShowRunOutput(void*, const char*, std::size_t)
 {
 }

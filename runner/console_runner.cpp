@@ -1,36 +1,35 @@
-// One run of a child, on the caller's thread, which stays the window's:
+// Runs of children, all driven from the one thread that started them, the
+// window's (the contract is in runner/console_runner.h):
 //
-// - The output is read, and the input written, by a thread of its own
-//   (runner/output_reader.h), which tells the window of new output by a
-//   posted message and of the end of the output by an event.
-// - The window's thread waits with MsgWaitForMultipleObjectsEx, without a
-//   time limit, for the child's end, the end of the output and its
-//   messages, and handles every message waiting after each wake. Messages
-//   go to the dialog's keyboard interface or are dispatched; a WM_QUIT is
-//   kept and posted again once the run is over.
-// - The output pipe is a named pipe made for the run: our end is read
+// - Each run's output pipe is a named pipe made for it: our end is read
 //   overlapped; the child's end is its standard output, and a duplicate of
-//   it its standard error, as 2>&1 makes them.
-// - The run ends when the output has ended and the child has too. After
-//   StopConsoleApp it ends once the child has ended, and waits a moment
-//   for the output to end; whatever holds it past that is left reading
-//   nothing.
-// - Every handle of the run, the reader and the capture area belong to one
-//   RunHandles, whose destructor ends the reader first and then releases
-//   what is still held.
+//   it its standard error. Its input pipe is one too, written overlapped.
+// - The runs in progress are a list in start order. The runner's window,
+//   message-only, made with the first run and gone with the last, hears
+//   from each run's reader of the output's end, the child's and its own;
+//   that only wakes the loop, which looks at every run.
+// - The same window's one timer shows what is new of each run's output. It
+//   ticks at the batch interval while output comes at the pace of a
+//   converter, and at the system's shortest interval while a slice or more
+//   waits, or a run's output has ended and its last part has not been shown.
+//   A timer's message comes only once no input and no painting waits, so the
+//   window answers and repaints between two slices.
+// - Everything of a run belongs to its ConsoleApp, whose destructor ends
+//   the reader first and then releases what is still held.
 #include "runner/console_runner.h"
 
 #include <windows.h>
 
+#include <new>
+
 #include "runner/close_handle.h"
 #include "runner/output_reader.h"
 #include "runner/run_window.h"
-#include "runner/runner_notice.h"
 
 namespace {
 
-// The pipe buffers some output while the reader hands the last piece on,
-// so a child that writes steadily is not held up meanwhile.
+// The pipe buffers some output while the window is away, so a child that
+// writes steadily is not held up meanwhile.
 constexpr DWORD kPipeBufferSize = 65536;
 
 // What a stop ends the child with. A child that ended by itself has its own
@@ -46,7 +45,22 @@ constexpr DWORD kEmptyJobWaitMs = 2000;
 // ended: what the job held is gone by then, and with it the writers.
 constexpr DWORD kOutputAfterStopMs = 250;
 
-struct RunHandles {
+// Output that arrives within this time is shown in one piece, so the cost
+// of showing it goes with the time the converter runs, not with its writes.
+constexpr UINT kBatchMs = 80;
+
+// The most output shown at once: the edit control's line building takes
+// time with the size of the text, and the window answers between pieces.
+constexpr std::size_t kSliceBytes = 32768;
+
+constexpr UINT kWakeMessage = WM_APP;
+constexpr UINT_PTR kShowTimer = 1;
+constexpr wchar_t kWindowClass[] = L"VarkeltoGuiRuns";
+
+}  // namespace
+
+struct ConsoleApp {
+    void* context = nullptr;
     char* captured = nullptr;  // the capture area, until handed to the caller
     OutputReader reader;       // holds our ends of both pipes
     HANDLE outputWrite = nullptr;  // the child's standard output
@@ -55,15 +69,17 @@ struct RunHandles {
     HANDLE job = nullptr;
     HANDLE jobPort = nullptr;  // hears of the job's processes
     PROCESS_INFORMATION child = {};
-    bool stopAsked = false;    // StopConsoleApp has ended the job
-    DWORD stoppedAt = 0;       // ... and returned
-    bool stopped = false;      // ... while the child still ran
+    std::size_t shown = 0;            // bytes handed to ShowRunOutput
+    bool stopAsked = false;           // StopConsoleRun has ended the job
+    DWORD stoppedAt = 0;              // ... and returned
+    bool stopped = false;             // ... while the child still ran
+    ConsoleApp* next = nullptr;       // the next run in progress
 
-    RunHandles() = default;
-    RunHandles(const RunHandles&) = delete;
-    RunHandles& operator=(const RunHandles&) = delete;
+    ConsoleApp() = default;
+    ConsoleApp(const ConsoleApp&) = delete;
+    ConsoleApp& operator=(const ConsoleApp&) = delete;
 
-    ~RunHandles()
+    ~ConsoleApp()
     {
         // First: the reader writes into the capture area.
         EndOutputReader(reader);
@@ -80,8 +96,111 @@ struct RunHandles {
     }
 };
 
-// The run StopConsoleApp acts on; one at a time, on the one thread.
-RunHandles* currentRun = nullptr;
+namespace {
+
+// The runs in progress, in start order, and the window that drives them;
+// all on the one thread.
+ConsoleApp* firstRun = nullptr;
+HWND runsWindow = nullptr;
+UINT showInterval = 0;  // the timer's interval now
+
+// Whether the run's output has ended but the window has not been shown its
+// last byte yet.
+bool EndNotShown(ConsoleApp& app)
+{
+    OutputReader& reader = app.reader;
+    return (IsSet(reader.outputEnded) || IsSet(reader.ended)) && app.shown < OutputFilled(reader);
+}
+
+// At the batch interval while output trickles in; as often as it can while
+// more than a slice waits or only the end is left to show.
+void SetShowInterval()
+{
+    UINT interval = kBatchMs;
+    for (ConsoleApp* app = firstRun; app; app = app->next)
+        if (OutputFilled(app->reader) - app->shown >= kSliceBytes || EndNotShown(*app))
+            interval = USER_TIMER_MINIMUM;
+    if (interval != showInterval && SetTimer(runsWindow, kShowTimer, interval, nullptr))
+        showInterval = interval;
+}
+
+// A slice at most of each run's new output.
+void ShowWhatIsNew()
+{
+    for (ConsoleApp* app = firstRun; app; app = app->next) {
+        std::size_t filled = OutputFilled(app->reader);
+        if (filled == app->shown)
+            continue;
+        std::size_t upTo = filled - app->shown > kSliceBytes ? app->shown + kSliceBytes : filled;
+        app->shown = upTo;
+        ShowRunOutput(app->context, app->captured, upTo);
+    }
+}
+
+// The wake only returns the thread to the loop, which looks at every run.
+LRESULT CALLBACK RunsWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_TIMER && wParam == kShowTimer) {
+        ShowWhatIsNew();
+        SetShowInterval();
+        return 0;
+    }
+    if (message == kWakeMessage) {
+        SetShowInterval();
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// A message-only window: never shown, yet every message loop of the thread
+// hands it what is posted to it, unlike a thread's own messages, which
+// nested loops drop; and its timer ticks under them too.
+bool MakeRunsWindow()
+{
+    if (runsWindow)
+        return true;
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSW windowClass = {};
+        windowClass.lpfnWndProc = RunsWindowProc;
+        windowClass.hInstance = instance;
+        windowClass.lpszClassName = kWindowClass;
+        registered = RegisterClassW(&windowClass) != 0;
+    }
+    runsWindow = CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                 instance, nullptr);
+    if (!runsWindow)
+        return false;
+    showInterval = 0;
+    SetShowInterval();
+    return showInterval != 0;
+}
+
+// Messages still waiting for it go with it.
+void DestroyRunsWindow()
+{
+    if (runsWindow)
+        DestroyWindow(runsWindow);
+    runsWindow = nullptr;
+}
+
+void AddRun(ConsoleApp* app)
+{
+    ConsoleApp** last = &firstRun;
+    while (*last)
+        last = &(*last)->next;
+    *last = app;
+}
+
+void RemoveRun(ConsoleApp* app)
+{
+    for (ConsoleApp** link = &firstRun; *link; link = &(*link)->next)
+        if (*link == app) {
+            *link = app->next;
+            return;
+        }
+}
 
 // The child's ends of its pipes must be inheritable to reach it.
 SECURITY_ATTRIBUTES Inheritable()
@@ -92,48 +211,41 @@ SECURITY_ATTRIBUTES Inheritable()
     return attributes;
 }
 
-// The output pipe: a fresh name, one instance, reading only, local only.
-// Our end is kept out of the child; the child's two are inheritable.
-bool MakeOutputPipe(RunHandles& run)
+// A pipe for one direction: a fresh name, one instance, local only. Our
+// end, overlapped, is kept out of the child; the child's is inheritable.
+// A child that held a copy of our end of its input would never see its end.
+bool MakePipe(DWORD ourAccess, HANDLE& ours, HANDLE& childs)
 {
     static unsigned long pipeCount = 0;
     char name[80];
-    wsprintfA(name, "\\\\.\\pipe\\varkeltogui-output-%lu-%lu", GetCurrentProcessId(),
-              ++pipeCount);
-    HANDLE ours = CreateNamedPipeA(
-        name, PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
-        PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 0,
-        kPipeBufferSize, 0, nullptr);
-    if (ours == INVALID_HANDLE_VALUE)
+    wsprintfA(name, "\\\\.\\pipe\\varkeltogui-%lu-%lu", GetCurrentProcessId(), ++pipeCount);
+    bool inbound = ourAccess == PIPE_ACCESS_INBOUND;
+    HANDLE made = CreateNamedPipeA(
+        name, ourAccess | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+        PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1,
+        inbound ? 0 : kPipeBufferSize, inbound ? kPipeBufferSize : 0, 0, nullptr);
+    if (made == INVALID_HANDLE_VALUE)
         return false;
-    run.reader.outputRead = ours;
+    ours = made;
 
     SECURITY_ATTRIBUTES inheritable = Inheritable();
-    run.outputWrite = CreateFileA(name, GENERIC_WRITE, 0, &inheritable, OPEN_EXISTING, 0, nullptr);
-    if (run.outputWrite == INVALID_HANDLE_VALUE) {
-        run.outputWrite = nullptr;
-        return false;
-    }
-    // A handle of its own: a child that closes its standard output can
-    // still write its errors.
-    if (!DuplicateHandle(GetCurrentProcess(), run.outputWrite, GetCurrentProcess(),
-                         &run.errorWrite, 0, TRUE, DUPLICATE_SAME_ACCESS)) {
-        run.errorWrite = nullptr;
+    childs = CreateFileA(name, inbound ? GENERIC_WRITE : GENERIC_READ, 0, &inheritable,
+                         OPEN_EXISTING, 0, nullptr);
+    if (childs == INVALID_HANDLE_VALUE) {
+        childs = nullptr;
         return false;
     }
     return true;
 }
 
-// The input pipe is an anonymous one, written before the output is read.
-// Our end must stay out of the child, which would otherwise hold a copy of
-// it and never see the end of its input.
-bool MakeInputPipe(RunHandles& run)
+// A handle of its own for the standard error: a child that closes its
+// standard output can still write its errors.
+bool MakePipes(ConsoleApp& app)
 {
-    SECURITY_ATTRIBUTES inheritable = Inheritable();
-    if (!CreatePipe(&run.inputRead, &run.reader.inputWrite, &inheritable, 0))
-        return false;
-    SetHandleInformation(run.reader.inputWrite, HANDLE_FLAG_INHERIT, 0);
-    return true;
+    return MakePipe(PIPE_ACCESS_INBOUND, app.reader.outputRead, app.outputWrite) &&
+           DuplicateHandle(GetCurrentProcess(), app.outputWrite, GetCurrentProcess(),
+                           &app.errorWrite, 0, TRUE, DUPLICATE_SAME_ACCESS) &&
+           MakePipe(PIPE_ACCESS_OUTBOUND, app.reader.inputWrite, app.inputRead);
 }
 
 // A job that ends every process in it once its last handle is closed: ours
@@ -190,12 +302,12 @@ struct InheritedHandles {
 };
 
 // Ends the child and everything in its job, or the child alone without one.
-void EndChild(RunHandles& run)
+void EndChild(ConsoleApp& app)
 {
-    if (run.job)
-        TerminateJobObject(run.job, kStopExitCode);
+    if (app.job)
+        TerminateJobObject(app.job, kStopExitCode);
     else
-        TerminateProcess(run.child.hProcess, kStopExitCode);
+        TerminateProcess(app.child.hProcess, kStopExitCode);
 }
 
 // Started suspended and let go once in the job, so it can start nothing
@@ -203,15 +315,15 @@ void EndChild(RunHandles& run)
 // takes no other) the child runs as it would have anyway. No console window
 // is made for it at all, hidden or not. A child that cannot be let go is
 // ended: it never ran.
-bool StartChild(RunHandles& run, char* commandLine)
+bool StartChild(ConsoleApp& app, char* commandLine)
 {
     STARTUPINFOEXA startup = {};
     startup.StartupInfo.cb = sizeof startup.StartupInfo;
     startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
     startup.StartupInfo.wShowWindow = SW_HIDE;
-    startup.StartupInfo.hStdInput = run.inputRead;
-    startup.StartupInfo.hStdOutput = run.outputWrite;
-    startup.StartupInfo.hStdError = run.errorWrite;
+    startup.StartupInfo.hStdInput = app.inputRead;
+    startup.StartupInfo.hStdOutput = app.outputWrite;
+    startup.StartupInfo.hStdError = app.errorWrite;
     DWORD flags = CREATE_SUSPENDED | CREATE_NO_WINDOW;
     InheritedHandles inherited(startup.StartupInfo);
     if (inherited.list) {
@@ -220,40 +332,40 @@ bool StartChild(RunHandles& run, char* commandLine)
         flags |= EXTENDED_STARTUPINFO_PRESENT;
     }
 
-    run.job = MakeKillOnCloseJob();
+    app.job = MakeKillOnCloseJob();
     if (!CreateProcessA(nullptr, commandLine, nullptr, nullptr, TRUE, flags, nullptr, nullptr,
-                        &startup.StartupInfo, &run.child))
+                        &startup.StartupInfo, &app.child))
         return false;
-    if (run.job && !AssignProcessToJobObject(run.job, run.child.hProcess))
-        CloseIfOpen(run.job);
-    if (ResumeThread(run.child.hThread) == static_cast<DWORD>(-1)) {
-        EndChild(run);
+    if (app.job && !AssignProcessToJobObject(app.job, app.child.hProcess))
+        CloseIfOpen(app.job);
+    if (ResumeThread(app.child.hThread) == static_cast<DWORD>(-1)) {
+        EndChild(app);
         return false;
     }
 
     // From here the output pipe ends only when the child, and whatever it
     // gave its output to, has closed it.
-    CloseIfOpen(run.inputRead);
-    CloseIfOpen(run.outputWrite);
-    CloseIfOpen(run.errorWrite);
+    CloseIfOpen(app.inputRead);
+    CloseIfOpen(app.outputWrite);
+    CloseIfOpen(app.errorWrite);
     return true;
 }
 
 // The job tells through a completion port when it holds no live process,
 // which a stop waits for. Without one, a stop waits for the child alone.
-void WatchJob(RunHandles& run)
+void WatchJob(ConsoleApp& app)
 {
-    if (!run.job)
+    if (!app.job)
         return;
-    run.jobPort = CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1);
-    if (!run.jobPort)
+    app.jobPort = CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1);
+    if (!app.jobPort)
         return;
     JOBOBJECT_ASSOCIATE_COMPLETION_PORT port = {};
-    port.CompletionKey = run.job;
-    port.CompletionPort = run.jobPort;
-    if (!SetInformationJobObject(run.job, JobObjectAssociateCompletionPortInformation, &port,
+    port.CompletionKey = app.job;
+    port.CompletionPort = app.jobPort;
+    if (!SetInformationJobObject(app.job, JobObjectAssociateCompletionPortInformation, &port,
                                  sizeof port))
-        CloseIfOpen(run.jobPort);
+        CloseIfOpen(app.jobPort);
 }
 
 bool JobIsEmpty(HANDLE job)
@@ -267,13 +379,13 @@ bool JobIsEmpty(HANDLE job)
 // After the job was ended: until no process of it lives, so none writes to
 // the destination any more, or until the time is up. The port was attached
 // after the child started, which may have ended before: the count says so.
-void WaitUntilTheJobIsEmpty(RunHandles& run)
+void WaitUntilTheJobIsEmpty(ConsoleApp& app)
 {
-    if (!run.jobPort) {
-        WaitForSingleObject(run.child.hProcess, kEmptyJobWaitMs);
+    if (!app.jobPort) {
+        WaitForSingleObject(app.child.hProcess, kEmptyJobWaitMs);
         return;
     }
-    if (JobIsEmpty(run.job))
+    if (JobIsEmpty(app.job))
         return;
     DWORD start = GetTickCount();
     for (;;) {
@@ -283,7 +395,7 @@ void WaitUntilTheJobIsEmpty(RunHandles& run)
         DWORD message = 0;
         ULONG_PTR key = 0;
         OVERLAPPED* overlapped = nullptr;
-        if (!GetQueuedCompletionStatus(run.jobPort, &message, &key, &overlapped,
+        if (!GetQueuedCompletionStatus(app.jobPort, &message, &key, &overlapped,
                                        kEmptyJobWaitMs - waited))
             return;
         if (message == JOB_OBJECT_MSG_ACTIVE_PROCESS_ZERO)
@@ -291,8 +403,25 @@ void WaitUntilTheJobIsEmpty(RunHandles& run)
     }
 }
 
+// Whether `app` has ended: its output and its child, or after a stop the
+// child and, for a moment at most, the output; and the window has been
+// shown all of the output. Lowers `wakeIn` to when to look again.
+bool HasEnded(ConsoleApp& app, DWORD& wakeIn)
+{
+    OutputReader& reader = app.reader;
+    if (IsSet(reader.childEnded) && app.stopAsked && !IsSet(reader.ended)) {
+        DWORD waited = GetTickCount() - app.stoppedAt;
+        if (waited >= kOutputAfterStopMs)
+            StopOutputReader(reader);
+        else if (kOutputAfterStopMs - waited < wakeIn)
+            wakeIn = kOutputAfterStopMs - waited;
+    }
+    return IsSet(reader.ended) &&
+           (reader.end == OutputEnd::Failed || app.shown == OutputFilled(reader));
+}
+
 // Hands every message waiting to the window. WM_QUIT belongs to a message
-// loop outside this run: it is kept and posted again after it.
+// loop outside the runs: it is kept and posted again after.
 void HandleMessages(bool& quitSeen, int& quitCode)
 {
     MSG message;
@@ -307,112 +436,129 @@ void HandleMessages(bool& quitSeen, int& quitCode)
     }
 }
 
-bool Signalled(HANDLE handle)
+}  // namespace
+
+ConsoleApp* StartConsoleApp(char* commandLine, const char* input, void* context,
+                            RunnerFailure& failure)
 {
-    return WaitForSingleObject(handle, 0) == WAIT_OBJECT_0;
+    failure = RunnerFailure::OutOfMemory;
+    if (!MakeRunsWindow())
+        return nullptr;
+    auto* app = new (std::nothrow) ConsoleApp;
+    if (!app)
+        return nullptr;
+    app->context = context;
+    app->captured = static_cast<char*>(GlobalAlloc(GMEM_FIXED, kCaptureLimit + 1));
+    app->reader.captured = app->captured;
+    app->reader.input = input;
+    app->reader.window = runsWindow;
+    app->reader.wakeMessage = kWakeMessage;
+    bool started = false;
+    if (app->captured) {
+        failure = RunnerFailure::PipeNotMade;
+        if (MakePipes(*app)) {
+            failure = RunnerFailure::NotStarted;
+            if (StartChild(*app, commandLine)) {
+                WatchJob(*app);
+                failure = RunnerFailure::OutOfMemory;
+                app->reader.child = app->child.hProcess;
+                started = StartOutputReader(app->reader);
+                if (!started)
+                    EndChild(*app);
+            }
+        }
+    }
+    if (!started) {
+        delete app;
+        if (!firstRun)
+            DestroyRunsWindow();
+        return nullptr;
+    }
+    AddRun(app);
+    return app;
 }
 
-// Until the output has ended and the child too, or, after a stop, the
-// child and, for a moment at most, the output. A failed read is told of
-// when it comes; the run goes on until the child ends.
-void WaitForTheRun(RunHandles& run)
+ConsoleApp* DriveConsoleApps()
 {
     bool quitSeen = false;
     int quitCode = 0;
-    bool childEnded = false;
-    bool outputEnded = false;
-    for (;;) {
-        childEnded = childEnded || Signalled(run.child.hProcess);
-        if (!outputEnded && Signalled(run.reader.ended)) {
-            outputEnded = true;
-            if (run.reader.end == OutputEnd::Failed)
-                ShowRunnerNotice(RunnerFailure::OutputNotRead);
-        }
-        DWORD timeout = INFINITE;
-        if (childEnded && run.stopAsked && !outputEnded) {
-            DWORD waited = GetTickCount() - run.stoppedAt;
-            if (waited >= kOutputAfterStopMs)
-                break;
-            timeout = kOutputAfterStopMs - waited;
-        }
-        if (childEnded && outputEnded)
+    ConsoleApp* ended = nullptr;
+    while (firstRun && !ended) {
+        DWORD wakeIn = INFINITE;
+        for (ConsoleApp* app = firstRun; app && !ended; app = app->next)
+            if (HasEnded(*app, wakeIn))
+                ended = app;
+        if (ended)
             break;
-
-        HANDLE waits[2];
-        DWORD count = 0;
-        if (!outputEnded)
-            waits[count++] = run.reader.ended;
-        if (!childEnded)
-            waits[count++] = run.child.hProcess;
-        MsgWaitForMultipleObjectsEx(count, waits, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        MsgWaitForMultipleObjectsEx(0, nullptr, wakeIn, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         HandleMessages(quitSeen, quitCode);
     }
     if (quitSeen)
         PostQuitMessage(quitCode);
+    return ended;
 }
 
-}  // namespace
-
-ConsoleRun RunConsoleApp(char* commandLine, const char* input)
+void* ConsoleAppContext(const ConsoleApp* app)
 {
-    RunHandles run;
-    run.captured = static_cast<char*>(GlobalAlloc(GMEM_FIXED, kCaptureLimit + 1));
-    if (!run.captured) {
-        ShowRunnerNotice(RunnerFailure::OutOfMemory);
-        return {};
-    }
-    run.reader.captured = run.captured;
-    run.reader.input = input;
-    if (!MakeOutputPipe(run) || !MakeInputPipe(run)) {
-        ShowRunnerNotice(RunnerFailure::PipeNotMade);
-        return {};
-    }
-    if (!MakeOutputWindow(run.reader)) {
-        ShowRunnerNotice(RunnerFailure::OutOfMemory);
-        return {};
-    }
-    if (!StartChild(run, commandLine)) {
-        ShowRunnerNotice(RunnerFailure::NotStarted);
-        return {};
-    }
-    WatchJob(run);
-    if (!StartOutputReader(run.reader)) {
-        EndChild(run);
-        ShowRunnerNotice(RunnerFailure::OutOfMemory);
-        return {};
-    }
-    ChildStarted();
+    return app->context;
+}
 
-    currentRun = &run;
-    WaitForTheRun(run);
-    currentRun = nullptr;
-    EndOutputReader(run.reader);
+ConsoleRun FinishConsoleApp(ConsoleApp* app)
+{
+    RemoveRun(app);
+    EndOutputReader(app->reader);
 
     ConsoleRun result;
-    GetExitCodeProcess(run.child.hProcess, &result.exitCode);
-    result.stopped = run.stopped;
-    if (run.reader.inputWritten && run.reader.end != OutputEnd::Failed) {
-        run.captured[run.reader.filled] = '\0';
-        result.output = run.captured;
-        run.captured = nullptr;
+    GetExitCodeProcess(app->child.hProcess, &result.exitCode);
+    result.stopped = app->stopped;
+    result.outputNotRead = app->reader.end == OutputEnd::Failed;
+    if (app->reader.inputWritten && !result.outputNotRead) {
+        app->captured[app->reader.filled] = '\0';
+        result.output = app->captured;
+        app->captured = nullptr;
     }
+    delete app;
+    if (!firstRun)
+        DestroyRunsWindow();
     return result;
+}
+
+bool StopConsoleRun(ConsoleApp* app)
+{
+    if (app->stopAsked)
+        return app->stopped;
+    app->stopAsked = true;
+    EndChild(*app);
+    WaitUntilTheJobIsEmpty(*app);
+    app->stoppedAt = GetTickCount();
+    // Ended by us, it has our code; still there, it was running when ended.
+    DWORD exitCode = 0;
+    GetExitCodeProcess(app->child.hProcess, &exitCode);
+    app->stopped = exitCode == kStopExitCode || WaitForSingleObject(app->child.hProcess, 0) != WAIT_OBJECT_0;
+    return app->stopped;
 }
 
 bool StopConsoleApp()
 {
-    if (!currentRun)
-        return false;
-    RunHandles& run = *currentRun;
-    if (run.stopAsked)
-        return run.stopped;
-    run.stopAsked = true;
-    EndChild(run);
-    WaitUntilTheJobIsEmpty(run);
-    run.stoppedAt = GetTickCount();
-    // Ended by us, it has our code; still there, it was running when ended.
-    DWORD exitCode = 0;
-    GetExitCodeProcess(run.child.hProcess, &exitCode);
-    run.stopped = exitCode == kStopExitCode || !Signalled(run.child.hProcess);
-    return run.stopped;
+    bool anyStopped = false;
+    for (ConsoleApp* app = firstRun; app; app = app->next)
+        anyStopped = StopConsoleRun(app) || anyStopped;
+    return anyStopped;
+}
+
+ConsoleRun RunConsoleApp(char* commandLine, const char* input)
+{
+    RunnerFailure failure = RunnerFailure::OutOfMemory;
+    ConsoleApp* app = StartConsoleApp(commandLine, input, nullptr, failure);
+    if (!app) {
+        ShowRunnerNotice(failure);
+        return {};
+    }
+    ChildStarted();
+    while (DriveConsoleApps() != app) {
+    }
+    ConsoleRun run = FinishConsoleApp(app);
+    if (run.outputNotRead)
+        ShowRunnerNotice(RunnerFailure::OutputNotRead);
+    return run;
 }

@@ -1,39 +1,89 @@
 #pragma once
 
+// Runs console programs as hidden children, several at once if asked, each
+// with pipes on its standard input and output (its error output shares the
+// output pipe, as 2>&1 makes them), and hands back what each printed.
+//
+// - StartConsoleApp starts a child and returns at once with its run, which
+//   is the runner's from then until FinishConsoleApp; it shows nothing, and
+//   tells a failure to the caller. Every run has a thread of its own
+//   (runner/output_reader.h) that writes the input and reads the output
+//   into the run's capture area; it never waits for the window.
+// - DriveConsoleApps runs on the thread that started the runs, the window's,
+//   and is its one loop while runs go on: it handles the thread's messages
+//   (the dialog's keyboard interface first, runner/run_window.h) until a run
+//   has ended, and returns that run. A WM_QUIT is kept and posted again on
+//   the way out. The window's thread waits on no handle, so any number of
+//   runs may go on at once: each run's thread watches its child and its
+//   output, at most four handles, and tells of every end by a message to a
+//   message-only window of the runner's.
+// - That window shows what is new of every run's output through
+//   ShowRunOutput, on one timer, in bounded slices, also while a nested
+//   message loop runs (a message box, a menu, a move); a run has ended only
+//   once the window has been shown its last byte.
+// - A run has ended when its output and its child have. A stopped run, once
+//   no process of its job lives and its output has ended, or a moment after.
+// - FinishConsoleApp takes a run DriveConsoleApps returned, releases all of
+//   it, ending whatever its child started and left running, and hands back
+//   the output, which is the caller's from then.
+// - RunConsoleApp is all of it for a single run, with the runner's notices.
+
 #include <cstddef>
+
+#include "runner/runner_notice.h"
 
 // The most output a run keeps; what comes after it is read and dropped.
 constexpr std::size_t kCaptureLimit = 409600;
 
+// One run in progress; the runner's until FinishConsoleApp.
+struct ConsoleApp;
+
 // How a run of the child ended.
 struct ConsoleRun {
-    char* output = nullptr;      // zero-terminated; the caller releases it with GlobalFree
-                                 // (through ReleaseConverterOutput); nullptr after a failure
-                                 // the runner has shown its notice for
+    char* output = nullptr;      // zero-terminated; the caller releases it with GlobalFree;
+                                 // nullptr after a failure, or a failed write of the input
     unsigned long exitCode = 0;  // the child's exit code once it has ended (GetExitCodeProcess)
     bool stopped = false;        // the user stopped the run
+    bool outputNotRead = false;  // reading the output failed other than at its end
 };
 
-// Runs `commandLine` as a hidden child with pipes on its standard input and
-// output (its error output shares the output pipe), writes `input` to it and
-// collects up to kCaptureLimit bytes of its output until the output has ended
-// and the child too; whatever the child started and left running is ended
-// then. The input is written and the output read on a thread of the run's
-// own, which never waits for the window; meanwhile the calling thread's
-// messages are handled and the output so far is shown (runner/run_window.h),
-// also while a nested message loop runs (a message box, a menu, a move).
-// `output` is nullptr after a failure, shown to the user except a failed
-// write of a non-empty `input`. `commandLine` must be writable:
-// CreateProcessA may change it.
-ConsoleRun RunConsoleApp(char* commandLine, const char* input);
+// Starts `commandLine` with `input` to be written to it, and returns its
+// run; or nullptr with `failure` set, having shown nothing and left nothing
+// running. `context` comes back with the run's output (ShowRunOutput) and
+// from ConsoleAppContext. `commandLine` must be writable (CreateProcessA may
+// change it) and `input` must live until FinishConsoleApp.
+ConsoleApp* StartConsoleApp(char* commandLine, const char* input, void* context,
+                            RunnerFailure& failure);
 
-// Stops the run in progress, from a message handled during RunConsoleApp:
-// ends the child's job, whatever is in it (the child alone without a job),
-// and waits, 2 s at most, until the job holds no live process, so that none
-// writes to the destination any more. True if the child itself was still
-// running when it was ended, as its exit code tells; false when no run is
-// in progress or the child had ended by itself. Once this has returned, the
-// run ends within a second: as stopped when this returned true, otherwise
-// as it would have, with whatever the child left running ended. A second
-// call answers as the first.
+// Handles the thread's messages until a run has ended and returns it, or
+// nullptr at once when no run is in progress. A run it returned is returned
+// again until it is finished.
+ConsoleApp* DriveConsoleApps();
+
+// What StartConsoleApp was given for `app`.
+void* ConsoleAppContext(const ConsoleApp* app);
+
+// Ends `app`, which DriveConsoleApps returned: releases all of it and
+// returns how it went.
+ConsoleRun FinishConsoleApp(ConsoleApp* app);
+
+// Stops `app` from a message handled meanwhile: ends its child's job,
+// whatever is in it (the child alone without a job), and waits, 2 s at
+// most, until the job holds no live process, so that none writes to the
+// destination any more. True if the child itself was still running when it
+// was ended, as its exit code tells; false when it had ended by itself.
+// Once this has returned, the run ends within a second: as stopped when
+// this returned true, otherwise as it would have, with whatever the child
+// left running ended. A second call answers as the first.
+bool StopConsoleRun(ConsoleApp* app);
+
+// Stops every run in progress as StopConsoleRun does; true if any of them
+// was stopped, false also when none is in progress.
 bool StopConsoleApp();
+
+// Starts `commandLine`, writes `input` to it and collects its output until
+// the output has ended and the child too, meanwhile handling the thread's
+// messages and showing the output so far; the only run in progress. Shows
+// the runner's notice of a failure, but for a failed write of a non-empty
+// `input`.
+ConsoleRun RunConsoleApp(char* commandLine, const char* input);

@@ -2,195 +2,181 @@
 
 #include "runner/close_handle.h"
 #include "runner/console_runner.h"
-#include "runner/run_window.h"
 
 namespace {
-
-// Output that arrives within this time is shown in one piece, so the cost
-// of showing it goes with the time the converter runs, not with its writes.
-constexpr DWORD kBatchMs = 80;
-
-// The most output shown at once: the edit control's line building takes
-// time with the size of the text, and the window answers between pieces.
-constexpr std::size_t kSliceBytes = 32768;
-
-constexpr UINT kNewOutputMessage = WM_APP;
-constexpr UINT_PTR kShowTimer = 1;
-constexpr wchar_t kWindowClass[] = L"VarkeltoGuiRunOutput";
-
-// One message at a time: the window takes the fill count when it handles
-// it, so what arrives while one waits goes with it.
-void Announce(OutputReader& reader)
-{
-    if (InterlockedExchange(&reader.announcing, 1) == 0 &&
-        !PostMessageW(reader.window, kNewOutputMessage, 0, 0))
-        InterlockedExchange(&reader.announcing, 0);
-}
-
-// Cleared before the fill count is read: a count the reader sets after it
-// comes with a message of its own. A large piece goes in slices.
-void ShowAnnouncedOutput(OutputReader& reader)
-{
-    InterlockedExchange(&reader.announcing, 0);
-    std::size_t filled = static_cast<std::size_t>(InterlockedCompareExchange(&reader.filled, 0, 0));
-    if (filled == reader.shown)
-        return;
-    std::size_t upTo = filled - reader.shown > kSliceBytes ? reader.shown + kSliceBytes : filled;
-    ShowRunOutput(reader.captured, upTo);
-    reader.shown = upTo;
-    if (upTo < filled)
-        SetTimer(reader.window, kShowTimer, USER_TIMER_MINIMUM, nullptr);
-}
-
-// The news only sets a timer: a timer's message comes once no input and no
-// painting waits, so however long the pane takes, the window answers the
-// user and repaints between two pieces.
-LRESULT CALLBACK OutputWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == kNewOutputMessage) {
-        SetTimer(window, kShowTimer, USER_TIMER_MINIMUM, nullptr);
-        return 0;
-    }
-    if (message != WM_TIMER || wParam != kShowTimer)
-        return DefWindowProcW(window, message, wParam, lParam);
-    KillTimer(window, kShowTimer);
-    auto* reader = reinterpret_cast<OutputReader*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (reader)
-        ShowAnnouncedOutput(*reader);
-    return 0;
-}
-
-// Writes the whole input, then closes it, before any output is read: a
-// converter that reads its input to the end before it prints would
-// otherwise wait for us while we wait for its output.
-bool WriteInput(OutputReader& reader)
-{
-    const char* input = reader.input;
-    DWORD left = static_cast<DWORD>(lstrlenA(input));
-    bool written = true;
-    while (left > 0 && written) {
-        DWORD count = 0;
-        written = WriteFile(reader.inputWrite, input, left, &count, nullptr) != FALSE;
-        input += count;
-        left -= count;
-    }
-    CloseIfOpen(reader.inputWrite);
-    return written;
-}
 
 // Windows reports a broken pipe when the writer closes normally: the end.
 OutputEnd EndOrFailure()
 {
     DWORD error = GetLastError();
-    return error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED ? OutputEnd::Ended
+    return error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED ? OutputEnd::Closed
                                                                             : OutputEnd::Failed;
 }
 
-// Waits for the read under way, announcing the open batch when its time is
-// up meanwhile. False once told to stop: the read is cancelled and over.
-bool WaitForRead(OutputReader& reader, bool& batchOpen, DWORD batchStart)
+// The input still to go in, written overlapped beside the reads.
+struct InputLeft {
+    const char* next;
+    DWORD count;
+    bool writing = false;  // a write is under way
+};
+
+// Hands the rest of the input to the pipe, or closes the pipe once all of
+// it went in, which the child sees as the end of its input.
+void WriteMore(OutputReader& reader, InputLeft& left)
 {
-    HANDLE waits[2] = {reader.readDone, reader.stop};
-    for (;;) {
-        DWORD timeout = INFINITE;
-        if (batchOpen) {
-            DWORD waited = GetTickCount() - batchStart;
-            timeout = waited >= kBatchMs ? 0 : kBatchMs - waited;
-        }
-        DWORD woke = WaitForMultipleObjects(2, waits, FALSE, timeout);
-        if (woke == WAIT_OBJECT_0)
-            return true;
-        if (woke != WAIT_TIMEOUT)
-            break;
-        Announce(reader);
-        batchOpen = false;
+    if (left.count == 0) {
+        reader.inputWritten = true;
+        CloseIfOpen(reader.inputWrite);
+        return;
     }
-    DWORD got = 0;
-    CancelIo(reader.outputRead);
-    GetOverlappedResult(reader.outputRead, &reader.read, &got, TRUE);
-    return false;
+    left.writing = WriteFile(reader.inputWrite, left.next, left.count, nullptr, &reader.write) ||
+                   GetLastError() == ERROR_IO_PENDING;
+    if (!left.writing)
+        CloseIfOpen(reader.inputWrite);
+}
+
+void FinishWrite(OutputReader& reader, InputLeft& left)
+{
+    left.writing = false;
+    DWORD written = 0;
+    if (!GetOverlappedResult(reader.inputWrite, &reader.write, &written, FALSE)) {
+        CloseIfOpen(reader.inputWrite);
+        return;
+    }
+    left.next += written;
+    left.count -= written;
+    WriteMore(reader, left);
 }
 
 // Each read goes straight into the capture area at the fill count and asks
 // for all the room left; once the area is full, into a small area, dropped:
-// the converter never meets a broken pipe because of us.
-OutputEnd ReadToTheEnd(OutputReader& reader)
+// the child never meets a broken pipe because of us. A read done at once
+// also sets its event, so both ways end in the wait.
+bool StartRead(OutputReader& reader, DWORD filled)
 {
-    DWORD filled = 0;
-    bool batchOpen = false;
-    DWORD batchStart = 0;
-    for (;;) {
-        bool full = filled == kCaptureLimit;
-        char* into = full ? reader.dropped : reader.captured + filled;
-        DWORD room = full ? sizeof reader.dropped : static_cast<DWORD>(kCaptureLimit - filled);
-        // A read done at once also sets the event, so both ways end in the wait.
-        if (!ReadFile(reader.outputRead, into, room, nullptr, &reader.read) &&
-            GetLastError() != ERROR_IO_PENDING)
-            return EndOrFailure();
-        if (!WaitForRead(reader, batchOpen, batchStart))
-            return OutputEnd::Ended;
-        DWORD got = 0;
-        if (!GetOverlappedResult(reader.outputRead, &reader.read, &got, FALSE))
-            return EndOrFailure();
-        if (!full && got > 0) {
-            filled += got;
-            InterlockedExchange(&reader.filled, static_cast<LONG>(filled));
-            if (!batchOpen)
-                batchStart = GetTickCount();
-            batchOpen = true;
-        }
-        if (batchOpen && GetTickCount() - batchStart >= kBatchMs) {
-            Announce(reader);
-            batchOpen = false;
-        }
-    }
+    bool full = filled == kCaptureLimit;
+    char* into = full ? reader.dropped : reader.captured + filled;
+    DWORD room = full ? sizeof reader.dropped : static_cast<DWORD>(kCaptureLimit - filled);
+    return ReadFile(reader.outputRead, into, room, nullptr, &reader.read) ||
+           GetLastError() == ERROR_IO_PENDING;
 }
 
+void Publish(OutputReader& reader, volatile LONG& flag)
+{
+    InterlockedExchange(&flag, 1);
+    PostMessageW(reader.window, reader.wakeMessage, 0, 0);
+}
+
+void EndOutput(OutputReader& reader, OutputEnd end)
+{
+    reader.end = end;
+    if (end == OutputEnd::Failed)
+        CloseIfOpen(reader.outputRead);
+    Publish(reader, reader.outputEnded);
+}
+
+// Takes what the read under way brought and starts the next; false once the
+// output has ended.
+bool ReadMore(OutputReader& reader, DWORD& filled)
+{
+    DWORD got = 0;
+    if (GetOverlappedResult(reader.outputRead, &reader.read, &got, FALSE)) {
+        if (filled < kCaptureLimit) {
+            filled += got;
+            InterlockedExchange(&reader.filled, static_cast<LONG>(filled));
+        }
+        if (StartRead(reader, filled))
+            return true;
+    }
+    EndOutput(reader, EndOrFailure());
+    return false;
+}
+
+// Reads, writes and watches until the output and the child have ended, or
+// the stop comes. The stop is first in the wait, which reports the first of
+// the handles set: a read that completes each time it is looked at never
+// hides it. A write completes once or a few times a run, and the child ends
+// once, so both go before the read.
 DWORD WINAPI ReadOutput(void* parameter)
 {
     OutputReader& reader = *static_cast<OutputReader*>(parameter);
-    reader.inputWritten = WriteInput(reader);
-    reader.end = ReadToTheEnd(reader);
-    SetEvent(reader.ended);
+    InputLeft left = {reader.input, static_cast<DWORD>(lstrlenA(reader.input))};
+    WriteMore(reader, left);
+    DWORD filled = 0;
+    bool reading = StartRead(reader, filled);
+    if (!reading)
+        EndOutput(reader, EndOrFailure());
+    bool watching = true;
+    bool stopped = false;
+    while ((reading || watching) && !stopped) {
+        HANDLE waits[4];
+        DWORD count = 0;
+        waits[count++] = reader.stop;
+        if (left.writing)
+            waits[count++] = reader.writeDone;
+        if (watching)
+            waits[count++] = reader.child;
+        if (reading)
+            waits[count++] = reader.readDone;
+        DWORD woke = WaitForMultipleObjects(count, waits, FALSE, INFINITE) - WAIT_OBJECT_0;
+        HANDLE signalled = woke < count ? waits[woke] : reader.stop;
+        if (signalled == reader.stop) {
+            stopped = true;
+        } else if (signalled == reader.writeDone) {
+            FinishWrite(reader, left);
+        } else if (signalled == reader.child) {
+            watching = false;
+            Publish(reader, reader.childEnded);
+        } else {
+            reading = ReadMore(reader, filled);
+        }
+    }
+    if (reading) {
+        DWORD got = 0;
+        CancelIo(reader.outputRead);
+        GetOverlappedResult(reader.outputRead, &reader.read, &got, TRUE);
+    }
+    if (left.writing) {
+        DWORD written = 0;
+        CancelIo(reader.inputWrite);
+        GetOverlappedResult(reader.inputWrite, &reader.write, &written, TRUE);
+    }
+    CloseIfOpen(reader.inputWrite);
+    Publish(reader, reader.ended);
     return 0;
 }
 
 }  // namespace
 
-bool MakeOutputWindow(OutputReader& reader)
-{
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSW windowClass = {};
-        windowClass.lpfnWndProc = OutputWindowProc;
-        windowClass.hInstance = instance;
-        windowClass.lpszClassName = kWindowClass;
-        registered = RegisterClassW(&windowClass) != 0;
-    }
-    // A message-only window: never shown, yet every message loop of the
-    // thread hands it what is posted to it, unlike a thread's own messages,
-    // which nested loops drop.
-    reader.window = CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                    instance, nullptr);
-    if (!reader.window)
-        return false;
-    SetWindowLongPtrW(reader.window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&reader));
-    return true;
-}
-
 bool StartOutputReader(OutputReader& reader)
 {
-    reader.readDone = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     reader.stop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    reader.ended = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    if (!reader.readDone || !reader.stop || !reader.ended)
+    reader.readDone = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    reader.writeDone = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    if (!reader.stop || !reader.readDone || !reader.writeDone)
         return false;
     reader.read.hEvent = reader.readDone;
+    reader.write.hEvent = reader.writeDone;
     // It needs little stack: ask for little.
     reader.thread = CreateThread(nullptr, 65536, ReadOutput, &reader,
                                  STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
     return reader.thread != nullptr;
+}
+
+void StopOutputReader(OutputReader& reader)
+{
+    if (reader.stop)
+        SetEvent(reader.stop);
+}
+
+std::size_t OutputFilled(OutputReader& reader)
+{
+    return static_cast<std::size_t>(InterlockedCompareExchange(&reader.filled, 0, 0));
+}
+
+bool IsSet(volatile LONG& flag)
+{
+    return InterlockedCompareExchange(&flag, 0, 0) != 0;
 }
 
 void EndOutputReader(OutputReader& reader)
@@ -200,14 +186,9 @@ void EndOutputReader(OutputReader& reader)
         WaitForSingleObject(reader.thread, INFINITE);
         CloseIfOpen(reader.thread);
     }
-    // Messages still waiting for it go with it.
-    if (reader.window) {
-        DestroyWindow(reader.window);
-        reader.window = nullptr;
-    }
-    CloseIfOpen(reader.readDone);
     CloseIfOpen(reader.stop);
-    CloseIfOpen(reader.ended);
+    CloseIfOpen(reader.readDone);
+    CloseIfOpen(reader.writeDone);
     CloseIfOpen(reader.outputRead);
     CloseIfOpen(reader.inputWrite);
 }

@@ -1,73 +1,82 @@
 #pragma once
 
-// The thread that feeds one run's converter its input and reads its output,
-// so that nothing the window does (a question, a notice, a menu, a move or
-// size: each a message loop of its own) ever holds the converter up.
+// The thread of one run: it feeds the child its input, reads its output and
+// watches for the child's end, so that nothing the window does (a question,
+// a notice, a menu, a move or size: each a message loop of its own) ever
+// holds the child up, and the window's thread never waits on a handle.
 //
-// - The reader writes the input, closes it, and reads until every copy of
-//   the converter's end of the output is closed. The first kCaptureLimit
-//   bytes go straight into the capture area; the rest is read and dropped.
-//   Only the reader writes the capture area; the window reads no further
-//   than the fill count it was told of.
-// - It tells the window of new output with one message posted to a window
-//   of its own, one at a time and once a batch interval at most, so the
-//   pane's cost goes with the run's time, not with the converter's writes.
-//   Any message loop of the window's thread delivers it. The window then
-//   shows the output, a large piece in slices, each on a timer's message,
-//   which comes only once no input and no painting waits.
-// - It tells of the end of the output by setting `ended`, which the
-//   window's thread waits on.
+// - It writes the input while it reads, and closes it once written, so that
+//   a child that prints before it reads never waits for us.
+// - It reads until every copy of the child's end of the output is closed or
+//   a read fails. The first kCaptureLimit bytes go straight into the capture
+//   area, and the fill count follows; the rest is read and dropped. Only the
+//   reader writes the capture area, and nothing reads past the fill count.
+// - A failed read closes our end of the output at once, so that the child's
+//   writes fail instead of waiting for a reader that has gone.
+// - It ends once the output has ended and the child too, or when told to
+//   stop: the stop is first in every wait, so it is heard before any further
+//   read, however fast the output comes.
+// - It tells the window of the output's end, the child's end and its own
+//   end by setting a flag and posting `wakeMessage` to `window`.
 // - EndOutputReader stops it, waits until it has ended and releases all it
-//   holds; it is called on every path, and once it has returned the fill
-//   count and the capture area are the caller's.
+//   holds; once it has returned the fill count and the capture area are the
+//   caller's.
 
 #include <windows.h>
 
 #include <cstddef>
 
 enum class OutputEnd {
-    Ended,   // the pipe broke, as it does once every writer has closed it,
-             // or the reader was stopped
-    Failed,  // a read failed otherwise
+    Closed,   // every writer has closed the pipe
+    Failed,   // a read failed otherwise
+    Stopped,  // the reader was told to stop first
 };
 
 struct OutputReader {
     // Given before the start, owned by the reader from then on.
     HANDLE outputRead = nullptr;  // our end of the output pipe, overlapped
-    HANDLE inputWrite = nullptr;  // our end of the input pipe
-    const char* input = "";       // lives until EndOutputReader
-    char* captured = nullptr;     // kCaptureLimit bytes; not the reader's to free
+    HANDLE inputWrite = nullptr;  // our end of the input pipe, overlapped
+    // Given before the start, the caller's, living until EndOutputReader.
+    HANDLE child = nullptr;       // the child's process
+    const char* input = "";
+    char* captured = nullptr;     // kCaptureLimit bytes
+    HWND window = nullptr;        // told of every end
+    UINT wakeMessage = 0;
 
     // The reader's own.
     HANDLE thread = nullptr;
-    HANDLE readDone = nullptr;  // its overlapped read has completed
-    HANDLE stop = nullptr;      // set by the window's thread: stop reading
-    HANDLE ended = nullptr;     // set by the reader once the output has ended
-    HWND window = nullptr;      // where it posts the news of more output
+    HANDLE stop = nullptr;       // set by the window's thread: stop at once
+    HANDLE readDone = nullptr;   // the read under way has completed
+    HANDLE writeDone = nullptr;  // the write under way has completed
     OVERLAPPED read = {};
+    OVERLAPPED write = {};
     char dropped[4096];  // where output past the capture limit goes
 
-    // Shared, each written by one side only.
-    volatile LONG filled = 0;      // by the reader: bytes in the capture area
-    volatile LONG announcing = 0;  // 1 while a message of new output waits
-    std::size_t shown = 0;         // by the window: bytes handed to ShowRunOutput
+    // Written by the reader, read by the window's thread.
+    volatile LONG filled = 0;       // bytes in the capture area
+    volatile LONG outputEnded = 0;  // 1 once the output has ended or failed
+    volatile LONG childEnded = 0;   // 1 once the child has ended
+    volatile LONG ended = 0;        // 1 once the reader is done
 
     // The reader's results, to be read once `ended` is set.
     bool inputWritten = false;  // the whole input went in
-    OutputEnd end = OutputEnd::Ended;
+    OutputEnd end = OutputEnd::Stopped;
 
     OutputReader() = default;
     OutputReader(const OutputReader&) = delete;
     OutputReader& operator=(const OutputReader&) = delete;
 };
 
-// Makes the reader's window, on the window's thread; false if it cannot.
-bool MakeOutputWindow(OutputReader& reader);
-
 // Starts the reader; false if it cannot run, with nothing read or written.
 bool StartOutputReader(OutputReader& reader);
 
+// Tells the reader to stop; it ends within milliseconds and tells so.
+void StopOutputReader(OutputReader& reader);
+
+// What the reader has published, as the window's thread reads it.
+std::size_t OutputFilled(OutputReader& reader);
+bool IsSet(volatile LONG& flag);
+
 // Stops the reader, if it runs, and waits until it has ended, then releases
-// its thread, events, window and pipe ends. A reader still writing the
-// input ends once the converter has read it or ended. Safe to call twice.
+// its thread, events and pipe ends. Safe to call twice.
 void EndOutputReader(OutputReader& reader);

@@ -9,6 +9,12 @@ std::vector<std::size_t>& RecordedOutputShows()
     return shows;
 }
 
+std::map<void*, std::size_t>& LastShownByContext()
+{
+    static std::map<void*, std::size_t> shown;
+    return shown;
+}
+
 bool& LastStopAnswer()
 {
     static bool answer = false;
@@ -28,7 +34,8 @@ bool TakeDialogMessage(MSG& message)
     return true;
 }
 
-void ShowRunOutput(const char*, std::size_t filled)
+void ShowRunOutput(void* context, const char*, std::size_t filled)
 {
     RecordedOutputShows().push_back(filled);
+    LastShownByContext()[context] = filled;
 }

@@ -3,11 +3,15 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <map>
 #include <vector>
 
 // What the runner showed of the output during a run: the fill count of each
 // ShowRunOutput, in order.
 std::vector<std::size_t>& RecordedOutputShows();
+
+// The last fill count shown for each run, by the context it was started with.
+std::map<void*, std::size_t>& LastShownByContext();
 
 // A thread message that the runner's tests post to the running thread: the
 // runner hands it to the window, which stops the run.

@@ -1,0 +1,155 @@
+// Several runs at once, driven by the one loop on this thread.
+#include "runner/console_runner.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "converter_signal.h"
+#include "exe_folder.h"
+#include "recorded_run_window.h"
+#include "recorded_runner_notice.h"
+
+namespace {
+
+std::string FixtureCommand(const std::string& arguments)
+{
+    return "\"" + ExeFolder() + "fixture_converter.exe\" " + arguments;
+}
+
+// Stops every run, as a user would, should the runs not have ended within
+// `timeoutMs`: a runner that loses a run fails the test instead of hanging.
+class Watchdog {
+public:
+    explicit Watchdog(DWORD timeoutMs)
+        : done_(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
+          thread_([this, timeoutMs, thread = GetCurrentThreadId()] {
+              if (WaitForSingleObject(done_, timeoutMs) == WAIT_TIMEOUT)
+                  PostThreadMessageA(thread, kStopMessage, 0, 0);
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        SetEvent(done_);
+        thread_.join();
+        CloseHandle(done_);
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    HANDLE done_;
+    std::thread thread_;
+};
+
+struct Ended {
+    std::string output;
+    bool held = false;
+    bool stopped = false;
+};
+
+// Drives every run until none is left; what each left, by its context.
+std::map<void*, Ended> DriveToTheEnd()
+{
+    std::map<void*, Ended> ended;
+    while (ConsoleApp* app = DriveConsoleApps()) {
+        void* context = ConsoleAppContext(app);
+        ConsoleRun run = FinishConsoleApp(app);
+        Ended& one = ended[context];
+        one.held = run.output != nullptr;
+        if (run.output)
+            one.output = run.output;
+        one.stopped = run.stopped;
+        GlobalFree(run.output);
+    }
+    return ended;
+}
+
+class SeveralRuns : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        RecordedRunnerNotices().clear();
+        LastShownByContext().clear();
+        // A thread has a message queue once it has asked for a message.
+        MSG message;
+        PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+    }
+};
+
+}  // namespace
+
+// One wait of the system holds 63 handles besides the loop's messages:
+// 70 runs in progress at once must all be seen to end, each with its own
+// output, shown to the window under its own context.
+TEST_F(SeveralRuns, MoreRunsThanOneWaitCanHoldAllEnd)
+{
+    constexpr int kRuns = 70;
+    ConverterSignal go("several-runs-go");
+    std::vector<std::string> commands;
+    std::vector<int> contexts(kRuns);
+    for (int i = 0; i < kRuns; ++i) {
+        commands.push_back(FixtureCommand("--no-tape --wait-for=" + go.name + " --text=" +
+                                          std::to_string(i)));
+    }
+    Watchdog watchdog(120000);
+    for (int i = 0; i < kRuns; ++i) {
+        RunnerFailure failure;
+        ASSERT_NE(StartConsoleApp(&commands[i][0], "", &contexts[i], failure), nullptr) << i;
+    }
+    SetEvent(go.event);
+    std::map<void*, Ended> ended = DriveToTheEnd();
+
+    ASSERT_EQ(ended.size(), static_cast<std::size_t>(kRuns));
+    for (int i = 0; i < kRuns; ++i) {
+        const Ended& one = ended[&contexts[i]];
+        EXPECT_FALSE(one.stopped) << i;
+        EXPECT_EQ(one.output, std::to_string(i));
+        EXPECT_EQ(LastShownByContext()[&contexts[i]], one.output.size()) << i;
+    }
+    EXPECT_EQ(DriveConsoleApps(), nullptr);
+    EXPECT_TRUE(RecordedRunnerNotices().empty());
+}
+
+// A stop of one run leaves the others to end as they would have.
+TEST_F(SeveralRuns, StoppingOneRunLeavesTheOthers)
+{
+    ConverterSignal go("several-runs-stop-one");
+    std::string waiting = FixtureCommand("--no-tape --wait-for=" + go.name + " --text=ran");
+    std::string first = waiting;
+    std::string second = waiting;
+    int stoppedContext = 0;
+    int keptContext = 0;
+    Watchdog watchdog(60000);
+    RunnerFailure failure;
+    ConsoleApp* stopped = StartConsoleApp(&first[0], "", &stoppedContext, failure);
+    ASSERT_NE(stopped, nullptr);
+    ASSERT_NE(StartConsoleApp(&second[0], "", &keptContext, failure), nullptr);
+
+    EXPECT_TRUE(StopConsoleRun(stopped));
+    SetEvent(go.event);
+    std::map<void*, Ended> ended = DriveToTheEnd();
+
+    ASSERT_EQ(ended.size(), 2u);
+    EXPECT_TRUE(ended[&stoppedContext].stopped);
+    EXPECT_EQ(ended[&stoppedContext].output, "");
+    EXPECT_FALSE(ended[&keptContext].stopped);
+    EXPECT_EQ(ended[&keptContext].output, "ran");
+}
+
+// A run that cannot start says why to its caller, and shows nothing.
+TEST_F(SeveralRuns, AFailedStartIsToldNotShown)
+{
+    std::string missing = "no_such_converter_here.exe";
+    RunnerFailure failure = RunnerFailure::OutOfMemory;
+    EXPECT_EQ(StartConsoleApp(&missing[0], "", nullptr, failure), nullptr);
+    EXPECT_EQ(failure, RunnerFailure::NotStarted);
+    EXPECT_TRUE(RecordedRunnerNotices().empty());
+    EXPECT_EQ(DriveConsoleApps(), nullptr);
+}
