@@ -14,6 +14,7 @@
 #include "app/window_fit.h"
 #include "conversion/conversion_request.h"
 #include "conversion/loader_table.h"
+#include "conversion/queue_request.h"
 #include "conversion/report.h"
 #include "conversion/request_platform.h"
 #include "conversion/text_area.h"
@@ -152,10 +153,14 @@ PathField ReadField(HWND dialog, int id)
 
 FieldToFix OnGo(HWND dialog)
 {
+    int selection = static_cast<int>(SendDlgItemMessageA(dialog, IDC_TYPE, CB_GETCURSEL, 0, 0));
+    // With a queue loaded the fields only tell of it.
+    if (!appState.queue.recordings.empty()) {
+        QueueRequest(appState, selection);
+        return FieldToFix::None;
+    }
     PathField source = ReadField(dialog, IDC_SOURCE);
     PathField destination = ReadField(dialog, IDC_DEST);
-    int selection = static_cast<int>(SendDlgItemMessageA(dialog, IDC_TYPE, CB_GETCURSEL, 0, 0));
-
     return ConversionRequest(appState, source, destination, selection);
 }
 
@@ -199,10 +204,15 @@ bool UserSaysYes(HWND dialog, const char* question)
 // itself meanwhile, the run ends as any run does; a Quit quits either way.
 void AskToStop(HWND dialog, bool quit)
 {
-    const char* question = quit ? kStopAndQuitQuestion : kStopQuestion;
+    bool queue = QueueInProgress();
+    const char* question = queue ? (quit ? kStopQueueAndQuitQuestion : kStopQueueQuestion)
+                                 : (quit ? kStopAndQuitQuestion : kStopQuestion);
     if (!UserSaysYes(dialog, question))
         return;
-    StopConsoleApp();
+    if (queue)
+        StopQueue();
+    else
+        StopConsoleApp();
     if (quit)
         QuitAfterRun();
 }
@@ -309,7 +319,7 @@ BOOL OnSetCursor(HWND dialog, short hitTest)
 // returns, so the stop's clean-up cannot wait for the run's own end.
 void OnEndSession(bool ending)
 {
-    if (ending && EndRunForSessionEnd())
+    if (ending && (EndRunForSessionEnd() || EndQueueForSessionEnd()))
         QuitAfterRun();
 }
 

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "app/modal_guard.h"
+#include "app/progress_win32.h"
 #include "app/resource.h"
 #include "app/run_controls.h"
+#include "conversion/queue_platform.h"
 #include "conversion/request_platform.h"
 #include "conversion/text_area.h"
 #include "conversion/user_texts.h"
@@ -16,6 +18,7 @@ namespace {
 
 HWND requestWindow;
 bool converterRunning = false;
+bool queueRunning = false;
 bool quitAfterRun = false;
 
 // How far the pane has got: the bytes of the report it holds, and how many
@@ -24,6 +27,8 @@ bool quitAfterRun = false;
 std::size_t paneReportBytes = 0;
 std::size_t paneOutputBytes = 0;
 bool paneOutputEnded = false;
+// Where, in the pane's UTF-16 units, the output shown live starts.
+int paneOutputStart = 0;
 
 // A piece of output for the pane, which wants it zero-terminated.
 char piece[kCaptureLimit + 1];
@@ -139,7 +144,16 @@ HWND RequestWindow()
 
 bool ConverterRunning()
 {
-    return converterRunning;
+    return converterRunning || queueRunning;
+}
+
+void ShowQueueRunning(bool running)
+{
+    queueRunning = running;
+    if (running) {
+        quitAfterRun = false;
+        SetCursor(LoadCursorA(nullptr, IDC_APPSTARTING));
+    }
 }
 
 void QuitAfterRun()
@@ -183,6 +197,24 @@ void ReplaceLogText(const char* text)
     paneOutputEnded = false;
 }
 
+void AppendLogText(const char* text)
+{
+    AppendToPane(text);
+    paneReportBytes = std::strlen(text);
+    paneOutputBytes = 0;
+    paneOutputEnded = false;
+    paneOutputStart = GetWindowTextLengthW(GetDlgItem(requestWindow, IDC_LOG));
+}
+
+void ForgetLiveOutput()
+{
+    HWND pane = GetDlgItem(requestWindow, IDC_LOG);
+    SendMessageW(pane, EM_SETSEL, paneOutputStart, -1);
+    SendMessageW(pane, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""));
+    paneReportBytes -= paneOutputBytes;
+    paneOutputBytes = 0;
+}
+
 void ShowLiveOutput(const char* captured, std::size_t filled)
 {
     if (paneOutputEnded)
@@ -214,7 +246,11 @@ void FinishLogText(const char* text)
 
 void ShowConverterRunning()
 {
+    // A queue's converters start in the queue's look.
+    if (queueRunning)
+        return;
     EnterRunLook(requestWindow);
+    ShowWorkGoingOn(requestWindow);
     // The window answers while the converter runs: the pointer says that
     // work goes on behind it, and the dialog keeps it so (WM_SETCURSOR).
     SetCursor(LoadCursorA(nullptr, IDC_APPSTARTING));
@@ -227,6 +263,7 @@ ConsoleRun RunConverter(char* commandLine)
     HCURSOR previous = GetCursor();
     ConsoleRun run = RunConsoleApp(commandLine, "");
     converterRunning = false;
+    ShowWorkEnded(requestWindow);
     SetCursor(previous);
     return run;
 }

@@ -10,8 +10,13 @@
 void SetRequestWindow(HWND dialog);
 HWND RequestWindow();
 
-// True while the converter runs: Go is then Stop, and Quit asks first.
+// True while the converter runs, or a queue's converters: Go is then Stop,
+// and Quit asks first.
 bool ConverterRunning();
+
+// A queue starts (true) or has ended (false); while it runs, the dialog is in
+// the look of a run whether a converter runs at the moment or not.
+void ShowQueueRunning(bool running);
 
 // The user chose to stop the run and quit: the request leaves without a
 // notice, and the dialog ends once it has.

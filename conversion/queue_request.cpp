@@ -255,6 +255,8 @@ int Count(const Queue& queue, Outcome outcome)
     return count;
 }
 
+// The window leaves the queue's look before the notice, as after a single
+// run.
 void ShowSummaryAndNotice(const Queue& queue)
 {
     int written = Count(queue, Outcome::Written);
@@ -262,6 +264,7 @@ void ShowSummaryAndNotice(const Queue& queue)
         CountedText(kQueueSummary, {written, Count(queue, Outcome::NotWritten),
                                     Count(queue, Outcome::Skipped), Count(queue, Outcome::Stopped)});
     AppendLogText(summary.c_str());
+    ShowQueueEnded();
     if (QuittingAfterRun())
         return;
     if (queue.stopAsked)
@@ -301,7 +304,6 @@ void RunQueue(Queue& queue)
     }
     ShowWhatHasEnded(queue);
     ShowSummaryAndNotice(queue);
-    ShowQueueEnded();
 }
 
 }  // namespace
