@@ -99,8 +99,9 @@ const NameOrder kExplorerOrder = {ExplorerOrder, SameButCase};
 void ShowNoRecordings(const std::vector<std::wstring>& folders)
 {
     std::wstring notice = kNoRecordingsIn + folders.front();
-    if (folders.size() > 1)
-        notice += kNorInOthers + std::to_wstring(folders.size() - 1) + kOtherFolders;
+    std::size_t others = folders.size() - 1;
+    if (others > 0)
+        notice += kNorInOthers + std::to_wstring(others) + (others == 1 ? kOtherFolder : kOtherFolders);
     ShowRequestNotice(notice.c_str(), NoticeKind::Failure);
 }
 

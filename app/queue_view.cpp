@@ -52,7 +52,9 @@ bool BrowseForFolder(HWND dialog, std::wstring& folder)
     BROWSEINFOW browse = {};
     browse.hwndOwner = dialog;
     browse.lpszTitle = kImageFolderTitle;
-    browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_EDITBOX;
+    // The resizable kind, which can also make a new folder. No BIF_EDITBOX:
+    // Wine reads a name typed there from the desktop, not the folder chosen.
+    browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
     // It may move the current directory as the file dialogs do; the
     // converter is looked for, and runs, in the one the program started in.
     wchar_t current[MAX_PATH];

@@ -12,6 +12,7 @@
 #include "app/run_controls.h"
 #include "conversion/counted_text.h"
 #include "conversion/queue_platform.h"
+#include "conversion/queue_request.h"
 #include "conversion/text_area.h"
 #include "conversion/user_texts.h"
 
@@ -57,9 +58,24 @@ int ConvertersAtOnce()
     return processors > 0 ? static_cast<int>(processors) : 1;
 }
 
+namespace {
+
+// While the queue runs, each converter's tape image is watched as a single
+// run's destination is.
+constexpr UINT kWatchIntervalMs = 100;
+UINT_PTR watchTimer = 0;
+
+void CALLBACK OnWatchTimer(HWND, UINT, UINT_PTR, DWORD)
+{
+    WatchQueueDestinations();
+}
+
+}  // namespace
+
 void ShowQueueStarted(int total)
 {
     HWND dialog = RequestWindow();
+    watchTimer = SetTimer(nullptr, 0, kWatchIntervalMs, OnWatchTimer);
     EnterRunLook(dialog);
     ShowQueueRunning(true);
     ShowWorkDone(dialog, 0, total);
@@ -75,6 +91,7 @@ void ShowQueueProgress(int ended, int total)
 void ShowQueueEnded()
 {
     HWND dialog = RequestWindow();
+    KillTimer(nullptr, watchTimer);
     ShowQueueRunning(false);
     ShowWorkEnded(dialog);
     SetWindowTextA(dialog, PROGRAM_TITLE);

@@ -7,6 +7,7 @@
 #include "app/progress_win32.h"
 #include "app/resource.h"
 #include "app/run_controls.h"
+#include "conversion/conversion_request.h"
 #include "conversion/queue_platform.h"
 #include "conversion/request_platform.h"
 #include "conversion/text_area.h"
@@ -32,6 +33,18 @@ int paneOutputStart = 0;
 
 // A piece of output for the pane, which wants it zero-terminated.
 char piece[kCaptureLimit + 1];
+
+// While the converter runs, the destination is looked at this often, so
+// that the file that first appears there is known for the run's own before
+// anything else can take its place. A timer of the thread's, with an id the
+// system gives, that no timer of a window's can take; every message loop on
+// the thread, a notice's too, dispatches it.
+constexpr UINT kWatchIntervalMs = 100;
+
+void CALLBACK OnWatchTimer(HWND, UINT, UINT_PTR, DWORD)
+{
+    WatchDestination();
+}
 
 // Keys and clicks still queued when a notice shows were meant for what was
 // under them before it: the notice must not take them as its answer.
@@ -87,12 +100,6 @@ HANDLE OpenToDescribe(const char* path, DWORD access = FILE_READ_ATTRIBUTES)
                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-bool Describe(HANDLE file, BY_HANDLE_FILE_INFORMATION& info)
-{
-    return file != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file, &info) &&
-           !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 void CloseIfOpen(HANDLE file)
 {
     if (file != INVALID_HANDLE_VALUE)
@@ -104,21 +111,43 @@ unsigned long long Wide(DWORD high, DWORD low)
     return (static_cast<unsigned long long>(high) << 32) | low;
 }
 
-FileStamp StampOf(const BY_HANDLE_FILE_INFORMATION& info)
+// The open file as it stands, or Other for a folder or a handle that cannot
+// be described. Its identity is FILE_ID_INFO's, 128 bits with a 64-bit
+// volume serial number, where the system has it (Windows 8 on) and the file
+// system gives it: ReFS ids do not fit in the 64 bits of the older call.
+FileStamp Describe(HANDLE file)
 {
     FileStamp stamp;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (file == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(file, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        stamp.look = FileLook::Other;
+        return stamp;
+    }
     stamp.look = FileLook::File;
     stamp.lastWrite = Wide(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);
     stamp.size = Wide(info.nFileSizeHigh, info.nFileSizeLow);
-    stamp.volume = info.dwVolumeSerialNumber;
-    stamp.index = Wide(info.nFileIndexHigh, info.nFileIndexLow);
+    FILE_ID_INFO id;
+    if (GetFileInformationByHandleEx(file, FileIdInfo, &id, sizeof id)) {
+        static_assert(sizeof id.FileId.Identifier == 2 * sizeof stamp.index, "two halves");
+        stamp.volume = id.VolumeSerialNumber;
+        std::memcpy(&stamp.index, id.FileId.Identifier, sizeof stamp.index);
+        std::memcpy(&stamp.indexHigh, id.FileId.Identifier + sizeof stamp.index,
+                    sizeof stamp.indexHigh);
+    } else {
+        stamp.volume = info.dwVolumeSerialNumber;
+        stamp.index = Wide(info.nFileIndexHigh, info.nFileIndexLow);
+    }
     return stamp;
 }
 
-// One file, as the file system tells files apart: by volume and index.
-bool SameFile(const FileStamp& one, const FileStamp& other)
+// The name the file system resolves an open file to, through links and
+// short names, on its volume's device; false if it gives none.
+bool FinalName(HANDLE file, wchar_t (&name)[kLongestFinalName])
 {
-    return one.volume == other.volume && one.index == other.index;
+    DWORD length = GetFinalPathNameByHandleW(file, name, kLongestFinalName,
+                                             FILE_NAME_NORMALIZED | VOLUME_NAME_NT);
+    return length > 0 && length < kLongestFinalName;
 }
 
 // Only these say that nothing is there. Any other failure (access denied,
@@ -261,7 +290,9 @@ ConsoleRun RunConverter(char* commandLine)
 {
     quitAfterRun = false;
     HCURSOR previous = GetCursor();
+    UINT_PTR watch = SetTimer(nullptr, 0, kWatchIntervalMs, OnWatchTimer);
     ConsoleRun run = RunConsoleApp(commandLine, "");
+    KillTimer(nullptr, watch);
     converterRunning = false;
     ShowWorkEnded(requestWindow);
     SetCursor(previous);
@@ -275,20 +306,26 @@ void ReleaseConverterOutput(char* output)
 
 FileStamp StampFile(const char* path)
 {
-    FileStamp stamp;
     HANDLE file = OpenToDescribe(path);
     if (file == INVALID_HANDLE_VALUE) {
+        FileStamp stamp;
         stamp.look = LookAfterFailure(GetLastError());
         return stamp;
     }
-    BY_HANDLE_FILE_INFORMATION info;
     // Whatever opens and cannot be described is no tape image either.
-    if (Describe(file, info))
-        stamp = StampOf(info);
-    else
-        stamp.look = FileLook::Other;
+    FileStamp stamp = Describe(file);
     CloseHandle(file);
     return stamp;
+}
+
+bool SameFinalName(HANDLE one, HANDLE other)
+{
+    // 64 KiB each, kept off the stack; needed only where identities tell
+    // nothing.
+    static wchar_t oneName[kLongestFinalName];
+    static wchar_t otherName[kLongestFinalName];
+    return FinalName(one, oneName) && FinalName(other, otherName) &&
+           CompareStringOrdinal(oneName, -1, otherName, -1, TRUE) == CSTR_EQUAL;
 }
 
 bool SameExistingFile(const char* source, const char* destination)
@@ -297,10 +334,14 @@ bool SameExistingFile(const char* source, const char* destination)
     // index holds only while the file is open.
     HANDLE sourceFile = OpenToDescribe(source);
     HANDLE destinationFile = OpenToDescribe(destination);
-    BY_HANDLE_FILE_INFORMATION sourceInfo;
-    BY_HANDLE_FILE_INFORMATION destinationInfo;
-    bool same = Describe(sourceFile, sourceInfo) && Describe(destinationFile, destinationInfo) &&
-                SameFile(StampOf(sourceInfo), StampOf(destinationInfo));
+    FileStamp sourceStamp = Describe(sourceFile);
+    FileStamp destinationStamp = Describe(destinationFile);
+    bool same = false;
+    if (sourceStamp.look == FileLook::File && destinationStamp.look == FileLook::File) {
+        same = IdentityKnown(sourceStamp) && IdentityKnown(destinationStamp)
+                   ? SameIdentity(sourceStamp, destinationStamp)
+                   : SameFinalName(sourceFile, destinationFile);
+    }
     CloseIfOpen(sourceFile);
     CloseIfOpen(destinationFile);
     return same;
@@ -317,8 +358,8 @@ bool IsLeadByte(char value)
 bool RemoveStampedFile(const char* path, const FileStamp& stamp)
 {
     HANDLE file = OpenToDescribe(path, DELETE | FILE_READ_ATTRIBUTES);
-    BY_HANDLE_FILE_INFORMATION info;
-    bool same = Describe(file, info) && SameFile(StampOf(info), stamp);
+    FileStamp now = Describe(file);
+    bool same = now.look == FileLook::File && SameIdentity(stamp, now);
     FILE_DISPOSITION_INFO disposition = {TRUE};
     bool removed = same && SetFileInformationByHandle(file, FileDispositionInfo, &disposition,
                                                       sizeof disposition);

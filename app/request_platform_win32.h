@@ -30,6 +30,15 @@ void ShowConverterRunning();
 // what the pane has not shown yet goes behind its text.
 void ShowLiveOutput(const char* captured, std::size_t filled);
 
+// A final name can be as long as any name the system takes, and is not cut.
+constexpr DWORD kLongestFinalName = 32768;
+
+// Whether two open files resolve to one name, as the file system compares
+// names (case aside): how the same file is known where the file system gives
+// no identity. A name so resolved sees through links and short names, but
+// not that two hard links are one file.
+bool SameFinalName(HANDLE one, HANDLE other);
+
 // A notice as ShowRequestNotice shows it, for a text that names the user's
 // files: in UTF-16, so that a name the ANSI code page lacks shows as it is.
 void ShowRequestNotice(const wchar_t* message, NoticeKind kind);

@@ -30,20 +30,15 @@ static_assert(sizeof kStoppedIncomplete >= sizeof kStopped, "the longest stop no
 // converter's output is never cut by the report.
 constexpr std::size_t kReportSize = kReportFixedPartMax + kCaptureLimit + kStopLineMax + 1;
 
-// The run in progress, what the stop's clean-up needs of it when the session
-// ends during the run; no destination when none runs.
-struct RunInProgress {
-    const char* destination = nullptr;
-    FileStamp before;
-};
-
+// The run in progress; no destination when none runs.
 RunInProgress runInProgress;
 
 }  // namespace
 
 // A quotation mark would end the quoted argument early and let the rest of
-// the path become arguments of its own; no Windows file name holds one. A converter that overwrites its own source
-// destroys the recording the user wanted converted.
+// the path become arguments of its own; no Windows file name holds one. A
+// converter that overwrites its own source destroys the recording the user
+// wanted converted.
 InputProblem FindInputProblem(const PathField& source, const PathField& destination)
 {
     if (source.form == AnsiForm::Exact && source.text[0] == '\0')
@@ -89,17 +84,19 @@ bool WasWritten(const FileStamp& before, const FileStamp& after)
 
 }  // namespace
 
-// A destination that the stopped run made is a partial tape image and goes;
-// one that was there before, or may have been, changed or emptied or not,
-// is left, as it is the user's; so is a file put in place of the run's. The
-// notice that says which.
-const char* CleanUpAfterStop(const char* destination, const FileStamp& before,
-                             const FileStamp& after)
+// A destination that the stopped run made is a partial tape image and goes:
+// the file first seen at the name during the run, or, made at its very end
+// before any look, the one there now. One that was there before, or may
+// have been, changed or emptied or not, is left, as it is the user's; so is
+// a file put in place of the run's, and one whose identity the file system
+// does not tell, rather than guess. The notice that says which.
+const char* CleanUpAfterStop(const RunInProgress& run, const FileStamp& after)
 {
-    if (before.look == FileLook::Absent && after.look == FileLook::File &&
-        RemoveStampedFile(destination, after))
+    const FileStamp& made = run.firstSeen.look == FileLook::File ? run.firstSeen : after;
+    if (run.before.look == FileLook::Absent && after.look == FileLook::File &&
+        IdentityKnown(made) && RemoveStampedFile(run.destination, made))
         return kStopped;
-    if (Touched(before, after))
+    if (Touched(run.before, after))
         return kStoppedIncomplete;
     return kStopped;
 }
@@ -138,10 +135,10 @@ void ShowClosingNotice(const ConsoleRun& run, const FileStamp& before, const Fil
 // A stopped run is cleaned up and ends with its own notice, whatever its
 // exit code, and with none when the user stopped it to quit. The report
 // keeps what the notice says once the notice has gone.
-void FinishStoppedRun(char (&report)[kReportSize], const char* destination,
-                      const FileStamp& before, const FileStamp& after)
+void FinishStoppedRun(char (&report)[kReportSize], const RunInProgress& run,
+                      const FileStamp& after)
 {
-    const char* notice = CleanUpAfterStop(destination, before, after);
+    const char* notice = CleanUpAfterStop(run, after);
     AppendLine(report, kLineBreak, notice, "");
     FinishLogText(report);
     if (!QuittingAfterRun())
@@ -199,9 +196,9 @@ FieldToFix ConversionRequest(AppState& state, const PathField& sourceField,
     // The pane shows the report so far at once; the output follows as it
     // arrives.
     ReplaceLogText(report);
-    FileStamp before = StampFile(destination);
-    runInProgress = {destination, before};
+    runInProgress = {destination, StampFile(destination), {}};
     ConsoleRun run = RunConverter(commandLine);
+    const RunInProgress ended = runInProgress;
     runInProgress = {};
     if (!run.output) {
         // The runner has shown why; a second notice would only bury it. The
@@ -209,26 +206,40 @@ FieldToFix ConversionRequest(AppState& state, const PathField& sourceField,
         // A run stopped after that is cleaned up as any stopped run is.
         ReplaceLogText(report);
         if (run.stopped)
-            FinishStoppedRun(report, destination, before, StampFile(destination));
+            FinishStoppedRun(report, ended, StampFile(destination));
         return FieldToFix::None;
     }
     FileStamp after = StampFile(destination);
     AppendText(report, run.output);
     ReleaseConverterOutput(run.output);
     if (run.stopped) {
-        FinishStoppedRun(report, destination, before, after);
+        FinishStoppedRun(report, ended, after);
         return FieldToFix::None;
     }
     FinishLogText(report);
-    ShowClosingNotice(run, before, after);
+    ShowClosingNotice(run, ended.before, after);
     return FieldToFix::None;
+}
+
+void NoteFirstFile(RunInProgress& run)
+{
+    if (run.before.look != FileLook::Absent || run.firstSeen.look == FileLook::File)
+        return;
+    FileStamp now = StampFile(run.destination);
+    if (now.look == FileLook::File)
+        run.firstSeen = now;
+}
+
+void WatchDestination()
+{
+    if (runInProgress.destination)
+        NoteFirstFile(runInProgress);
 }
 
 bool EndRunForSessionEnd()
 {
     if (!runInProgress.destination || !StopConverter())
         return false;
-    const char* destination = runInProgress.destination;
-    CleanUpAfterStop(destination, runInProgress.before, StampFile(destination));
+    CleanUpAfterStop(runInProgress, StampFile(runInProgress.destination));
     return true;
 }

@@ -19,6 +19,11 @@
 FieldToFix ConversionRequest(AppState& state, const PathField& source,
                              const PathField& destination, int selection);
 
+// Called every so often while ConversionRequest runs the converter: where
+// nothing was at the destination's name before the run, the first file seen
+// there is the run's own, the one file a stop may delete.
+void WatchDestination();
+
 // The session ends (logoff, shutdown) while ConversionRequest runs the
 // converter: ends the converter at once and does the stop's clean-up, a
 // destination the run made deleted, without a notice, before the system

@@ -22,7 +22,7 @@ enum class Outcome { Pending, Written, NotWritten, Skipped, Stopped };
 struct Recording {
     PathField source;
     PathField destination;
-    FileStamp before;                // its tape image before its converter started
+    RunInProgress run;  // its tape image before its converter started, and since
     bool running = false;
     const char* stopNotice = nullptr;  // set by the stop's clean-up, done once
     Outcome outcome = Outcome::Pending;
@@ -140,8 +140,8 @@ bool AskAboutExistingImages(Queue& queue)
     for (Recording& recording : queue.recordings) {
         if (recording.outcome != Outcome::Pending)
             continue;
-        recording.before = StampFile(recording.destination.text);
-        if (recording.before.look != FileLook::Absent)
+        recording.run.before = StampFile(recording.destination.text);
+        if (recording.run.before.look != FileLook::Absent)
             ++existing;
     }
     if (existing == 0)
@@ -157,7 +157,7 @@ bool AskAboutExistingImages(Queue& queue)
         break;
     }
     for (Recording& recording : queue.recordings)
-        if (recording.outcome == Outcome::Pending && recording.before.look != FileLook::Absent)
+        if (recording.outcome == Outcome::Pending && recording.run.before.look != FileLook::Absent)
             Skip(queue, recording, kImageExistsKept);
     return true;
 }
@@ -175,7 +175,7 @@ void StartWhatMayStart(Queue& queue)
                          commandLine);
         recording.report += commandLine;
         recording.report += kParagraphBreak;
-        recording.before = StampFile(recording.destination.text);
+        recording.run = {recording.destination.text, StampFile(recording.destination.text), {}};
         RunnerFailure failure = RunnerFailure::NotStarted;
         if (!StartQueuedConverter(entry, commandLine, failure)) {
             Finish(queue, recording, RunnerFailureText(failure), Outcome::NotWritten);
@@ -216,8 +216,8 @@ void ShowWhatHasEnded(Queue& queue)
 const char* CleanUpOnce(Recording& recording)
 {
     if (!recording.stopNotice)
-        recording.stopNotice = CleanUpAfterStop(
-            recording.destination.text, recording.before, StampFile(recording.destination.text));
+        recording.stopNotice =
+            CleanUpAfterStop(recording.run, StampFile(recording.destination.text));
     return recording.stopNotice;
 }
 
@@ -241,7 +241,7 @@ void EndRecording(Queue& queue, const QueuedRunEnd& end)
     } else if (!end.run.output) {
         Finish(queue, recording, RunnerFailureText(end.failure), Outcome::NotWritten);
     } else {
-        RunVerdict verdict = VerdictOfRun(end.run, recording.before, after);
+        RunVerdict verdict = VerdictOfRun(end.run, recording.run.before, after);
         Finish(queue, recording, verdict.text,
                verdict.kind == NoticeKind::Completion ? Outcome::Written : Outcome::NotWritten);
     }
@@ -336,6 +336,15 @@ void StopQueue()
         return;
     activeQueue->stopAsked = true;
     StopQueuedConverters();
+}
+
+void WatchQueueDestinations()
+{
+    if (!activeQueue)
+        return;
+    for (Recording& recording : activeQueue->recordings)
+        if (recording.running)
+            NoteFirstFile(recording.run);
 }
 
 bool EndQueueForSessionEnd()

@@ -23,6 +23,11 @@ bool QueueInProgress();
 // more start. Nothing when no queue runs.
 void StopQueue();
 
+// Called every so often while the queue runs: for each running converter
+// as for a single run (WatchDestination), the first file seen at its tape
+// image's name, where nothing was before, is the one a stop may delete.
+void WatchQueueDestinations();
+
 // The session ends (logoff, shutdown) while the queue runs: stops it and
 // does each stopped run's clean-up at once, before the system ends the
 // program. False, and nothing done, when no queue runs.

@@ -23,7 +23,8 @@ void ReplaceLogText(const char* text);
 void FinishLogText(const char* text);
 
 // Runs the converter with its input closed, showing its output behind the
-// log pane's text as it arrives, until it has ended or the user stopped it.
+// log pane's text as it arrives, until it has ended or the user stopped it;
+// meanwhile calls WatchDestination (conversion_request.h) every so often.
 ConsoleRun RunConverter(char* commandLine);
 
 // Releases the output RunConverter returned.
@@ -39,14 +40,31 @@ enum class FileLook {
 
 // A file as it stands at one moment: last-write time and size in the
 // platform's own units, and the file's identity, its volume's serial number
-// and its index on it; all 0 but for a file.
+// and its 128-bit index on it in two halves (the high one is 0 but where ids
+// do not fit in 64 bits, as on ReFS); all 0 but for a file.
 struct FileStamp {
     FileLook look = FileLook::Absent;
     unsigned long long lastWrite = 0;
     unsigned long long size = 0;
-    unsigned long volume = 0;
+    unsigned long long volume = 0;
     unsigned long long index = 0;
+    unsigned long long indexHigh = 0;
 };
+
+// Some file systems (network shares, some NAS and WebDAV servers) give every
+// file a volume serial number and index of 0: its identity tells nothing.
+inline bool IdentityKnown(const FileStamp& stamp)
+{
+    return stamp.volume != 0 || stamp.index != 0 || stamp.indexHigh != 0;
+}
+
+// One file, as the file system tells files apart; a stamp whose identity is
+// unknown matches none, itself neither.
+inline bool SameIdentity(const FileStamp& one, const FileStamp& other)
+{
+    return IdentityKnown(one) && one.volume == other.volume && one.index == other.index &&
+           one.indexHigh == other.indexHigh;
+}
 
 // Looks at `path` as the converter resolves it: a relative path from the
 // current directory, which the converter inherits; a symbolic link to the
@@ -55,7 +73,8 @@ FileStamp StampFile(const char* path);
 
 // Whether both names lead to one existing file, as the file system judges
 // it: by volume and file identity, so that other spellings, short names and
-// links count too. A name that leads to no file is no other's.
+// links count too; where either identity is unknown, by the final names the
+// file system resolves them to. A name that leads to no file is no other's.
 bool SameExistingFile(const char* source, const char* destination);
 
 // Whether `value`, a byte, starts a two-byte character in the ANSI code page.
@@ -63,7 +82,8 @@ bool IsLeadByte(char value);
 
 // Deletes the file that `path` leads to, through links, if it is still the
 // file `stamp` describes: a link is never deleted in place of its target,
-// and a file put there since is left. False if nothing was deleted.
+// a file put there since is left, and so is any file when an identity is
+// unknown. False if nothing was deleted.
 bool RemoveStampedFile(const char* path, const FileStamp& stamp);
 
 // Ends the converter's run at once, from a message handled during

@@ -28,7 +28,20 @@ struct RunVerdict {
 };
 RunVerdict VerdictOfRun(const ConsoleRun& run, const FileStamp& before, const FileStamp& after);
 
+// A run in progress, what the stop's clean-up needs of it, also when the
+// session ends during the run.
+struct RunInProgress {
+    const char* destination = nullptr;
+    FileStamp before;
+    // The first file seen at the destination's name during the run, where
+    // nothing was before it: the run's own.
+    FileStamp firstSeen;
+};
+
+// Where nothing was at the destination's name before the run, notes the
+// first file seen there: the run's own, the one file a stop may delete.
+void NoteFirstFile(RunInProgress& run);
+
 // After a stop: deletes a destination that the run made, and gives the
 // notice that says what became of it.
-const char* CleanUpAfterStop(const char* destination, const FileStamp& before,
-                             const FileStamp& after);
+const char* CleanUpAfterStop(const RunInProgress& run, const FileStamp& after);

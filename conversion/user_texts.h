@@ -72,10 +72,11 @@ constexpr char kTmpFileLine[] = "tmp file : ";
 // converter takes.
 constexpr char kSourceIsAFolder[] = "Source is a folder, not a file";
 
-// Folders dropped, picked or named that hold no recording: the first one's
-// name follows, then, if there were more, the rest's count and its end.
+// Folders dropped or named that hold no recording: the first one's name
+// follows, then, if there were more, how many others.
 constexpr wchar_t kNoRecordingsIn[] = L"No recordings in ";
 constexpr wchar_t kNorInOthers[] = L"\r\nnor in ";
+constexpr wchar_t kOtherFolder[] = L" other folder";
 constexpr wchar_t kOtherFolders[] = L" other folders";
 
 // More files chosen at once than the source picker's list of names holds.

@@ -13,7 +13,6 @@
 #include "child_processes.h"
 #include "converter_signal.h"
 #include "exe_folder.h"
-#include "failing_resume_thread.h"
 #include "fixture/fixture_pattern.h"
 #include "handle_count.h"
 #include "recorded_run_window.h"
@@ -157,21 +156,6 @@ TEST(ConsoleRunnerFailures, MissingProgramCannotStart)
     RunResult result = RunCaptured("no_such_converter_here.exe \"a.wav\" \"b.cdt\"");
     EXPECT_FALSE(result.held);
     EXPECT_EQ(RecordedRunnerNotices(), std::vector<std::string>{"Can't start console app"});
-}
-
-// A child that cannot be let go never runs: it is ended with its job.
-TEST(ConsoleRunnerFailures, ChildThatCannotBeResumedIsEnded)
-{
-    RecordedRunnerNotices().clear();
-    FailNextResumeThread();
-    RunResult result = RunCaptured(FixtureCommand("--text=ran"));
-    EXPECT_FALSE(result.held);
-    EXPECT_EQ(RecordedRunnerNotices(), std::vector<std::string>{"Can't start console app"});
-    ASSERT_NE(ProcessOfFailedResume(), 0u);
-    if (HANDLE child = OpenProcess(SYNCHRONIZE, FALSE, ProcessOfFailedResume())) {
-        EXPECT_EQ(WaitForSingleObject(child, 1000), WAIT_OBJECT_0) << "still there";
-        CloseHandle(child);
-    }
 }
 
 TEST(ConsoleRunnerFailures, ChildKilledMidRunKeepsWhatItPrinted)

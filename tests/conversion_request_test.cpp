@@ -370,6 +370,74 @@ TEST_F(ConversionRequestTest, StoppedRunDeletesOnlyTheFileStampedAfterIt)
               (Event{Event::FailureNotice, "Conversion stopped; destination file incomplete"}));
 }
 
+namespace {
+
+// Where nothing was before the run: what the looks at the destination's name
+// during a stopped run found first, and what is there from then on.
+struct WatchCase {
+    const char* name;
+    FileStamp seen;   // absent: the looks found nothing
+    FileStamp after;
+    const char* notice;
+    bool fileLeft;    // a file is at the name after the clean-up
+};
+
+void PrintTo(const WatchCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class StoppedWhileWatched : public testing::TestWithParam<WatchCase> {
+protected:
+    void SetUp() override { ResetFake(); }
+};
+
+FileStamp Identified(unsigned long long index)
+{
+    return {FileLook::File, 5, 10, 7, index};
+}
+
+// A file system that tells no file's identity.
+const FileStamp kNoIdentity = {FileLook::File, 5, 10, 0, 0};
+
+const char kIncomplete[] = "Conversion stopped; destination file incomplete";
+
+}  // namespace
+
+TEST_P(StoppedWhileWatched, DeletesOnlyTheFileFirstSeenThere)
+{
+    const WatchCase& c = GetParam();
+    Fake().stopped = true;
+    // The looks go on to the end, and a later one changes nothing.
+    Fake().duringRun = [&c] {
+        Fake().after = c.seen;
+        WatchDestination();
+        Fake().after = c.after;
+        WatchDestination();
+    };
+    AppState state;
+
+    ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
+
+    EXPECT_EQ(Fake().after.look == FileLook::File, c.fileLeft);
+    EXPECT_EQ(Fake().events.back(), (Event{Event::FailureNotice, c.notice}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, StoppedWhileWatched,
+    testing::Values(
+        // Written on after it was first seen: still the run's own file.
+        WatchCase{"SeenAndWrittenOn", Identified(42), {FileLook::File, 9, 30, 7, 42},
+                  "Conversion stopped", false},
+        WatchCase{"PutInPlaceOfTheRuns", Identified(42), Identified(43), kIncomplete, true},
+        WatchCase{"SeenAndGone", Identified(42), kAbsent, "Conversion stopped", false},
+        // Made after the last look: the one there at the end is the run's.
+        WatchCase{"FirstThereAtTheEnd", kAbsent, Identified(42), "Conversion stopped", false},
+        // An identity of 0 tells nothing: the file is kept rather than guessed at.
+        WatchCase{"SeenWithoutIdentity", kNoIdentity, kNoIdentity, kIncomplete, true},
+        WatchCase{"WithoutIdentityAtTheEnd", kAbsent, kNoIdentity, kIncomplete, true}),
+    RowName());
+
 TEST_F(ConversionRequestTest, StoppedToQuitCleansUpWithoutANotice)
 {
     Fake().stopped = true;
@@ -620,6 +688,24 @@ TEST_F(SessionEnd, StopsTheRunAndDeletesWhatItMadeAtOnce)
     EXPECT_TRUE(EndsWith(LastLogText(), "half\r\n Conversion stopped")) << LastLogText();
 }
 
+TEST_F(SessionEnd, KeepsAFilePutInPlaceOfTheRuns)
+{
+    Fake().duringRun = [this] {
+        Fake().after = Identified(42);
+        WatchDestination();
+        Fake().after = Identified(43);
+        ended = EndRunForSessionEnd();
+        Fake().quitting = ended;
+    };
+
+    ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
+
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(Fake().after.index, 43u) << "deleted";
+    EXPECT_EQ(NoticesShown(), std::vector<std::string>());
+    EXPECT_TRUE(EndsWith(LastLogText(), std::string("half\r\n ") + kIncomplete)) << LastLogText();
+}
+
 TEST_F(SessionEnd, KeepsADestinationThatWasThereBefore)
 {
     Fake().before = File(5, 10);
@@ -646,12 +732,15 @@ TEST_F(SessionEnd, AfterTheConverterEndedByItselfChangesNothing)
     EXPECT_EQ(Kinds(), expected);
 }
 
+// Nor does a look at the destination, from a timer's message left over.
 TEST_F(SessionEnd, WithoutARunDoesNothing)
 {
     Fake().duringRun = nullptr;
     EXPECT_FALSE(EndRunForSessionEnd());
+    WatchDestination();
     ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
     Fake().events.clear();
     EXPECT_FALSE(EndRunForSessionEnd());
+    WatchDestination();
     EXPECT_TRUE(Fake().events.empty());
 }

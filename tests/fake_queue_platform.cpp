@@ -5,6 +5,7 @@
 #include <cstring>
 #include <cwctype>
 
+#include "conversion/queue_request.h"
 #include "fake_request_platform.h"
 
 namespace {
@@ -147,6 +148,8 @@ QueuedRunEnd WaitForQueuedConverter()
     if (queue.running.empty())
         return end;
     queue.runningAtWait.push_back(static_cast<int>(queue.running.size()));
+    // The program's timer does this while the converters run.
+    WatchQueueDestinations();
     if (queue.duringWait)
         queue.duringWait(static_cast<int>(queue.runningAtWait.size()) - 1);
     end.entry = NextToEnd();

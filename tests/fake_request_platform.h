@@ -33,7 +33,9 @@ struct FakeRequestPlatform {
     FileStamp before;
     FileStamp after = {FileLook::File, 1, 10, 7, 42};
     bool converterRan = false;
-    bool stampedFileThere = true;   // RemoveStampedFile finds the stamped file
+    // RemoveStampedFile deletes `after` if it bears the stamp's identity and
+    // is still there.
+    bool stampedFileThere = true;
     FileStamp removedStamp;         // the stamp it was given
     std::function<void()> duringRun;  // done while RunConverter runs
     bool converterRunning = true;   // StopConverter finds the converter running

@@ -1,15 +1,19 @@
 // The program's own look at the destination and its deletion after a stop,
 // on real files: what counts as absent before a run, and that only the file
-// the run made is deleted, through a link too, never a file put in its place.
+// the run made is deleted, through a link too, never a file put in its place;
+// and how files are told apart where identities tell nothing.
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "app/request_platform_win32.h"
 #include "conversion/request_platform.h"
+#include "row_name.h"
 #include "window/program_folder.h"
 
 namespace {
@@ -136,3 +140,80 @@ TEST_F(DestinationFile, ALinkPutInItsPlaceLeavesItsTarget)
     EXPECT_TRUE(Exists("users.cdt"));
     EXPECT_TRUE(Exists("out.cdt"));
 }
+
+// Wine gives FILE_ID_INFO: the drive's volume serial number and the file's
+// inode in the low half of the 128 bits, the numbers of the older call.
+TEST_F(DestinationFile, EachFileHasAKnownIdentityOfItsOwn)
+{
+    FileStamp tape = StampFile(Made("out.cdt").c_str());
+    FileStamp other = StampFile(Made("other.cdt").c_str());
+    FileStamp respelled = StampFile((folder + "\\.\\OUT.CDT").c_str());
+
+    EXPECT_TRUE(IdentityKnown(tape));
+    EXPECT_TRUE(SameIdentity(tape, respelled));
+    EXPECT_FALSE(SameIdentity(tape, other));
+}
+
+namespace {
+
+// Two names in the folder, and whether the file system resolves them to one.
+struct FinalNameCase {
+    const char* name;
+    const char* one;
+    const char* other;  // "{short}": the short name of `one`
+    bool same;
+};
+
+void PrintTo(const FinalNameCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class FinalNames : public DestinationFile, public testing::WithParamInterface<FinalNameCase> {};
+
+HANDLE OpenExisting(const std::string& path)
+{
+    return CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace
+
+// What the same-file check compares where a file system gives no identity.
+TEST_P(FinalNames, TellOneFileFromAnother)
+{
+    const FinalNameCase& c = GetParam();
+    std::string one = Made(c.one);
+    Made("other file.cdt");
+    ASSERT_TRUE(CreateDirectoryA(Path("sub").c_str(), nullptr));
+    Made("sub\\" + std::string(c.one));
+    Link(c.one, "link.cdt");
+    std::string other = Path(c.other);
+    if (std::string(c.other) == "{short}") {
+        char shortName[MAX_PATH];
+        ASSERT_GT(GetShortPathNameA(one.c_str(), shortName, sizeof shortName), 0u);
+        other = shortName;
+        ASSERT_NE(other, one) << "no short name";
+    }
+    HANDLE oneFile = OpenExisting(one);
+    HANDLE otherFile = OpenExisting(other);
+    ASSERT_NE(oneFile, INVALID_HANDLE_VALUE);
+    ASSERT_NE(otherFile, INVALID_HANDLE_VALUE) << other;
+
+    EXPECT_EQ(SameFinalName(oneFile, otherFile), c.same);
+    CloseHandle(oneFile);
+    CloseHandle(otherFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, FinalNames,
+    testing::Values(
+        FinalNameCase{"ItsOwnName", "recording.wav", "recording.wav", true},
+        FinalNameCase{"OtherCase", "recording.wav", "RECORDING.WAV", true},
+        FinalNameCase{"DotsOnTheWay", "recording.wav", "sub\\..\\.\\recording.wav", true},
+        FinalNameCase{"ShortName", "a long recording.wav", "{short}", true},
+        FinalNameCase{"SymbolicLink", "recording.wav", "link.cdt", true},
+        FinalNameCase{"OtherFile", "recording.wav", "other file.cdt", false},
+        FinalNameCase{"SameNameElsewhere", "recording.wav", "sub\\recording.wav", false}),
+    RowName());

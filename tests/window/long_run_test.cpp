@@ -316,10 +316,29 @@ TEST_F(LongRun, DialogStaysAliveThroughATwentySecondRun)
 
 namespace {
 
+// What another program does at the destination's name during the run.
+enum class Meanwhile {
+    Nothing,
+    Replace,  // puts a file of its own in place of the converter's
+    Write,    // writes a file there, where the converter writes none
+};
+
+// Another program's file, made beside `destination` and moved in its place
+// as a program that saves safely does; its text, or "" if it failed.
+std::string PutInPlaceOf(const std::string& destination)
+{
+    std::string others = destination + ".new";
+    if (!CreateSmallFile(others) ||
+        !MoveFileExA(others.c_str(), destination.c_str(), MOVEFILE_REPLACE_EXISTING))
+        return "";
+    return FileText(destination);
+}
+
 struct StopCase {
     const char* name;
     bool olderDestination;  // out.cdt is there before the run
     const char* writes;     // what the converter does before it is stopped
+    Meanwhile meanwhile;
     const char* notice;
     bool destinationLeft;
 };
@@ -355,6 +374,15 @@ TEST_P(StopYes, EndsTheConverterAndItsChildAndCleansUp)
     std::string captured = "halfstarted " + std::to_string(startedId) + "\r\n";
     std::string report = Report("", actions, destination, "", captured);
     ASSERT_TRUE(WaitForText(Item(IDC_LOG), report)) << "the output so far did not show";
+    std::string othersText;
+    if (c.meanwhile == Meanwhile::Replace) {
+        // Long after the program has first looked at the converter's file.
+        Sleep(1000);
+        othersText = PutInPlaceOf(destination);
+        ASSERT_NE(othersText, "");
+    } else if (c.meanwhile == Meanwhile::Write) {
+        ExistingFile("out.cdt");
+    }
 
     Click(Item(IDC_GO));
     std::optional<Notice> question = Asked("Stop the conversion?");
@@ -371,16 +399,27 @@ TEST_P(StopYes, EndsTheConverterAndItsChildAndCleansUp)
     if (c.olderDestination && std::string(c.writes).find("--tape-now") == std::string::npos) {
         EXPECT_EQ(FileText(destination), older) << "an untouched destination changed";
     }
+    if (c.meanwhile == Meanwhile::Replace) {
+        EXPECT_EQ(FileText(destination), othersText) << "the other program's file changed";
+    }
     EXPECT_EQ(Text(Item(IDC_GO)), "&Go");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Destinations, StopYes,
     testing::Values(
-        StopCase{"MadeByTheRunIsDeleted", false, "--text=half --tape-now", "Conversion stopped", false},
-        StopCase{"OlderOneRewrittenIsKept", true, "--text=half --tape-now",
+        StopCase{"MadeByTheRunIsDeleted", false, "--text=half --tape-now", Meanwhile::Nothing,
+                 "Conversion stopped", false},
+        StopCase{"OlderOneRewrittenIsKept", true, "--text=half --tape-now", Meanwhile::Nothing,
                  "Conversion stopped; destination file incomplete", true},
-        StopCase{"OlderOneUntouchedIsKept", true, "--text=half", "Conversion stopped", true}),
+        StopCase{"OlderOneUntouchedIsKept", true, "--text=half", Meanwhile::Nothing,
+                 "Conversion stopped", true},
+        StopCase{"PutInPlaceOfTheRunsIsKept", false, "--text=half --tape-now", Meanwhile::Replace,
+                 "Conversion stopped; destination file incomplete", true},
+        // The first file at the name is taken for the run's: no ordinary
+        // program can tell who wrote it.
+        StopCase{"WrittenByAnotherIsTakenForTheRuns", false, "--text=half", Meanwhile::Write,
+                 "Conversion stopped", false}),
     RowName());
 
 namespace {
@@ -430,6 +469,32 @@ TEST_F(StopThroughALink, DeletesWhatTheRunMadeAndKeepsTheLink)
     EXPECT_FALSE(FileExists(tape)) << "the partial tape image is left";
     EXPECT_TRUE(WriteThrough("link.cdt"));
     EXPECT_TRUE(FileExists(tape)) << "the link is gone";
+}
+
+// The converter makes its tape image 1.5 s on, with the question up by
+// then, and another program puts a file in its place before Yes: the looks
+// at the destination went on under the question.
+TEST_F(LongRun, FileReplacedWhileTheQuestionIsUpIsKept)
+{
+    std::string destination = folder + "\\out.cdt";
+    ConverterSignal ready("replaced-under-question");
+    std::string actions =
+        "--text=half " + ready.Action() + " --sleep=1500 --tape-now --sleep=20000";
+    StartRun(actions, destination);
+    ASSERT_TRUE(ready.WaitSet(kWaitMs)) << "the converter did not start";
+    Click(Item(IDC_GO));
+    std::optional<Notice> question = Asked("Stop the conversion?");
+    ASSERT_TRUE(question);
+    ASSERT_TRUE(WaitUntil(kWaitMs, [&] { return FileExists(destination); })) << "never made";
+    Sleep(1000);
+    std::string othersText = PutInPlaceOf(destination);
+    ASSERT_NE(othersText, "");
+    ASSERT_TRUE(AnswerNotice(*question, IDYES));
+
+    const char* incomplete = "Conversion stopped; destination file incomplete";
+    EXPECT_TRUE(SameText(ClosesWith(Failure(incomplete)),
+                         Report("", actions, destination, "", "half") + "\r\n " + incomplete));
+    EXPECT_EQ(FileText(destination), othersText);
 }
 
 TEST_F(LongRun, StopNoLetsTheRunFinish)

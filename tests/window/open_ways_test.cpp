@@ -74,9 +74,10 @@ protected:
     void ExpectOutcome(const Outcome& expected, const std::string& filesFolder)
     {
         if (expected.notice[0] != '\0') {
+            std::string notice = InFolder(std::string(expected.notice), filesFolder);
             std::optional<Notice> refusal = WaitForNotice(program);
-            ASSERT_TRUE(refusal) << "no \"" << expected.notice << "\"";
-            EXPECT_EQ(SeenOf(*refusal), (Seen{"Error", expected.notice, NoticeIcon::Warning, dialog}));
+            ASSERT_TRUE(refusal) << "no \"" << notice << "\"";
+            EXPECT_EQ(SeenOf(*refusal), (Seen{"Error", notice, NoticeIcon::Warning, dialog}));
             EXPECT_TRUE(DismissNotice(*refusal));
             EXPECT_FALSE(WaitForNotice(program, 500)) << "something followed the refusal";
             EXPECT_TRUE(SameText(Text(Item(IDC_LOG)), BuildReportHead()));
@@ -117,10 +118,11 @@ class Drop : public OpenWays, public testing::WithParamInterface<DropCase> {};
 
 // One character more than a path may have.
 const std::wstring kTooLong = L"{}\\" + std::wstring(260, L'n') + L".wav";
+const std::wstring kTooLongImage = L"{}\\" + std::wstring(260, L'n') + L".cdt";
 
 }  // namespace
 
-TEST_P(Drop, TakesOneFileAsPickedAndRefusesTheRest)
+TEST_P(Drop, TakesOneRecordingAsPickedAndRefusesWhatItCannotTake)
 {
     const DropCase& c = GetParam();
     if (GetACP() != c.codePage)
@@ -144,11 +146,17 @@ INSTANTIATE_TEST_SUITE_P(
                  {kNoNotice, "{}\\game.wav", "{}\\game.cdt", "{}\\game.tmp"}},
         DropCase{"OneFileWithoutExtension", {L"{}\\take1"}, {L"{}\\take1"},
                  {kNoNotice, "{}\\take1", nullptr, nullptr}},
-        DropCase{"TwoFiles",
-                 {L"{}\\game.wav", L"{}\\other.wav"},
-                 {L"{}\\game.wav", L"{}\\other.wav"},
-                 {"Drop one file at a time", "typed.wav", "typed.cdt", ""}},
-        DropCase{"AFolder", {L"{}"}, {}, {"Source is a folder, not a file", "typed.wav", "typed.cdt", ""}},
+        // One file given twice, or a folder with one recording, is one file.
+        DropCase{"OneFileTwice", {L"{}\\game.wav", L"{}\\GAME.wav"}, {L"{}\\game.wav"},
+                 {kNoNotice, "{}\\game.wav", "{}\\game.cdt", "{}\\game.tmp"}},
+        DropCase{"FolderWithOneRecording", {L"{}\\box"}, {L"{}\\box\\side.VOC", L"{}\\box\\a.cdt"},
+                 {kNoNotice, "{}\\box\\side.VOC", "{}\\box\\side.cdt", "{}\\box\\side.tmp"}},
+        // The program's folder holds the program and the converter alone.
+        DropCase{"FolderWithoutRecordings", {L"{}"}, {},
+                 {"No recordings in {}", "typed.wav", "typed.cdt", ""}},
+        DropCase{"FoldersWithoutRecordings", {L"{}\\e1", L"{}\\e2", L"{}\\e3"},
+                 {L"{}\\e1\\notes.txt", L"{}\\e2\\deeper\\x.wav", L"{}\\e3\\x.cdt"},
+                 {"No recordings in {}\\e1\r\nnor in 2 other folders", "typed.wav", "typed.cdt", ""}},
         // Would reach the converter as "Lodz.wav".
         DropCase{"NameOutsideTheCodePage", {L"{}\\\x0141\x00F3\x0064\x017A.wav"},
                  {L"{}\\\x0141\x00F3\x0064\x017A.wav"},
@@ -221,9 +229,12 @@ TEST_P(DropWhileBusy, ChangesNothing)
         break;
     }
     case Busy::NoticeUp: {
-        ASSERT_TRUE(DropFiles(program, dialog, {game, game}));
+        std::string empty = MakeFreshFolder("empty");
+        ASSERT_FALSE(empty.empty());
+        ASSERT_TRUE(DropFiles(program, dialog, {Widened(empty)}));
         std::optional<Notice> refusal = WaitForNotice(program);
-        ASSERT_TRUE(refusal) << "no notice for two files";
+        EXPECT_TRUE(RemoveFolder(empty));
+        ASSERT_TRUE(refusal) << "no notice for a folder without recordings";
         DropAndWait(game);
         EXPECT_TRUE(DismissNotice(*refusal));
         break;
@@ -303,15 +314,16 @@ INSTANTIATE_TEST_SUITE_P(
                         {kNoNotice, "{}\\game.wav", "{}\\game.cdt", "{}\\game.tmp"}},
         CommandLineCase{"TwoArguments", L"\"{}\\game.wav\" \"{}\\tape.cdt\"",
                         {kNoNotice, "{}\\game.wav", "{}\\tape.cdt", "{}\\game.tmp"}},
-        CommandLineCase{"ThreeArguments", L"a.wav b.cdt c",
-                        {"Usage: varkeltogui.exe [SOURCE [DESTINATION]]", "", "", ""}},
         // Relative to the folder the program starts in, where the converter
         // runs too.
         CommandLineCase{"RelativeWithBlanks", L"\"side a.wav\"",
                         {kNoNotice, "side a.wav", "side a.cdt", "side a.tmp"}},
         CommandLineCase{"SourceWithoutExtension", L"\"{}\\take1\"",
                         {kNoNotice, "{}\\take1", nullptr, nullptr}},
-        CommandLineCase{"SourceIsAFolder", L"\"{}\"",
+        CommandLineCase{"FolderWithoutRecordings", L"\"{}\"", {"No recordings in {}", "", "", ""}},
+        // Two names whose second is no recording nor folder stay SOURCE
+        // DESTINATION, and no converter takes a folder.
+        CommandLineCase{"FolderAndDestination", L"\"{}\" \"{}\\tape.cdt\"",
                         {"Source is a folder, not a file", "", "", ""}},
         CommandLineCase{"SourceOutsideTheCodePage", L"\"{}\\" + kLodz + L".wav\"",
                         {"Unsupported character in source path", "", "", ""}},
@@ -322,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
                         L"\"{}\\game.wav\" \"{}\\" + kLodz + L".cdt\"",
                         {"Unsupported character in destination path", "{}\\game.wav",
                          "{}\\game.cdt", "{}\\game.tmp"}},
-        CommandLineCase{"DestinationTooLong", L"\"{}\\game.wav\" \"" + kTooLong + L"\"",
+        CommandLineCase{"DestinationTooLong", L"\"{}\\game.wav\" \"" + kTooLongImage + L"\"",
                         {"Destination path too long", "{}\\game.wav", "{}\\game.cdt",
                          "{}\\game.tmp"}},
         // Fewer than 260 UTF-16 units, but more than 259 bytes.

@@ -31,7 +31,8 @@ bool MakeSymbolicLink(const std::string& folder, const std::string& target,
 // leads nowhere, cannot be opened and keeps its folder from being removed.
 bool RemoveSymbolicLink(const std::string& folder, const std::string& link);
 
-// Creates a small file, for the file dialogs that want existing files.
+// Creates a small file, for the file dialogs that want existing files, and
+// the folders on its way.
 bool CreateSmallFile(const std::string& path);
 bool CreateSmallFile(const std::wstring& path);
 

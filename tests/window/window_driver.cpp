@@ -725,6 +725,37 @@ HWND WaitForFileDialog(const Program& program, const std::string& title, DWORD t
     return found;
 }
 
+HWND WaitForFolderPicker(const Program& program, DWORD timeoutMs)
+{
+    HWND found = nullptr;
+    WaitUntil(timeoutMs, [&] {
+        found = FindDialog(program, [](HWND window) {
+            return FindWindowExA(window, nullptr, "SysTreeView32", nullptr) != nullptr;
+        });
+        return found != nullptr;
+    });
+    return found;
+}
+
+bool SelectFolder(const Program& program, HWND folderPicker, const std::wstring& folder)
+{
+    // The path is read in the program's own memory, as a drop's names are.
+    std::size_t bytes = (folder.size() + 1) * sizeof(wchar_t);
+    void* placed =
+        VirtualAllocEx(program.process, nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    SIZE_T written = 0;
+    if (!placed || !WriteProcessMemory(program.process, placed, folder.c_str(), bytes, &written) ||
+        written != bytes ||
+        !Send(folderPicker, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(placed)))
+        return false;
+    // The tree takes the selection a moment later; the picker then shows
+    // the folder's name.
+    HWND edit = nullptr;
+    EnumChildWindows(folderPicker, FindEdit, reinterpret_cast<LPARAM>(&edit));
+    std::wstring name = folder.substr(folder.find_last_of(L'\\') + 1);
+    return edit && WaitForUnicodeText(edit, name);
+}
+
 bool SetFileName(HWND fileDialog, const std::string& name)
 {
     HWND edit = FileNameEdit(fileDialog);

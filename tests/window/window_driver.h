@@ -166,6 +166,12 @@ bool SetFileName(HWND fileDialog, const std::wstring& name);
 // Goes into `folder` as a user would, typing it and pressing OK, and waits
 // until the dialog shows it.
 bool OpenFolder(HWND fileDialog, const std::string& folder);
+// The folder picker (a dialog with a folder tree), and a folder chosen in
+// its tree as a user's clicks would choose it (Wine takes no name typed
+// into its edit box); then OK or Cancel.
+HWND WaitForFolderPicker(const Program& program, DWORD timeoutMs = kWaitMs);
+bool SelectFolder(const Program& program, HWND folderPicker, const std::wstring& folder);
+
 void PressOk(HWND dialog);
 void PressCancel(HWND dialog);
 // The dialog's "files of type" list, a combo box of the filters' labels.
