@@ -42,12 +42,16 @@ void ReleaseTaskbar()
     comStarted = false;
 }
 
+// Each step of a marquee is a repaint: at the control's own pace, 30 ms, it
+// costs more processor time than the rest of a silent run.
+constexpr LPARAM kMarqueeStepMs = 250;
+
 // A marquee needs its style, and a bar with it shows no position.
 void SetMarquee(HWND bar, bool on)
 {
     LONG_PTR style = GetWindowLongPtrW(bar, GWL_STYLE);
     SetWindowLongPtrW(bar, GWL_STYLE, on ? style | PBS_MARQUEE : style & ~PBS_MARQUEE);
-    SendMessageW(bar, PBM_SETMARQUEE, on, 0);
+    SendMessageW(bar, PBM_SETMARQUEE, on, kMarqueeStepMs);
     marquee = on;
 }
 

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 
 #include "child_processes.h"
 #include "converter_signal.h"
+#include "handle_count.h"
 #include "conversion/report.h"
 #include "window/long_run_fixture.h"
 
@@ -427,4 +429,69 @@ TEST_F(Queue, ProgressBarShowsAMarqueeDuringASingleRun)
     Done();
     EXPECT_EQ(GetWindowLongW(bar, GWL_STYLE) & PBS_MARQUEE, 0);
     EXPECT_EQ(Ask(bar, PBM_GETPOS), 0);
+}
+
+namespace {
+
+int CountThreads(DWORD processId)
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return -1;
+    int count = 0;
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        count += entry.th32OwnerProcessID == processId;
+    CloseHandle(snapshot);
+    return count;
+}
+
+}  // namespace
+
+// A folder of 1,000 recordings, named on the command line, converts; once
+// it has, the program holds the handles and threads it held before, and no
+// converter is left.
+TEST_F(Queue, AThousandRecordingsConvertAndLeaveNothingBehind)
+{
+    constexpr int kCount = 1000;
+    ASSERT_TRUE(MadeFolder());
+    for (int i = 0; i < kCount; ++i)
+        ASSERT_TRUE(CreateSmallFile(Recording(i)));
+    Start(true, std::string(), L"\"" + Widened(recordings) + L"\"");
+    // The first queue loads what the process keeps for good.
+    Click(Item(IDC_GO));
+    ASSERT_TRUE(WaitUntil(10 * kRunWaitMs, [&] { return NoticeShowing(program); }));
+    std::optional<Notice> done = WaitForNotice(program);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->text, "Done!");
+    ASSERT_TRUE(DismissNotice(*done));
+    ASSERT_TRUE(QueueEnded());
+    int handles = CountProcessHandles(program.processId);
+    int threads = CountThreads(program.processId);
+
+    // Every tape image exists now: Yes replaces them.
+    Click(Item(IDC_GO));
+    std::optional<Notice> replace = WaitForNotice(program);
+    ASSERT_TRUE(replace);
+    EXPECT_EQ(replace->text, "1000 tape images already exist. Replace them?");
+    ASSERT_TRUE(AnswerNotice(*replace, IDYES));
+    std::optional<Notice> closing = WaitForNotice(program, 10 * kRunWaitMs);
+    ASSERT_TRUE(closing);
+    EXPECT_EQ(closing->text, "Done!");
+    std::string pane = Text(Item(IDC_LOG));
+    ASSERT_TRUE(DismissNotice(*closing));
+    ASSERT_TRUE(QueueEnded());
+
+    EXPECT_NE(pane.find("Tape images: 1000 written, 0 not written, 0 skipped, 0 stopped"),
+              std::string::npos);
+    std::size_t results = 0;
+    for (std::size_t at = pane.find("\r\n Done!\r\n"); at != std::string::npos;
+         at = pane.find("\r\n Done!\r\n", at + 1))
+        ++results;
+    EXPECT_EQ(results, static_cast<std::size_t>(kCount));
+    ASSERT_GT(handles, 0) << "the handle table cannot be read";
+    EXPECT_LE(CountProcessHandles(program.processId), handles + 10);
+    EXPECT_LE(CountThreads(program.processId), threads);
+    EXPECT_EQ(ChildProcessId(program.processId, "varkelto.exe"), 0u) << "a converter is left";
 }
