@@ -1,10 +1,13 @@
 // The queue's converters on the runner: each run's context names its entry,
 // so that the pane shows the output of the entry it follows alone.
+#include <windows.h>
+
 #include <cstdint>
 
 #include "app/queue_runs_win32.h"
 #include "conversion/queue_platform.h"
 #include "runner/console_runner.h"
+#include "runner/run_window.h"
 
 namespace {
 
@@ -51,6 +54,24 @@ QueuedRunEnd WaitForQueuedConverter()
     if (end.entry == followed)
         followed = -1;
     return end;
+}
+
+// As the runner's loop does: the dialog's keyboard interface first. A
+// WM_QUIT belongs to a loop outside the queue: it goes back at once, for the
+// runner's loop to keep.
+void HandleWindowMessages()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return;
+        }
+        if (!TakeDialogMessage(message)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
 }
 
 void FollowQueuedOutput(int entry)

@@ -235,6 +235,11 @@ void AppendLogText(const char* text)
     paneOutputStart = GetWindowTextLengthW(GetDlgItem(requestWindow, IDC_LOG));
 }
 
+std::size_t LogSectionShown()
+{
+    return paneReportBytes;
+}
+
 void ForgetLiveOutput()
 {
     HWND pane = GetDlgItem(requestWindow, IDC_LOG);
@@ -244,10 +249,12 @@ void ForgetLiveOutput()
     paneOutputBytes = 0;
 }
 
-void ShowLiveOutput(const char* captured, std::size_t filled)
+void ShowLiveOutput(const char* captured, std::size_t filled, std::size_t most)
 {
     if (paneOutputEnded)
         return;
+    if (filled - paneOutputBytes > most)
+        filled = paneOutputBytes + most;
     const char* from = captured + paneOutputBytes;
     std::size_t length = filled - paneOutputBytes;
     if (const void* zero = std::memchr(from, '\0', length)) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "conversion/request_platform.h"
+#include "runner/console_runner.h"
 
 // The dialog that owns the conversion request's notices and log pane.
 void SetRequestWindow(HWND dialog);
@@ -27,8 +28,9 @@ void QuitAfterRun();
 void ShowConverterRunning();
 
 // The converter's output so far, the first `filled` bytes of `captured`:
-// what the pane has not shown yet goes behind its text.
-void ShowLiveOutput(const char* captured, std::size_t filled);
+// what the pane has not shown yet goes behind its text, `most` bytes of it
+// at a time.
+void ShowLiveOutput(const char* captured, std::size_t filled, std::size_t most = kCaptureLimit);
 
 // A final name can be as long as any name the system takes, and is not cut.
 constexpr DWORD kLongestFinalName = 32768;

@@ -6,6 +6,7 @@
 // and the queue's progress. The program implements these on the real dialog
 // and runner; the tests record them.
 
+#include <cstddef>
 #include <string>
 
 #include "conversion/path_field.h"
@@ -60,6 +61,11 @@ struct QueuedRunEnd {
 // release with ReleaseConverterOutput.
 QueuedRunEnd WaitForQueuedConverter();
 
+// Handles the messages waiting for the window's thread, as
+// WaitForQueuedConverter does, and returns at once: the pane takes a long
+// text in pieces, with the messages handled between them.
+void HandleWindowMessages();
+
 // From now on the pane shows the output of entry `entry`'s converter behind
 // its text as it arrives; FinishLogText completes it.
 void FollowQueuedOutput(int entry);
@@ -67,6 +73,16 @@ void FollowQueuedOutput(int entry);
 // Takes the output shown since FollowQueuedOutput from the pane again: the
 // run failed, and its report goes without it.
 void ForgetLiveOutput();
+
+// The pane takes a queue's text in pieces of about this many bytes, the
+// window's messages handled between them: a report of a full capture at
+// once holds the window up for a third of a second, and a queue may have
+// many of them ready at once.
+constexpr std::size_t kQueuePaneSlice = 32768;
+
+// How much of the text given to the pane since the last AppendLogText it
+// holds: that text, and the output shown behind it.
+std::size_t LogSectionShown();
 
 // Adds `text` behind the pane's text; FinishLogText then completes what
 // follows it.

@@ -38,6 +38,7 @@ struct Queue {
     int ended = 0;    // skipped ones included
     int inPane = 0;   // recordings whose whole report the pane holds
     bool paneFollows = false;  // the pane shows recordings[inPane]'s report so far
+    std::size_t paneHas = 0;   // ... or this much of it, a piece at a time
     bool stopAsked = false;
 };
 
@@ -162,10 +163,17 @@ bool AskAboutExistingImages(Queue& queue)
     return true;
 }
 
-// A start that fails ends the recording at once: the next may start.
-void StartWhatMayStart(Queue& queue)
+bool MayStartMore(const Queue& queue)
 {
-    while (!queue.stopAsked && queue.running < queue.atOnce && queue.next < Total(queue)) {
+    return !queue.stopAsked && queue.running < queue.atOnce && queue.next < Total(queue);
+}
+
+// Starts the next converter, if one may start; a start that fails ends its
+// recording at once. One at a time: a start takes the window's thread some
+// milliseconds, and a queue may start many at once.
+void StartNext(Queue& queue)
+{
+    while (MayStartMore(queue)) {
         int entry = queue.next++;
         Recording& recording = queue.recordings[entry];
         if (recording.outcome != Outcome::Pending)
@@ -183,14 +191,31 @@ void StartWhatMayStart(Queue& queue)
         }
         recording.running = true;
         ++queue.running;
+        return;
     }
+}
+
+// Where the next piece of `text` from `from` ends: behind the last line
+// break within a slice, or the first one after it for a longer line; never
+// inside a character, whatever the code page, nor between CR and LF.
+std::size_t PieceEnd(const std::string& text, std::size_t from)
+{
+    if (text.size() - from <= kQueuePaneSlice)
+        return text.size();
+    std::size_t lineEnd = text.rfind('\n', from + kQueuePaneSlice - 1);
+    if (lineEnd == std::string::npos || lineEnd < from)
+        lineEnd = text.find('\n', from + kQueuePaneSlice);
+    return lineEnd == std::string::npos ? text.size() : lineEnd + 1;
 }
 
 // The pane takes the reports in the queue's order: each whole once it has
 // its result line; the first unfinished one as far as it has got, its
 // output following as it arrives. A report in the pane is dropped here.
-void ShowWhatHasEnded(Queue& queue)
+// Gives the pane one piece of text at most: under load a piece costs the
+// window up to a quarter of a second, however short. True while more waits.
+bool ShowWhatHasEnded(Queue& queue)
 {
+    bool given = false;
     while (queue.inPane < Total(queue)) {
         Recording& recording = queue.recordings[queue.inPane];
         if (recording.outcome == Outcome::Pending) {
@@ -199,16 +224,26 @@ void ShowWhatHasEnded(Queue& queue)
                 FollowQueuedOutput(queue.inPane);
                 queue.paneFollows = true;
             }
-            return;
+            return false;
         }
-        if (queue.paneFollows)
-            FinishLogText(recording.report.c_str());
-        else
-            AppendLogText(recording.report.c_str());
-        queue.paneFollows = false;
+        // Of one the pane followed, the pane has shown the output so far.
+        if (queue.paneFollows) {
+            queue.paneHas = LogSectionShown();
+            queue.paneFollows = false;
+        }
+        if (given)
+            return true;
+        std::size_t end = PieceEnd(recording.report, queue.paneHas);
+        AppendLogText(recording.report.substr(queue.paneHas, end - queue.paneHas).c_str());
+        given = true;
+        queue.paneHas = end;
+        if (end < recording.report.size())
+            return true;
+        queue.paneHas = 0;
         std::string().swap(recording.report);
         ++queue.inPane;
     }
+    return false;
 }
 
 // The clean-up of a single run's stop, done once, whether the session's
@@ -283,8 +318,12 @@ void RunQueue(Queue& queue)
     ShowQueueStarted(Total(queue));
     ShowQueueProgress(queue.ended, Total(queue));
     for (;;) {
-        StartWhatMayStart(queue);
-        ShowWhatHasEnded(queue);
+        StartNext(queue);
+        bool paneHasMore = ShowWhatHasEnded(queue);
+        if (paneHasMore || MayStartMore(queue)) {
+            HandleWindowMessages();
+            continue;
+        }
         if (queue.running == 0)
             break;
         QueuedRunEnd end = WaitForQueuedConverter();
@@ -302,7 +341,8 @@ void RunQueue(Queue& queue)
             recording.outcome = Outcome::Stopped;
         }
     }
-    ShowWhatHasEnded(queue);
+    while (ShowWhatHasEnded(queue))
+        HandleWindowMessages();
     ShowSummaryAndNotice(queue);
 }
 

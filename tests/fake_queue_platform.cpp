@@ -176,8 +176,19 @@ void ForgetLiveOutput()
     fake.pane.resize(fake.pane.size() - ShownPart(queue.followed).size());
 }
 
+std::size_t LogSectionShown()
+{
+    return Fake().pane.size() - Fake().paneSection;
+}
+
+void HandleWindowMessages()
+{
+    ++queue.messagesHandled;
+}
+
 void AppendLogText(const char* text)
 {
+    queue.longestAppend = std::max(queue.longestAppend, std::strlen(text));
     FakeRequestPlatform& fake = Fake();
     fake.events.push_back({RequestEvent::LogText, text});
     fake.paneSection = fake.pane.size();

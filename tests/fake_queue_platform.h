@@ -38,6 +38,8 @@ struct FakeQueuePlatform {
     bool queueShown = false;   // between ShowQueueStarted and ShowQueueEnded
     bool stopAsked = false;    // StopQueuedConverters was called
     int followed = -1;         // the entry whose output the pane follows
+    int messagesHandled = 0;   // calls of HandleWindowMessages
+    std::size_t longestAppend = 0;  // the longest text AppendLogText was given
     unsigned long long clock = 100;  // the last write time a fake tape image gets
 };
 

@@ -439,3 +439,26 @@ TEST_F(QueueRequestTest, NoQueueRunningHasNothingToStop)
     StopQueue();
     EXPECT_FALSE(FakeQueue().stopAsked);
 }
+
+// A long report goes into the pane in pieces, each ending a line, with the
+// window's messages handled between them; it arrives whole.
+TEST_F(QueueRequestTest, LongReportsGoIntoThePaneInPieces)
+{
+    std::string longOutput;
+    for (int line = 0; longOutput.size() < 200000; ++line)
+        longOutput += "line " + std::to_string(line) + " of a long output\r\n";
+    FakeQueue().atOnce = 3;
+    FakeQueue().endOrder = {2, 1, 0};
+    for (int i : {1, 2})
+        FakeQueue().runs[i].output = longOutput;
+    Load(3);
+
+    QueueRequest(state, 0);
+
+    std::string expected = BuildReportHead() + RunReport(0, "converted\r\n", "Done!") +
+                           RunReport(1, longOutput, "Done!") + RunReport(2, longOutput, "Done!") +
+                           Summary(3, 0, 0, 0);
+    EXPECT_EQ(Fake().pane, expected);
+    EXPECT_LE(FakeQueue().longestAppend, 32768u);
+    EXPECT_GE(FakeQueue().messagesHandled, 2 * 200000 / 32768);
+}
