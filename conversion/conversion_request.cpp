@@ -23,8 +23,10 @@ constexpr std::size_t kReportFixedPartMax =
     (kCommandLineSize - 1) + (sizeof kParagraphBreak - 1);
 
 // The line a stopped run's report ends with, at its longest.
-constexpr std::size_t kStopLineMax = (sizeof kLineBreak - 1) + (sizeof kStoppedIncomplete - 1);
-static_assert(sizeof kStoppedIncomplete >= sizeof kStopped, "the longest stop notice");
+constexpr std::size_t kStopLineMax = (sizeof kLineBreak - 1) + (sizeof kStoppedNotEnded - 1);
+static_assert(sizeof kStoppedNotEnded >= sizeof kStoppedIncomplete &&
+                  sizeof kStoppedNotEnded >= sizeof kStopped,
+              "the longest stop notice");
 
 // Large enough that a full capture always fits behind the rest: the
 // converter's output is never cut by the report.
@@ -101,6 +103,11 @@ const char* CleanUpAfterStop(const RunInProgress& run, const FileStamp& after)
     return kStopped;
 }
 
+const char* StopVerdict(const ConsoleRun& run, const char* cleanedUp)
+{
+    return run.notEnded ? kStoppedNotEnded : cleanedUp;
+}
+
 RunVerdict VerdictOfRun(const ConsoleRun& run, const FileStamp& before, const FileStamp& after)
 {
     bool written = WasWritten(before, after);
@@ -135,10 +142,10 @@ void ShowClosingNotice(const ConsoleRun& run, const FileStamp& before, const Fil
 // A stopped run is cleaned up and ends with its own notice, whatever its
 // exit code, and with none when the user stopped it to quit. The report
 // keeps what the notice says once the notice has gone.
-void FinishStoppedRun(char (&report)[kReportSize], const RunInProgress& run,
-                      const FileStamp& after)
+void FinishStoppedRun(char (&report)[kReportSize], const ConsoleRun& run,
+                      const RunInProgress& ended, const FileStamp& after)
 {
-    const char* notice = CleanUpAfterStop(run, after);
+    const char* notice = StopVerdict(run, CleanUpAfterStop(ended, after));
     AppendLine(report, kLineBreak, notice, "");
     FinishLogText(report);
     if (!QuittingAfterRun())
@@ -206,14 +213,14 @@ FieldToFix ConversionRequest(AppState& state, const PathField& sourceField,
         // A run stopped after that is cleaned up as any stopped run is.
         ReplaceLogText(report);
         if (run.stopped)
-            FinishStoppedRun(report, ended, StampFile(destination));
+            FinishStoppedRun(report, run, ended, StampFile(destination));
         return FieldToFix::None;
     }
     FileStamp after = StampFile(destination);
     AppendText(report, run.output);
     ReleaseConverterOutput(run.output);
     if (run.stopped) {
-        FinishStoppedRun(report, ended, after);
+        FinishStoppedRun(report, run, ended, after);
         return FieldToFix::None;
     }
     FinishLogText(report);

@@ -11,8 +11,9 @@
 // after a crash of the converter; after a runner failure the runner's own
 // notice alone; after the user stopped the run "Conversion stopped" (a
 // destination the run made is deleted) or "Conversion stopped; destination
-// file incomplete", also after the runner's notice, and the same text as
-// the report's last line; no notice when they quit, whether the converter
+// file incomplete", or "Conversion stopped; the converter could not be
+// ended" when the system had not ended it 5 s after the stop, also after
+// the runner's notice, and the same text as the report's last line; no notice when they quit, whether the converter
 // was still running or not. `selection` is the Type
 // list's current row. Returns the field that a refusal of the inputs names,
 // or None when the converter ran.

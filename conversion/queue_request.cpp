@@ -272,7 +272,7 @@ void EndRecording(Queue& queue, const QueuedRunEnd& end)
         ForgetLiveOutput();
     }
     if (end.run.stopped) {
-        Finish(queue, recording, CleanUpOnce(recording), Outcome::Stopped);
+        Finish(queue, recording, StopVerdict(end.run, CleanUpOnce(recording)), Outcome::Stopped);
     } else if (!end.run.output) {
         Finish(queue, recording, RunnerFailureText(end.failure), Outcome::NotWritten);
     } else {

@@ -45,3 +45,7 @@ void NoteFirstFile(RunInProgress& run);
 // After a stop: deletes a destination that the run made, and gives the
 // notice that says what became of it.
 const char* CleanUpAfterStop(const RunInProgress& run, const FileStamp& after);
+
+// What a stopped run's notice says, given what its clean-up said: a
+// converter that could not be ended is said to be so above all.
+const char* StopVerdict(const ConsoleRun& run, const char* cleanedUp);

@@ -36,6 +36,9 @@ constexpr char kCrashedWritten[] = "Converter crashed; destination file may be i
 constexpr char kCrashedNotWritten[] = "Converter crashed; destination file not written";
 constexpr char kStopped[] = "Conversion stopped";
 constexpr char kStoppedIncomplete[] = "Conversion stopped; destination file incomplete";
+// The system had not ended the converter 5 s after the stop: the destination
+// is dealt with as after any stop, but the converter may still be at work.
+constexpr char kStoppedNotEnded[] = "Conversion stopped; the converter could not be ended";
 
 // While the converter runs: Go's caption, and what Go and Quit ask.
 constexpr char kStopButton[] = "&Stop";

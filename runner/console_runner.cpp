@@ -32,18 +32,20 @@ namespace {
 // writes steadily is not held up meanwhile.
 constexpr DWORD kPipeBufferSize = 65536;
 
-// What a stop ends the child with. A child that ended by itself has its own
-// code, so this one tells whether it still ran when it was ended; it spells
-// "STOP", and no crash code looks like it.
+// What a stop ends the run's processes with; it spells "STOP". Whether the
+// run was cut short is never read from it: a converter may end with any code.
 constexpr UINT kStopExitCode = 0x53544F50;
 
-// How long a stop waits until the job holds no live process: ended, a
-// process goes in milliseconds; one that does not may write on meanwhile.
-constexpr DWORD kEmptyJobWaitMs = 2000;
+// How long a run we ended may take until no process of it lives: ended, a
+// process goes in milliseconds; one that the system cannot end (stuck in the
+// I/O of a share that does not answer) must not hold the window, or a Quit,
+// for good. Meanwhile whether they are gone is looked at this often.
+constexpr DWORD kEndLimitMs = 5000;
+constexpr DWORD kGoneLookMs = 10;
 
-// How long a stopped run waits for the end of the output once the child has
-// ended: what the job held is gone by then, and with it the writers.
-constexpr DWORD kOutputAfterStopMs = 250;
+// A moment: what a run gives the end of the output once its processes are
+// gone, and a child whose output failed to end by itself before it is ended.
+constexpr DWORD kMomentMs = 250;
 
 // Output that arrives within this time is shown in one piece, so the cost
 // of showing it goes with the time the converter runs, not with its writes.
@@ -67,13 +69,17 @@ struct ConsoleApp {
     HANDLE errorWrite = nullptr;   // its standard error
     HANDLE inputRead = nullptr;    // its standard input
     HANDLE job = nullptr;
-    HANDLE jobPort = nullptr;  // hears of the job's processes
     PROCESS_INFORMATION child = {};
-    std::size_t shown = 0;            // bytes handed to ShowRunOutput
-    bool stopAsked = false;           // StopConsoleRun has ended the job
-    DWORD stoppedAt = 0;              // ... and returned
-    bool stopped = false;             // ... while the child still ran
-    ConsoleApp* next = nullptr;       // the next run in progress
+    std::size_t shown = 0;        // bytes handed to ShowRunOutput
+    bool failureSeen = false;     // the output failed, at `failedAt`
+    DWORD failedAt = 0;
+    bool endedByUs = false;       // we ended the job, at `endedAt`
+    DWORD endedAt = 0;
+    bool stopped = false;         // ... by a stop, while a process of it ran
+    bool gone = false;            // ... and no process of it lives since `goneAt`
+    DWORD goneAt = 0;
+    bool notEnded = false;        // ... or kEndLimitMs passed first
+    ConsoleApp* next = nullptr;   // the next run in progress
 
     ConsoleApp() = default;
     ConsoleApp(const ConsoleApp&) = delete;
@@ -88,7 +94,6 @@ struct ConsoleApp {
         CloseIfOpen(inputRead);
         CloseIfOpen(child.hProcess);
         CloseIfOpen(child.hThread);
-        CloseIfOpen(jobPort);
         // Last: ends whatever the child started and left running.
         CloseIfOpen(job);
         if (captured)
@@ -351,23 +356,6 @@ bool StartChild(ConsoleApp& app, char* commandLine)
     return true;
 }
 
-// The job tells through a completion port when it holds no live process,
-// which a stop waits for. Without one, a stop waits for the child alone.
-void WatchJob(ConsoleApp& app)
-{
-    if (!app.job)
-        return;
-    app.jobPort = CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1);
-    if (!app.jobPort)
-        return;
-    JOBOBJECT_ASSOCIATE_COMPLETION_PORT port = {};
-    port.CompletionKey = app.job;
-    port.CompletionPort = app.jobPort;
-    if (!SetInformationJobObject(app.job, JobObjectAssociateCompletionPortInformation, &port,
-                                 sizeof port))
-        CloseIfOpen(app.jobPort);
-}
-
 bool JobIsEmpty(HANDLE job)
 {
     JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting = {};
@@ -376,48 +364,71 @@ bool JobIsEmpty(HANDLE job)
            accounting.ActiveProcesses == 0;
 }
 
-// After the job was ended: until no process of it lives, so none writes to
-// the destination any more, or until the time is up. The port was attached
-// after the child started, which may have ended before: the count says so.
-void WaitUntilTheJobIsEmpty(ConsoleApp& app)
+// Whether any process of the run still lives: of its job, or without one
+// the child.
+bool StillRuns(ConsoleApp& app)
 {
-    if (!app.jobPort) {
-        WaitForSingleObject(app.child.hProcess, kEmptyJobWaitMs);
-        return;
-    }
-    if (JobIsEmpty(app.job))
-        return;
-    DWORD start = GetTickCount();
-    for (;;) {
-        DWORD waited = GetTickCount() - start;
-        if (waited >= kEmptyJobWaitMs)
-            return;
-        DWORD message = 0;
-        ULONG_PTR key = 0;
-        OVERLAPPED* overlapped = nullptr;
-        if (!GetQueuedCompletionStatus(app.jobPort, &message, &key, &overlapped,
-                                       kEmptyJobWaitMs - waited))
-            return;
-        if (message == JOB_OBJECT_MSG_ACTIVE_PROCESS_ZERO)
-            return;
-    }
+    if (app.job)
+        return !JobIsEmpty(app.job);
+    return WaitForSingleObject(app.child.hProcess, 0) == WAIT_TIMEOUT;
 }
 
-// Whether `app` has ended: its output and its child, or after a stop the
-// child and, for a moment at most, the output; and the window has been
-// shown all of the output. Lowers `wakeIn` to when to look again.
+void EndByUs(ConsoleApp& app)
+{
+    app.endedByUs = true;
+    app.endedAt = GetTickCount();
+    EndChild(app);
+}
+
+void WakeIn(DWORD& wakeIn, DWORD ms)
+{
+    if (ms < wakeIn)
+        wakeIn = ms;
+}
+
+// Whether `app` has ended, and what it must do meanwhile. Its reader ends
+// once the output and the child have. A child whose output failed is given
+// a moment to end by itself, then ended. A run we ended waits until no
+// process of it lives, so that none writes to the destination any more,
+// and then a moment for the end of the output: its writers are gone. And
+// the window must have been shown the output's last byte. Lowers `wakeIn`
+// to when to look again.
 bool HasEnded(ConsoleApp& app, DWORD& wakeIn)
 {
     OutputReader& reader = app.reader;
-    if (IsSet(reader.childEnded) && app.stopAsked && !IsSet(reader.ended)) {
-        DWORD waited = GetTickCount() - app.stoppedAt;
-        if (waited >= kOutputAfterStopMs)
-            StopOutputReader(reader);
-        else if (kOutputAfterStopMs - waited < wakeIn)
-            wakeIn = kOutputAfterStopMs - waited;
+    DWORD now = GetTickCount();
+    if (!app.endedByUs && IsSet(reader.outputEnded) && reader.end == OutputEnd::Failed &&
+        !IsSet(reader.childEnded)) {
+        if (!app.failureSeen) {
+            app.failureSeen = true;
+            app.failedAt = now;
+        }
+        if (now - app.failedAt >= kMomentMs)
+            EndByUs(app);
+        else
+            WakeIn(wakeIn, kMomentMs - (now - app.failedAt));
     }
-    return IsSet(reader.ended) &&
-           (reader.end == OutputEnd::Failed || app.shown == OutputFilled(reader));
+    if (app.endedByUs && !app.gone) {
+        if (!StillRuns(app)) {
+            app.gone = true;
+            app.goneAt = now;
+        } else if (now - app.endedAt >= kEndLimitMs) {
+            app.notEnded = true;
+            app.gone = true;
+            app.goneAt = now - kMomentMs;
+        } else {
+            WakeIn(wakeIn, kGoneLookMs);
+            return false;
+        }
+    }
+    if (!IsSet(reader.ended)) {
+        if (app.gone && now - app.goneAt >= kMomentMs)
+            StopOutputReader(reader);
+        else if (app.gone)
+            WakeIn(wakeIn, kMomentMs - (now - app.goneAt));
+        return false;
+    }
+    return reader.end == OutputEnd::Failed || app.shown == OutputFilled(reader);
 }
 
 // Hands every message waiting to the window. WM_QUIT belongs to a message
@@ -459,7 +470,6 @@ ConsoleApp* StartConsoleApp(char* commandLine, const char* input, void* context,
         if (MakePipes(*app)) {
             failure = RunnerFailure::NotStarted;
             if (StartChild(*app, commandLine)) {
-                WatchJob(*app);
                 failure = RunnerFailure::OutOfMemory;
                 app->reader.child = app->child.hProcess;
                 started = StartOutputReader(app->reader);
@@ -511,6 +521,7 @@ ConsoleRun FinishConsoleApp(ConsoleApp* app)
     ConsoleRun result;
     GetExitCodeProcess(app->child.hProcess, &result.exitCode);
     result.stopped = app->stopped;
+    result.notEnded = app->notEnded;
     result.outputNotRead = app->reader.end == OutputEnd::Failed;
     if (app->reader.inputWritten && !result.outputNotRead) {
         app->captured[app->reader.filled] = '\0';
@@ -523,18 +534,14 @@ ConsoleRun FinishConsoleApp(ConsoleApp* app)
     return result;
 }
 
+// What the job holds at the moment it is ended says whether the stop cut
+// the run short: the converter, or anything it started, still ran.
 bool StopConsoleRun(ConsoleApp* app)
 {
-    if (app->stopAsked)
+    if (app->endedByUs)
         return app->stopped;
-    app->stopAsked = true;
-    EndChild(*app);
-    WaitUntilTheJobIsEmpty(*app);
-    app->stoppedAt = GetTickCount();
-    // Ended by us, it has our code; still there, it was running when ended.
-    DWORD exitCode = 0;
-    GetExitCodeProcess(app->child.hProcess, &exitCode);
-    app->stopped = exitCode == kStopExitCode || WaitForSingleObject(app->child.hProcess, 0) != WAIT_OBJECT_0;
+    app->stopped = StillRuns(*app);
+    EndByUs(*app);
     return app->stopped;
 }
 
@@ -544,6 +551,14 @@ bool StopConsoleApp()
     for (ConsoleApp* app = firstRun; app; app = app->next)
         anyStopped = StopConsoleRun(app) || anyStopped;
     return anyStopped;
+}
+
+void AwaitStoppedConsoleApps()
+{
+    DWORD start = GetTickCount();
+    for (ConsoleApp* app = firstRun; app; app = app->next)
+        while (app->endedByUs && StillRuns(*app) && GetTickCount() - start < kEndLimitMs)
+            Sleep(kGoneLookMs);
 }
 
 ConsoleRun RunConsoleApp(char* commandLine, const char* input)

@@ -21,8 +21,12 @@
 //   ShowRunOutput, on one timer, in bounded slices, also while a nested
 //   message loop runs (a message box, a menu, a move); a run has ended only
 //   once the window has been shown its last byte.
-// - A run has ended when its output and its child have. A stopped run, once
-//   no process of its job lives and its output has ended, or a moment after.
+// - A run has ended when its output and its child have. A run whose output
+//   failed, once its child has ended, by itself within a moment or ended by
+//   us. A stopped run, once no process of its job lives and its output has
+//   ended, or a moment after; or 5 s after the stop if the system has not
+//   ended them all by then. The window's thread never waits meanwhile: it
+//   looks at a stopped job every few milliseconds.
 // - FinishConsoleApp takes a run DriveConsoleApps returned, releases all of
 //   it, ending whatever its child started and left running, and hands back
 //   the output, which is the caller's from then.
@@ -43,7 +47,9 @@ struct ConsoleRun {
     char* output = nullptr;      // zero-terminated; the caller releases it with GlobalFree;
                                  // nullptr after a failure, or a failed write of the input
     unsigned long exitCode = 0;  // the child's exit code once it has ended (GetExitCodeProcess)
-    bool stopped = false;        // the user stopped the run
+    bool stopped = false;        // a stop ended a process of the run that still ran:
+                                 // the child or anything it started
+    bool notEnded = false;       // ... and they were not all gone 5 s later
     bool outputNotRead = false;  // reading the output failed other than at its end
 };
 
@@ -68,18 +74,22 @@ void* ConsoleAppContext(const ConsoleApp* app);
 ConsoleRun FinishConsoleApp(ConsoleApp* app);
 
 // Stops `app` from a message handled meanwhile: ends its child's job,
-// whatever is in it (the child alone without a job), and waits, 2 s at
-// most, until the job holds no live process, so that none writes to the
-// destination any more. True if the child itself was still running when it
-// was ended, as its exit code tells; false when it had ended by itself.
-// Once this has returned, the run ends within a second: as stopped when
-// this returned true, otherwise as it would have, with whatever the child
-// left running ended. A second call answers as the first.
+// whatever is in it (the child alone without a job), and returns at once.
+// True if any process of the job still ran when it was ended, and the run
+// is stopped; false when all had ended by themselves, and the run ends as
+// it would have. The run ends once no process of it lives, within
+// milliseconds as a rule, 5 s later at the latest. A second call answers
+// as the first.
 bool StopConsoleRun(ConsoleApp* app);
 
 // Stops every run in progress as StopConsoleRun does; true if any of them
 // was stopped, false also when none is in progress.
 bool StopConsoleApp();
+
+// Waits, 5 s at most and without handling messages, until no process of
+// any stopped run lives: for the session's end, after which the system ends
+// the program before any run could end its own way.
+void AwaitStoppedConsoleApps();
 
 // Starts `commandLine`, writes `input` to it and collects its output until
 // the output has ended and the child too, meanwhile handling the thread's

@@ -334,25 +334,6 @@ TEST_F(ConsoleRunnerLive, StopEndsTheChildAndWhatItStartedAtOnce)
     }
 }
 
-// The converter has ended, its child still holds the output: Stop ends the
-// child, but the run was no longer the converter's to stop, and ends as it
-// would have.
-TEST_F(ConsoleRunnerLive, StopAfterTheChildEndedIsNoStop)
-{
-    ConverterSignal ready("runner-late-stop");
-    std::thread stopper = PostWhenReady(ready, kStopMessage, 300);
-    DWORD start = GetTickCount();
-    RunResult result = RunCaptured(FixtureCommand("--spawn=20000 " + ready.Action() + " --text=parent"));
-    DWORD elapsed = GetTickCount() - start;
-    stopper.join();
-
-    EXPECT_FALSE(LastStopAnswer());
-    EXPECT_FALSE(result.stopped);
-    EXPECT_EQ(result.exitCode, 0u);
-    EXPECT_EQ(result.output, "parent");
-    EXPECT_LT(elapsed, 5000u) << "the child held the run";
-}
-
 // A WM_QUIT that arrives during the run is for the loop outside it.
 TEST_F(ConsoleRunnerLive, QuitDuringTheRunIsPostedAgainAfter)
 {

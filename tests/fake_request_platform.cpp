@@ -53,6 +53,7 @@ ConsoleRun RunConverter(char* commandLine)
     ConsoleRun run;
     run.exitCode = fake.exitCode;
     run.stopped = fake.stopped;
+    run.notEnded = fake.notEnded;
     if (fake.runnerFails)
         return run;
     run.output = static_cast<char*>(std::malloc(fake.converterOutput.size() + 1));

@@ -26,6 +26,7 @@ struct FakeRequestPlatform {
     std::string converterOutput;    // what RunConverter returns otherwise
     unsigned long exitCode = 0;     // and the exit code it returns
     bool stopped = false;           // the user stopped the run
+    bool notEnded = false;          // ... and the converter could not be ended
     bool quitting = false;          // ... to quit
     int outputsHeld = 0;            // returned and not yet released
     // StampFile gives `before` until the converter has run, `after` from

@@ -21,6 +21,12 @@ bool& LastStopAnswer()
     return answer;
 }
 
+int& StopsHandled()
+{
+    static int handled = 0;
+    return handled;
+}
+
 // As the dialog does for a Stop confirmed with Yes.
 void ChildStarted()
 {
@@ -30,7 +36,9 @@ bool TakeDialogMessage(MSG& message)
 {
     if (message.message != kStopMessage)
         return false;
+    Sleep(static_cast<DWORD>(message.wParam));
     LastStopAnswer() = StopConsoleApp();
+    ++StopsHandled();
     return true;
 }
 

@@ -14,8 +14,11 @@ std::vector<std::size_t>& RecordedOutputShows();
 std::map<void*, std::size_t>& LastShownByContext();
 
 // A thread message that the runner's tests post to the running thread: the
-// runner hands it to the window, which stops the run.
+// runner hands it to the window, which stops the run, after holding the
+// thread `wParam` milliseconds as the Stop question would.
 constexpr UINT kStopMessage = WM_APP + 1;
 
-// What StopConsoleApp answered for the last kStopMessage.
+// What StopConsoleApp answered for the last kStopMessage, and how many were
+// handled.
 bool& LastStopAnswer();
+int& StopsHandled();

@@ -7,13 +7,13 @@
 
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "converter_signal.h"
 #include "exe_folder.h"
 #include "recorded_run_window.h"
 #include "recorded_runner_notice.h"
+#include "run_watchdog.h"
 
 namespace {
 
@@ -21,32 +21,6 @@ std::string FixtureCommand(const std::string& arguments)
 {
     return "\"" + ExeFolder() + "fixture_converter.exe\" " + arguments;
 }
-
-// Stops every run, as a user would, should the runs not have ended within
-// `timeoutMs`: a runner that loses a run fails the test instead of hanging.
-class Watchdog {
-public:
-    explicit Watchdog(DWORD timeoutMs)
-        : done_(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
-          thread_([this, timeoutMs, thread = GetCurrentThreadId()] {
-              if (WaitForSingleObject(done_, timeoutMs) == WAIT_TIMEOUT)
-                  PostThreadMessageA(thread, kStopMessage, 0, 0);
-          })
-    {
-    }
-    ~Watchdog()
-    {
-        SetEvent(done_);
-        thread_.join();
-        CloseHandle(done_);
-    }
-    Watchdog(const Watchdog&) = delete;
-    Watchdog& operator=(const Watchdog&) = delete;
-
-private:
-    HANDLE done_;
-    std::thread thread_;
-};
 
 struct Ended {
     std::string output;
@@ -98,7 +72,7 @@ TEST_F(SeveralRuns, MoreRunsThanOneWaitCanHoldAllEnd)
         commands.push_back(FixtureCommand("--no-tape --wait-for=" + go.name + " --text=" +
                                           std::to_string(i)));
     }
-    Watchdog watchdog(120000);
+    RunWatchdog watchdog(120000);
     for (int i = 0; i < kRuns; ++i) {
         RunnerFailure failure;
         ASSERT_NE(StartConsoleApp(&commands[i][0], "", &contexts[i], failure), nullptr) << i;
@@ -126,7 +100,7 @@ TEST_F(SeveralRuns, StoppingOneRunLeavesTheOthers)
     std::string second = waiting;
     int stoppedContext = 0;
     int keptContext = 0;
-    Watchdog watchdog(60000);
+    RunWatchdog watchdog(60000);
     RunnerFailure failure;
     ConsoleApp* stopped = StartConsoleApp(&first[0], "", &stoppedContext, failure);
     ASSERT_NE(stopped, nullptr);

@@ -201,8 +201,11 @@ namespace {
 
 struct LateYesCase {
     const char* name;
-    bool quit;        // Quit, else Stop
-    bool childHolds;  // the converter leaves a child holding its output
+    bool quit;            // Quit, else Stop
+    const char* actions;  // SIGNAL: where the converter tells it has started
+    bool childLeft;       // the converter leaves a child of its own running
+    const char* output;   // what the report holds of the output, before Yes
+    bool cutShort;        // Yes ends a process of the run that still ran
 };
 
 void PrintTo(const LateYesCase& row, std::ostream* out)
@@ -214,23 +217,25 @@ class YesAfterTheConverterEnded : public LongRun, public testing::WithParamInter
 
 }  // namespace
 
-// The converter has written its tape and ended while the question was up;
-// a child it started may still hold its output, for 30 s. Yes ends that
-// child and the run at once, as an ordinary run: the tape is kept.
-TEST_P(YesAfterTheConverterEnded, EndsTheRunAtOnceAndKeepsTheTape)
+// The converter has ended by itself while the question was up, its tape
+// written; a child it started may still run, for 30 s. Yes ends the run at
+// once: as stopped if it ended anything that still ran, the tape the run
+// made deleted; otherwise as an ordinary run, whatever the converter's exit
+// code, the tape kept.
+TEST_P(YesAfterTheConverterEnded, IsAStopOnlyIfItEndsWhatStillRan)
 {
     const LateYesCase& c = GetParam();
     std::string destination = folder + "\\out.cdt";
     ConverterSignal ready("yes-after-the-end");
-    std::string actions = std::string("--tape-now ") + (c.childHolds ? "--spawn=30000 " : "") +
-                          ready.Action() + " --sleep=300 --text=finished";
+    std::string actions = c.actions;
+    actions.replace(actions.find("SIGNAL"), 6, ready.Action());
     StartRun(actions, destination);
     ASSERT_TRUE(ready.WaitSet(kWaitMs)) << "the converter did not start";
     DWORD converterId = ChildProcessId(program.processId, "varkelto.exe");
     HANDLE converter = OpenProcess(SYNCHRONIZE, FALSE, converterId);
     ASSERT_NE(converter, nullptr);
     HANDLE child = nullptr;
-    if (c.childHolds) {
+    if (c.childLeft) {
         child = OpenProcess(SYNCHRONIZE, FALSE, ChildProcessId(converterId, "varkelto.exe"));
         ASSERT_NE(child, nullptr);
     }
@@ -241,6 +246,8 @@ TEST_P(YesAfterTheConverterEnded, EndsTheRunAtOnceAndKeepsTheTape)
     ASSERT_TRUE(question);
     EXPECT_EQ(WaitForSingleObject(converter, kWaitMs), WAIT_OBJECT_0) << "the converter did not end";
     CloseHandle(converter);
+    EXPECT_TRUE(WaitUntil(kWaitMs, [&] { return Text(Item(IDC_LOG)).find(c.output) != std::string::npos; }))
+        << "the output did not come";
     ASSERT_TRUE(AnswerNotice(*question, IDYES));
 
     if (c.quit) {
@@ -248,20 +255,39 @@ TEST_P(YesAfterTheConverterEnded, EndsTheRunAtOnceAndKeepsTheTape)
     } else {
         std::optional<Notice> closing = WaitForNotice(program, kPromptlyMs);
         ASSERT_TRUE(closing) << "the run did not end within a second";
-        EXPECT_EQ(SeenOf(*closing), DoneNotice());
-        EXPECT_TRUE(SameText(Text(Item(IDC_LOG)), Report("", actions, destination, "", "finished")));
+        std::string report = Report("", actions, destination, "", c.output);
+        if (c.cutShort) {
+            EXPECT_EQ(SeenOf(*closing), Failure("Conversion stopped"));
+            report += "\r\n Conversion stopped";
+        } else {
+            EXPECT_EQ(SeenOf(*closing), DoneNotice());
+        }
+        EXPECT_TRUE(SameText(Text(Item(IDC_LOG)), report));
         EXPECT_TRUE(DismissNotice(*closing));
     }
     if (child) {
         EXPECT_EQ(WaitForSingleObject(child, kPromptlyMs), WAIT_OBJECT_0) << "its child runs on";
         CloseHandle(child);
     }
-    EXPECT_TRUE(FileExists(destination)) << "the finished tape image was deleted";
+    EXPECT_EQ(FileExists(destination), !c.cutShort);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, YesAfterTheConverterEnded,
-    testing::Values(LateYesCase{"StopWhileItsChildHoldsTheOutput", false, true},
-                    LateYesCase{"QuitWhileItsChildHoldsTheOutput", true, true},
-                    LateYesCase{"QuitAfterItEnded", true, false}),
+    testing::Values(
+        LateYesCase{"StopWhileItsChildHoldsTheOutput", false,
+                    "--tape-now --spawn=30000 SIGNAL --sleep=300 --text=finished", true, "finished",
+                    true},
+        LateYesCase{"QuitWhileItsChildHoldsTheOutput", true,
+                    "--tape-now --spawn=30000 SIGNAL --sleep=300 --text=finished", true, "finished",
+                    true},
+        LateYesCase{"QuitAfterItEnded", true, "--tape-now SIGNAL --sleep=300 --text=finished", false,
+                    "finished", false},
+        // 0x53544F50, the code a stop ends the run's processes with.
+        LateYesCase{"StopAfterItEndedWithTheStopsOwnCode", false,
+                    "--tape-now SIGNAL --sleep=300 --text=finished --exit=1398034256", false,
+                    "finished", false},
+        // A wrapper: its child does the work, and writes the tape.
+        LateYesCase{"StopWhileAWrappersChildWrites", false, "--wrap=30000 SIGNAL --sleep=300", true,
+                    "working", true}),
     RowName());

@@ -1,0 +1,33 @@
+#pragma once
+
+// Faults of the system's calls that the runner meets, made to order: each
+// call the runner makes goes through its import pointer, which
+// runner_faults.cpp defines in place of the system's import library, and on
+// to the system unchanged unless a test asked for a fault. Only the runner's
+// tests link this in.
+
+#include <windows.h>
+
+// AssignProcessToJobObject fails from now until ~NoJobs, as it does where
+// the front-end itself runs in a job that takes no other.
+struct NoJobs {
+    NoJobs();
+    ~NoJobs();
+    NoJobs(const NoJobs&) = delete;
+    NoJobs& operator=(const NoJobs&) = delete;
+};
+
+// The next ReadFile fails with ERROR_ACCESS_DENIED, as a read that fails
+// other than at the end of the output.
+void FailNextRead();
+
+// How TerminateJobObject ends a job's processes until ~SlowJobEnds: the
+// first in the job's list at once, the others `lateMs` later, from another
+// thread; or, with `lateMs` 0, none at all, as for processes that the
+// system cannot end.
+struct SlowJobEnds {
+    explicit SlowJobEnds(DWORD lateMs);
+    ~SlowJobEnds();
+    SlowJobEnds(const SlowJobEnds&) = delete;
+    SlowJobEnds& operator=(const SlowJobEnds&) = delete;
+};
