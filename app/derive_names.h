@@ -11,3 +11,8 @@
 // trailing dot, if any, serves as theirs.
 void DeriveOutputNames(const char* path, std::size_t extensionOffset,
                        char (&destination)[kDerivedPathSize], char (&tempFile)[kDerivedPathSize]);
+// The same in UTF-16, for a typed name the ANSI code page cannot hold, with
+// the offset in UTF-16 units.
+void DeriveOutputNames(const wchar_t* path, std::size_t extensionOffset,
+                       wchar_t (&destination)[kDerivedPathSize],
+                       wchar_t (&tempFile)[kDerivedPathSize]);

@@ -3,9 +3,10 @@
 #include "conversion/app_state.h"
 #include "app/ansi_text.h"
 #include "app/converter_search.h"
+#include "app/field_names.h"
 #include "app/modal_guard.h"
+#include "app/notice_box.h"
 #include "app/open_from_shell.h"
-#include "app/own_text.h"
 #include "app/pickers.h"
 #include "app/queue_view.h"
 #include "app/request_platform_win32.h"
@@ -69,16 +70,18 @@ InputMode CurrentInputMode()
     return requestRunning ? InputMode::Busy : InputMode::Idle;
 }
 
-// One line behind the head, where the pane's text ends; the first run's
-// report replaces it with the rest.
-void ShowConverterMissing(HWND dialog)
+// A line where the pane's text ends that tells where varkelto.exe belongs:
+// `says`, then the program's own folder. Behind the head at start, the first
+// run's report replaces it.
+template <std::size_t N>
+void ShowWhereTheConverterGoes(HWND dialog, const wchar_t (&says)[N])
 {
     wchar_t folder[MAX_PATH];
     if (!ProgramFolder(folder))
         folder[0] = L'\0';
-    wchar_t line[sizeof kConverterMissing / sizeof kConverterMissing[0] + MAX_PATH];
+    wchar_t line[N + MAX_PATH];
     line[0] = L'\0';
-    AppendText(line, kConverterMissing);
+    AppendText(line, says);
     AppendText(line, folder);
     HWND pane = GetDlgItem(dialog, IDC_LOG);
     int end = GetWindowTextLengthW(pane);
@@ -105,7 +108,7 @@ void OnInitDialog(HWND dialog, const StartArguments* named)
     RememberDesignedLayout(dialog);
 
     if (!ConverterFound())
-        ShowConverterMissing(dialog);
+        ShowWhereTheConverterGoes(dialog, kConverterMissing);
 
     DragAcceptFiles(dialog, TRUE);
     startArguments = named;
@@ -181,6 +184,9 @@ void RunOneRequest(HWND dialog)
         return;
     }
     LeaveRunLook(dialog);
+    // Its report replaced the start's line; it ends by saying the same.
+    if (field == FieldToFix::None && ConverterNotStarted())
+        ShowWhereTheConverterGoes(dialog, kCantStartConverter);
     if (field != FieldToFix::None) {
         // The dialog's own focus move selects the field's text as Tab does,
         // so the user's next keys replace it.
@@ -195,9 +201,8 @@ void RunOneRequest(HWND dialog)
 // stops a run.
 bool UserSaysYes(HWND dialog, const char* question)
 {
-    ModalUp up;
-    return MessageBoxA(dialog, question, kStopCaption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) ==
-           IDYES;
+    return ShowNoticeBox(dialog, question, kStopCaption,
+                         MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
 // Yes ends the converter and all it started. Had the converter ended by
@@ -243,7 +248,7 @@ BOOL OnCommandWhenIdle(HWND dialog, WORD id)
     case IDC_BROWSE_DEST: {
         ModalUp up;
         if (appState.queue.recordings.empty())
-            PickDestination(dialog);
+            PickDestination(dialog, appState);
         else
             PickImageFolder(dialog, appState);
         return TRUE;
@@ -254,16 +259,13 @@ BOOL OnCommandWhenIdle(HWND dialog, WORD id)
     }
 }
 
-// A name typed into the Source while a queue is loaded is a single source
-// again; the program's own texts there are not the user's typing.
-void OnSourceChanged(HWND dialog)
+BOOL OnCommand(HWND dialog, WORD id, WORD code)
 {
-    if (!OwnText::BeingSet() && CurrentInputMode() == InputMode::Idle)
-        LeaveQueue(dialog, appState);
-}
-
-BOOL OnCommand(HWND dialog, WORD id)
-{
+    // The fields' own notices: a changed Source may change the Destination.
+    if (code == EN_CHANGE && (id == IDC_SOURCE || id == IDC_DEST)) {
+        OnFieldEdited(dialog, appState, id);
+        return TRUE;
+    }
     switch (CurrentInputMode()) {
     case InputMode::Idle:
         return OnCommandWhenIdle(dialog, id);
@@ -315,12 +317,18 @@ BOOL OnSetCursor(HWND dialog, short hitTest)
     return TRUE;
 }
 
-// Logoff or shutdown during a run: the system ends the program once this
-// returns, so the stop's clean-up cannot wait for the run's own end.
+// Logoff or shutdown: the system ends the program once this is answered, so
+// a run's stop and clean-up are done first, and cannot wait for the run's
+// own end. Whatever else is up then, a question, a notice or a picker, the
+// program ends too, as the system would end it: nothing is asked or said.
 void OnEndSession(bool ending)
 {
-    if (ending && (EndRunForSessionEnd() || EndQueueForSessionEnd()))
-        QuitAfterRun();
+    if (!ending)
+        return;
+    if (!EndRunForSessionEnd())
+        EndQueueForSessionEnd();
+    ReplyMessage(0);
+    ExitProcess(0);
 }
 
 }  // namespace
@@ -332,11 +340,7 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
         OnInitDialog(window, reinterpret_cast<const StartArguments*>(lParam));
         return TRUE;
     case WM_COMMAND:
-        if (LOWORD(wParam) == IDC_SOURCE && HIWORD(wParam) == EN_CHANGE) {
-            OnSourceChanged(window);
-            return TRUE;
-        }
-        return OnCommand(window, LOWORD(wParam));
+        return OnCommand(window, LOWORD(wParam), HIWORD(wParam));
     case WM_CLOSE:
         OnClose(window);
         return TRUE;
@@ -347,6 +351,9 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return OnSize(window, wParam, lParam);
     case WM_GETMINMAXINFO:
         KeepDesignedMinimum(*reinterpret_cast<MINMAXINFO*>(lParam));
+        return TRUE;
+    case WM_DPICHANGED:
+        FollowDpi(window, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return TRUE;
     case WM_SETCURSOR:
         return OnSetCursor(window, static_cast<short>(LOWORD(lParam)));

@@ -40,6 +40,19 @@ std::wstring FullName(const std::wstring& name)
     return full + name;
 }
 
+// A folder's name is never the converter's to receive: ".", ".." and the
+// like are resolved, so that its recordings' names and a notice read plainly.
+std::wstring FolderFullName(const std::wstring& name)
+{
+    DWORD units = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+    std::wstring full(units, L'\0');
+    DWORD length = units > 0 ? GetFullPathNameW(name.c_str(), units, &full[0], nullptr) : 0;
+    if (length == 0 || length >= units)
+        return FullName(name);
+    full.resize(length);
+    return full;
+}
+
 std::wstring InFolder(const std::wstring& folder, const wchar_t* name)
 {
     std::wstring full = folder;
@@ -101,7 +114,8 @@ void ShowNoRecordings(const std::vector<std::wstring>& folders)
     std::wstring notice = kNoRecordingsIn + folders.front();
     std::size_t others = folders.size() - 1;
     if (others > 0)
-        notice += kNorInOthers + std::to_wstring(others) + (others == 1 ? kOtherFolder : kOtherFolders);
+        notice += kNorInOthers + std::to_wstring(others) +
+                  (others == 1 ? kOtherFolder : kOtherFolders);
     ShowRequestNotice(notice.c_str(), NoticeKind::Failure);
 }
 
@@ -125,8 +139,10 @@ void TakeNames(HWND dialog, AppState& state, const std::vector<std::wstring>& na
     std::vector<GivenName> given;
     for (const std::wstring& name : names) {
         GivenName named{FullName(name), IsFolder(name.c_str()), {}};
-        if (named.isFolder)
+        if (named.isFolder) {
+            named.fullName = FolderFullName(name);
             named.folderFiles = FilesIn(named.fullName);
+        }
         given.push_back(std::move(named));
     }
     NamedRecordings named = RecordingsNamed(given);
@@ -141,7 +157,8 @@ void TakeNames(HWND dialog, AppState& state, const std::vector<std::wstring>& na
         FileIdentity identity = IdentityOf(recording);
         candidates.push_back({std::move(recording), identity});
     }
-    std::vector<std::wstring> recordings = OrderedWithoutTwins(std::move(candidates), kExplorerOrder);
+    std::vector<std::wstring> recordings =
+        OrderedWithoutTwins(std::move(candidates), kExplorerOrder);
     if (recordings.size() == 1)
         TakeNamedSource(dialog, state, recordings.front().c_str());
     else
@@ -167,7 +184,7 @@ void TakeStartArguments(HWND dialog, AppState& state, const StartArguments& name
 {
     if (named.source) {
         if (TakeNamedSource(dialog, state, named.source))
-            TakeDestination(dialog, named.destination);
+            TakeDestination(dialog, state, named.destination);
         return;
     }
     TakeNames(dialog, state, std::vector<std::wstring>(named.names.begin(), named.names.end()));

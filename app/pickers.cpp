@@ -6,11 +6,9 @@
 #include <vector>
 
 #include "app/ansi_text.h"
-#include "app/derive_names.h"
+#include "app/field_names.h"
 #include "app/open_from_shell.h"
-#include "app/own_text.h"
 #include "app/queue_view.h"
-#include "app/resource.h"
 #include "conversion/conversion_request.h"
 #include "conversion/request_platform.h"
 #include "conversion/user_texts.h"
@@ -93,18 +91,6 @@ bool ToPickedPath(const wchar_t* picked, char (&path)[kPathSize], const FieldNot
     return false;
 }
 
-// The extension's offset comes in UTF-16 units; the derived names are cut
-// in bytes, more of them in a double-byte code page.
-std::size_t AnsiOffset(const wchar_t* source, std::size_t units)
-{
-    std::size_t length = static_cast<std::size_t>(lstrlenW(source));
-    int counted = static_cast<int>(units < length ? units : length);
-    if (counted == 0)
-        return 0;
-    return static_cast<std::size_t>(
-        WideCharToMultiByte(CP_ACP, 0, source, counted, nullptr, 0, nullptr, nullptr));
-}
-
 }  // namespace
 
 bool TakeSource(HWND dialog, AppState& state, const wchar_t* source, std::size_t extensionOffset)
@@ -112,23 +98,17 @@ bool TakeSource(HWND dialog, AppState& state, const wchar_t* source, std::size_t
     char path[kPathSize];
     if (!ToPickedPath(source, path, kSourceNotices))
         return false;
-
     LeaveQueue(dialog, state);
-    char destination[kDerivedPathSize];
-    DeriveOutputNames(path, AnsiOffset(source, extensionOffset), destination, state.tempFilePath);
-    OwnText own;
-    SetDlgItemTextA(dialog, IDC_SOURCE, path);
-    SetDlgItemTextA(dialog, IDC_DEST, destination);
+    ShowTakenSource(dialog, state, path, source, extensionOffset);
     return true;
 }
 
-bool TakeDestination(HWND dialog, const wchar_t* destination)
+bool TakeDestination(HWND dialog, AppState& state, const wchar_t* destination)
 {
     char path[kPathSize];
     if (!ToPickedPath(destination, path, kDestinationNotices))
         return false;
-    OwnText own;
-    SetDlgItemTextA(dialog, IDC_DEST, path);
+    ShowTakenDestination(dialog, state, path);
     return true;
 }
 
@@ -150,11 +130,11 @@ void PickSource(HWND dialog, AppState& state)
         TakeNames(dialog, state, names);
 }
 
-void PickDestination(HWND dialog)
+void PickDestination(HWND dialog, AppState& state)
 {
     wchar_t picked[kPathSize] = L"";
     OPENFILENAMEW record = MakeFileDialogRecord(dialog, kDestinationFilter, picked, kPathSize);
     record.lpstrDefExt = kDestinationExtension;
     if (ShowFileDialog(record, true))
-        TakeDestination(dialog, picked);
+        TakeDestination(dialog, state, picked);
 }

@@ -12,7 +12,7 @@
 void PickSource(HWND dialog, AppState& state);
 
 // The destination "..." button: picks the tape image alone.
-void PickDestination(HWND dialog);
+void PickDestination(HWND dialog, AppState& state);
 
 // A source named by the user, picked, dropped or given on the command line,
 // in UTF-16 with its extension's offset in UTF-16 units, as the file dialog
@@ -23,4 +23,4 @@ void PickDestination(HWND dialog);
 bool TakeSource(HWND dialog, AppState& state, const wchar_t* source, std::size_t extensionOffset);
 
 // The same for a destination: fills the Destination field alone.
-bool TakeDestination(HWND dialog, const wchar_t* destination);
+bool TakeDestination(HWND dialog, AppState& state, const wchar_t* destination);

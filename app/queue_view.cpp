@@ -4,18 +4,12 @@
 
 #include <utility>
 
-#include "app/own_text.h"
+#include "app/field_names.h"
 #include "app/resource.h"
 #include "conversion/report.h"
 #include "conversion/user_texts.h"
 
 namespace {
-
-void SetOwnText(HWND dialog, int id, const std::wstring& text)
-{
-    OwnText own;
-    SetDlgItemTextW(dialog, id, text.c_str());
-}
 
 std::wstring ReportHead()
 {
@@ -83,10 +77,10 @@ void LoadQueue(HWND dialog, AppState& state, std::vector<std::wstring> recording
 
 void ShowQueue(HWND dialog, const RecordingQueue& queue)
 {
-    SetOwnText(dialog, IDC_SOURCE,
-               kQueueLoaded + std::to_wstring(queue.recordings.size()) + kQueueRecordings);
-    SetOwnText(dialog, IDC_DEST,
-               queue.imageFolder.empty() ? kImagesBeside : kImagesInto + queue.imageFolder);
+    std::wstring loaded = kQueueLoaded + std::to_wstring(queue.recordings.size()) + kQueueRecordings;
+    std::wstring where = queue.imageFolder.empty() ? kImagesBeside : kImagesInto + queue.imageFolder;
+    SetFieldText(dialog, IDC_SOURCE, loaded.c_str());
+    SetFieldText(dialog, IDC_DEST, where.c_str());
     SetDestinationTyped(dialog, false);
     SetDlgItemTextW(dialog, IDC_LOG, QueueList(queue).c_str());
 }
@@ -97,7 +91,8 @@ void LeaveQueue(HWND dialog, AppState& state)
         return;
     state.queue = RecordingQueue();
     SetDestinationTyped(dialog, true);
-    SetOwnText(dialog, IDC_DEST, L"");
+    SetFieldText(dialog, IDC_DEST, L"");
+    state.destinationChosen = false;
     SetDlgItemTextA(dialog, IDC_LOG, BuildReportHead());
 }
 

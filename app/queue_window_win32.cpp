@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/ansi_text.h"
-#include "app/modal_guard.h"
+#include "app/notice_box.h"
 #include "app/progress_win32.h"
 #include "app/request_platform_win32.h"
 #include "app/run_controls.h"
@@ -42,9 +42,8 @@ std::wstring FoldedName(const std::wstring& name)
 // No is the default: a stray Enter replaces nothing.
 ReplaceAnswer AskToReplace(const char* question)
 {
-    ModalUp up;
-    int answer = MessageBoxA(RequestWindow(), question, kReplaceCaption,
-                             MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2);
+    int answer = ShowNoticeBox(RequestWindow(), question, kReplaceCaption,
+                               MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2);
     if (answer == IDYES)
         return ReplaceAnswer::Yes;
     return answer == IDNO ? ReplaceAnswer::No : ReplaceAnswer::Cancel;

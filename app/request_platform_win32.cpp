@@ -3,14 +3,14 @@
 #include <cstring>
 #include <string>
 
-#include "app/modal_guard.h"
+#include "app/notice_box.h"
 #include "app/progress_win32.h"
 #include "app/resource.h"
 #include "app/run_controls.h"
+#include "conversion/console_text.h"
 #include "conversion/conversion_request.h"
 #include "conversion/queue_platform.h"
 #include "conversion/request_platform.h"
-#include "conversion/text_area.h"
 #include "conversion/user_texts.h"
 #include "conversion/whole_characters.h"
 #include "runner/console_runner.h"
@@ -21,18 +21,26 @@ HWND requestWindow;
 bool converterRunning = false;
 bool queueRunning = false;
 bool quitAfterRun = false;
+bool converterNotStarted = false;
 
-// How far the pane has got: the bytes of the report it holds, and how many
-// of them are the converter's output; once the output's zero byte has come,
-// nothing after it is shown, as the report ends there too.
+// How far the pane has got: the bytes of the report before the output, and
+// how many bytes of the output it has taken; once the output's zero byte has
+// come, nothing after it is shown, as the report ends there too.
 std::size_t paneReportBytes = 0;
 std::size_t paneOutputBytes = 0;
 bool paneOutputEnded = false;
-// Where, in the pane's UTF-16 units, the output shown live starts.
-int paneOutputStart = 0;
 
-// A piece of output for the pane, which wants it zero-terminated.
-char piece[kCaptureLimit + 1];
+// The output as the pane shows it, each line in its last state, and what of
+// it the pane has been given. Only the last line can still change: the pane
+// is rewritten from where it starts at most, so its place in the pane is
+// kept in the pane's own units, UTF-16 characters.
+char paneOutput[kCaptureLimit + 1];
+ConsoleText paneText(paneOutput, sizeof paneOutput, false);
+std::size_t paneSeenBytes = 0;
+std::size_t paneLineBytes = 0;
+int paneLineUnits = 0;
+// Where the output starts in the pane, in its units.
+int paneOutputUnits = 0;
 
 // While the converter runs, the destination is looked at this often, so
 // that the file that first appears there is known for the run's own before
@@ -46,22 +54,18 @@ void CALLBACK OnWatchTimer(HWND, UINT, UINT_PTR, DWORD)
     WatchDestination();
 }
 
-// Keys and clicks still queued when a notice shows were meant for what was
-// under them before it: the notice must not take them as its answer.
-void DropQueuedInput()
+// The pane's units that `length` bytes of ANSI text, whole characters, take.
+int PaneUnits(const char* text, std::size_t length)
 {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
-    }
-    while (PeekMessageW(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
-    }
-    while (PeekMessageW(&message, nullptr, WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK, PM_REMOVE)) {
-    }
+    if (length == 0)
+        return 0;
+    return MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(length), nullptr, 0);
 }
 
-// Adds `text` behind the pane's text. The pane follows the end unless the
-// user has scrolled up to read; their selection stays as it was.
-void AppendToPane(const char* text)
+// Puts `text` in place of the pane's text from `at` on. The pane follows the
+// end unless the user has scrolled up to read; their selection stays as it
+// was.
+void ReplacePaneFrom(int at, const char* text)
 {
     HWND pane = GetDlgItem(requestWindow, IDC_LOG);
     SCROLLINFO bar = {};
@@ -75,8 +79,7 @@ void AppendToPane(const char* text)
     SendMessageA(pane, EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart),
                  reinterpret_cast<LPARAM>(&selectionEnd));
 
-    int end = GetWindowTextLengthW(pane);
-    SendMessageA(pane, EM_SETSEL, end, end);
+    SendMessageA(pane, EM_SETSEL, at, GetWindowTextLengthW(pane));
     SendMessageA(pane, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text));
 
     // Under Wine setting the selection scrolls it into view: the scrolling
@@ -159,6 +162,42 @@ FileLook LookAfterFailure(DWORD error)
                                                                           : FileLook::Other;
 }
 
+// Gives the pane what changed in the output's text since it last looked.
+void ShowPaneChanges()
+{
+    std::size_t changed = paneText.ChangedFrom();
+    if (changed == paneText.Length())
+        return;
+    // Output that only adds goes behind the pane's end, which is the
+    // output's end while the converter runs: the pane is read-only then.
+    HWND pane = GetDlgItem(requestWindow, IDC_LOG);
+    int at = changed == paneSeenBytes
+                 ? GetWindowTextLengthW(pane)
+                 : paneLineUnits + PaneUnits(paneOutput + paneLineBytes, changed - paneLineBytes);
+    ReplacePaneFrom(at, paneOutput + changed);
+    std::size_t lineStart = paneText.LineStart();
+    if (lineStart != paneLineBytes) {
+        paneLineUnits = at + PaneUnits(paneOutput + changed, lineStart - changed);
+        paneLineBytes = lineStart;
+    }
+    paneText.MarkSeen();
+    paneSeenBytes = paneText.Length();
+}
+
+// The pane holds a report of `reportBytes` and no output yet.
+void StartPaneOutput(std::size_t reportBytes)
+{
+    paneReportBytes = reportBytes;
+    paneOutputBytes = 0;
+    paneOutputEnded = false;
+    paneOutput[0] = '\0';
+    paneText = ConsoleText(paneOutput, sizeof paneOutput, AnsiIsUtf8());
+    paneSeenBytes = 0;
+    paneLineBytes = 0;
+    paneLineUnits = GetWindowTextLengthW(GetDlgItem(requestWindow, IDC_LOG));
+    paneOutputUnits = paneLineUnits;
+}
+
 }  // namespace
 
 void SetRequestWindow(HWND dialog)
@@ -197,12 +236,13 @@ bool QuittingAfterRun()
 
 void ShowRequestNotice(const char* message, NoticeKind kind)
 {
-    ModalUp up;
-    DropQueuedInput();
+    // A notice that ends a run shows over a window back at rest, Go reading
+    // Go, so that it is read as the end it is.
+    LeaveRunLook(requestWindow);
     if (kind == NoticeKind::Failure)
-        MessageBoxA(requestWindow, message, kErrorCaption, MB_OK | MB_ICONWARNING);
+        ShowNoticeBox(requestWindow, message, kErrorCaption, MB_OK | MB_ICONWARNING);
     else
-        MessageBoxA(requestWindow, message, kInformationCaption, MB_OK | MB_ICONINFORMATION);
+        ShowNoticeBox(requestWindow, message, kInformationCaption, MB_OK | MB_ICONINFORMATION);
 }
 
 void ReplaceLogText(const char* text)
@@ -221,32 +261,29 @@ void ReplaceLogText(const char* text)
     SetWindowTextA(pane, text);
     SetWindowPos(pane, nullptr, 0, 0, 0, 0, inPlace | SWP_SHOWWINDOW);
     RedrawWindow(pane, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
-    paneReportBytes = std::strlen(text);
-    paneOutputBytes = 0;
-    paneOutputEnded = false;
+    StartPaneOutput(std::strlen(text));
 }
 
 void AppendLogText(const char* text)
 {
-    AppendToPane(text);
-    paneReportBytes = std::strlen(text);
-    paneOutputBytes = 0;
-    paneOutputEnded = false;
-    paneOutputStart = GetWindowTextLengthW(GetDlgItem(requestWindow, IDC_LOG));
+    HWND pane = GetDlgItem(requestWindow, IDC_LOG);
+    ReplacePaneFrom(GetWindowTextLengthW(pane), text);
+    StartPaneOutput(std::strlen(text));
 }
 
-std::size_t LogSectionShown()
+std::size_t SettleLogSection()
 {
-    return paneReportBytes;
+    // Only the output's last line may differ from how the output ends.
+    ReplacePaneFrom(paneLineUnits, "");
+    std::size_t settled = paneReportBytes + paneLineBytes;
+    StartPaneOutput(settled);
+    return settled;
 }
 
 void ForgetLiveOutput()
 {
-    HWND pane = GetDlgItem(requestWindow, IDC_LOG);
-    SendMessageW(pane, EM_SETSEL, paneOutputStart, -1);
-    SendMessageW(pane, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""));
-    paneReportBytes -= paneOutputBytes;
-    paneOutputBytes = 0;
+    ReplacePaneFrom(paneOutputUnits, "");
+    StartPaneOutput(paneReportBytes);
 }
 
 void ShowLiveOutput(const char* captured, std::size_t filled, std::size_t most)
@@ -260,24 +297,33 @@ void ShowLiveOutput(const char* captured, std::size_t filled, std::size_t most)
     if (const void* zero = std::memchr(from, '\0', length)) {
         length = static_cast<const char*>(zero) - from;
         paneOutputEnded = true;
-    } else {
-        length = WholeCharacters(from, length, GetACP() == CP_UTF8);
     }
-    if (length == 0)
-        return;
-    piece[0] = '\0';
-    AppendText(piece, sizeof piece, from, length);
-    AppendToPane(piece);
+    paneText.Take(from, length);
+    if (paneOutputEnded)
+        paneText.End();
     paneOutputBytes += length;
-    paneReportBytes += length;
+    ShowPaneChanges();
 }
 
 void FinishLogText(const char* text)
 {
-    // What the pane holds is the start of `text`: the rest goes behind it.
-    if (text[paneReportBytes] != '\0')
-        AppendToPane(text + paneReportBytes);
-    paneReportBytes = std::strlen(text);
+    // The pane holds the report's start, then the output as it came, which
+    // may differ from the output's end only in its last line: it is
+    // rewritten from the first character that differs.
+    const char* output = text + paneReportBytes;
+    bool utf8 = AnsiIsUtf8();
+    std::size_t same = paneLineBytes;
+    while (same < paneSeenBytes && output[same] != '\0') {
+        std::size_t next = same + CharacterLength(paneOutput + same, paneSeenBytes - same, utf8);
+        if (next == same || std::memcmp(output + same, paneOutput + same, next - same) != 0)
+            break;
+        same = next;
+    }
+    if (same < paneSeenBytes || output[same] != '\0') {
+        int at = paneLineUnits + PaneUnits(paneOutput + paneLineBytes, same - paneLineBytes);
+        ReplacePaneFrom(at, output + same);
+    }
+    StartPaneOutput(std::strlen(text));
 }
 
 void ShowConverterRunning()
@@ -293,9 +339,21 @@ void ShowConverterRunning()
     converterRunning = true;
 }
 
+void NoteRunnerFailure(RunnerFailure failure)
+{
+    if (failure == RunnerFailure::NotStarted)
+        converterNotStarted = true;
+}
+
+bool ConverterNotStarted()
+{
+    return converterNotStarted;
+}
+
 ConsoleRun RunConverter(char* commandLine)
 {
     quitAfterRun = false;
+    converterNotStarted = false;
     HCURSOR previous = GetCursor();
     UINT_PTR watch = SetTimer(nullptr, 0, kWatchIntervalMs, OnWatchTimer);
     ConsoleRun run = RunConsoleApp(commandLine, "");
@@ -359,6 +417,11 @@ bool IsLeadByte(char value)
     return IsDBCSLeadByteEx(CP_ACP, static_cast<BYTE>(value));
 }
 
+bool AnsiIsUtf8()
+{
+    return GetACP() == CP_UTF8;
+}
+
 // Opened through links, judged and deleted by one handle, so that the file
 // judged is the file deleted: DeleteFile would take a link itself on
 // Windows, and whatever the name leads to by then.
@@ -376,9 +439,7 @@ bool RemoveStampedFile(const char* path, const FileStamp& stamp)
 
 bool StopConverter()
 {
-    bool stopped = StopConsoleApp();
-    AwaitStoppedConsoleApps();
-    return stopped;
+    return StopConsoleApp();
 }
 
 void ShowRequestNotice(const wchar_t* message, NoticeKind kind)
@@ -387,8 +448,7 @@ void ShowRequestNotice(const wchar_t* message, NoticeKind kind)
     const char* caption = failure ? kErrorCaption : kInformationCaption;
     // The captions are ASCII.
     std::wstring wideCaption(caption, caption + lstrlenA(caption));
-    ModalUp up;
-    DropQueuedInput();
-    MessageBoxW(requestWindow, message, wideCaption.c_str(),
-                MB_OK | (failure ? MB_ICONWARNING : MB_ICONINFORMATION));
+    LeaveRunLook(requestWindow);
+    ShowNoticeBox(requestWindow, message, wideCaption.c_str(),
+                  MB_OK | (failure ? MB_ICONWARNING : MB_ICONINFORMATION));
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "runner/runner_notice.h"
 #include "conversion/request_platform.h"
 #include "runner/console_runner.h"
 
@@ -40,6 +41,11 @@ constexpr DWORD kLongestFinalName = 32768;
 // no identity. A name so resolved sees through links and short names, but
 // not that two hard links are one file.
 bool SameFinalName(HANDLE one, HANDLE other);
+
+// What the runner told the user went wrong in the run in progress; whether
+// the last run's converter could not be started at all.
+void NoteRunnerFailure(RunnerFailure failure);
+bool ConverterNotStarted();
 
 // A notice as ShowRequestNotice shows it, for a text that names the user's
 // files: in UTF-16, so that a name the ANSI code page lacks shows as it is.

@@ -17,7 +17,8 @@ int disabledCount = 0;
 bool entered = false;
 bool paneWasReadOnly = false;
 // The pane takes the converter's output piece by piece, which its text
-// limit would cut; the limit the user types against comes back after.
+// limit would cut; the limit the user types against comes back after,
+// unless the report has outgrown it: a pane at its limit takes no typing.
 LRESULT paneLimit = 0;
 char goCaption[32];
 
@@ -65,6 +66,7 @@ void LeaveRunLook(HWND dialog)
         EnableWindow(disabled[i].control, disabled[i].enabled);
     HWND pane = GetDlgItem(dialog, IDC_LOG);
     SendMessageA(pane, EM_SETREADONLY, paneWasReadOnly, 0);
-    SendMessageA(pane, EM_SETLIMITTEXT, static_cast<WPARAM>(paneLimit), 0);
+    if (GetWindowTextLengthW(pane) < paneLimit)
+        SendMessageA(pane, EM_SETLIMITTEXT, static_cast<WPARAM>(paneLimit), 0);
     SetDlgItemTextA(dialog, IDC_GO, goCaption);
 }

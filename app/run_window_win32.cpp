@@ -1,5 +1,5 @@
 // The runner's needs of the window, answered for the main dialog.
-#include "app/modal_guard.h"
+#include "app/notice_box.h"
 #include "app/queue_runs_win32.h"
 #include "app/request_platform_win32.h"
 #include "conversion/user_texts.h"
@@ -38,6 +38,6 @@ void ShowRunOutput(void* context, const char* captured, std::size_t filled)
 // arrives meanwhile and must not act on it.
 void ShowRunnerNotice(RunnerFailure failure)
 {
-    ModalUp up;
-    MessageBoxA(nullptr, RunnerFailureText(failure), kErrorCaption, MB_OK | MB_ICONWARNING);
+    NoteRunnerFailure(failure);
+    ShowNoticeBox(nullptr, RunnerFailureText(failure), kErrorCaption, MB_OK | MB_ICONWARNING);
 }

@@ -13,10 +13,13 @@ struct StartArguments {
 };
 
 // From the arguments as split from the command line, the program's own name
-// first: two names whose second is neither a folder nor a recording by its
-// extension are SOURCE DESTINATION; any other names are a drop's. The texts
-// stay the caller's.
-StartArguments ReadStartArguments(int count, const wchar_t* const* arguments,
+// first, read as the shell means them: an empty one names nothing, and a
+// quotation mark that ends one stands for the backslash before the closing
+// quote ("C:\dir\" arrives as C:\dir"), which is mended in place. Two names
+// whose second is neither a folder nor a recording by its extension are
+// SOURCE DESTINATION; any other names are a drop's. The texts stay the
+// caller's.
+StartArguments ReadStartArguments(int count, wchar_t* const* arguments,
                                   bool (*isFolder)(const wchar_t* name));
 
 // The offset of a file name's extension in UTF-16 units, as the Windows file

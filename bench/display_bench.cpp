@@ -129,6 +129,11 @@ bool IsLeadByte(char value)
     return IsDBCSLeadByte(static_cast<BYTE>(value));
 }
 
+bool AnsiIsUtf8()
+{
+    return GetACP() == CP_UTF8;
+}
+
 namespace {
 
 void PumpMessages()

@@ -215,10 +215,16 @@ double LongestWaitWithTheQuestionUp(Bench& bench)
 
 // A converter that writes 64 KiB pieces as fast as it can for 6 s: the
 // longest the dialog took to answer a WM_NULL, asked every 100 ms over 5 s
-// of it.
-double LongestAnswerDuringAFlood(Bench& bench)
+// of it. Only the first 409,600 bytes reach the pane, in its first moments:
+// progress lines, which return to their start with a lone CR and which the
+// pane rewrites, come as a full capture in 64 KiB pieces spread over 5 s, so
+// that every piece comes while the dialog is asked.
+const char kFlood[] = "--write-size=65536 --print-for=6000";
+const char kProgressPieces[] = "--write-size=65536 --pace=5000 --progress=5056,80";
+
+double LongestAnswerDuringAFlood(Bench& bench, const char* flood)
 {
-    StartGo(bench, "--write-size=65536 --print-for=6000");
+    StartGo(bench, flood);
     Sleep(300);
     double longest = 0;
     double start = NowMs();
@@ -239,10 +245,13 @@ double LongestAnswerDuringAFlood(Bench& bench)
 void MeasureTheWindowUnderLoad(Bench& bench)
 {
     double heldUp = LongestWaitWithTheQuestionUp(bench);
-    double answer = LongestAnswerDuringAFlood(bench);
+    double answer = LongestAnswerDuringAFlood(bench, kFlood);
+    double progressAnswer = LongestAnswerDuringAFlood(bench, kProgressPieces);
     std::printf("The converter and the window, each busy on its own\n");
     std::printf("longest converter wait with the Stop question up 3 s: %.0f ms\n", heldUp);
-    std::printf("longest window answer during a 64 KiB flood: %.0f ms\n\n", answer);
+    std::printf("longest window answer during a 64 KiB flood: %.0f ms\n", answer);
+    std::printf("longest window answer during 64 KiB pieces of progress lines: %.0f ms\n\n",
+                progressAnswer);
 }
 
 void MeasureSpreadAndSilence(Bench& bench)

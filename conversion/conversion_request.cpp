@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "conversion/command_line.h"
+#include "conversion/console_text.h"
 #include "conversion/loader_table.h"
 #include "conversion/report.h"
 #include "conversion/request_platform.h"
@@ -120,6 +121,15 @@ RunVerdict VerdictOfRun(const ConsoleRun& run, const FileStamp& before, const Fi
 
 namespace {
 
+// The output as the pane showed it while it came, each line in its last
+// state; a zero byte ends it.
+void AppendOutput(char (&report)[kReportSize], const char* output)
+{
+    ConsoleText shown(report, sizeof report, AnsiIsUtf8());
+    shown.Take(output, std::strlen(output));
+    shown.End();
+}
+
 template <std::size_t N>
 void AppendLine(char (&report)[N], const char* label, const char* value, const char* lineEnd)
 {
@@ -141,7 +151,9 @@ void ShowClosingNotice(const ConsoleRun& run, const FileStamp& before, const Fil
 
 // A stopped run is cleaned up and ends with its own notice, whatever its
 // exit code, and with none when the user stopped it to quit. The report
-// keeps what the notice says once the notice has gone.
+// keeps what the notice says once the notice has gone. A stop that left
+// nothing behind is what the user asked for, no failure; a tape image left
+// incomplete, or a converter not ended, is one they must know of.
 void FinishStoppedRun(char (&report)[kReportSize], const ConsoleRun& run,
                       const RunInProgress& ended, const FileStamp& after)
 {
@@ -149,7 +161,7 @@ void FinishStoppedRun(char (&report)[kReportSize], const ConsoleRun& run,
     AppendLine(report, kLineBreak, notice, "");
     FinishLogText(report);
     if (!QuittingAfterRun())
-        ShowRequestNotice(notice, NoticeKind::Failure);
+        ShowRequestNotice(notice, notice == kStopped ? NoticeKind::Completion : NoticeKind::Failure);
 }
 
 }  // namespace
@@ -217,7 +229,7 @@ FieldToFix ConversionRequest(AppState& state, const PathField& sourceField,
         return FieldToFix::None;
     }
     FileStamp after = StampFile(destination);
-    AppendText(report, run.output);
+    AppendOutput(report, run.output);
     ReleaseConverterOutput(run.output);
     if (run.stopped) {
         FinishStoppedRun(report, run, ended, after);

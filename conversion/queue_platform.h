@@ -80,9 +80,11 @@ void ForgetLiveOutput();
 // many of them ready at once.
 constexpr std::size_t kQueuePaneSlice = 32768;
 
-// How much of the text given to the pane since the last AppendLogText it
-// holds: that text, and the output shown behind it.
-std::size_t LogSectionShown();
+// Of the text given to the pane since the last AppendLogText and the output
+// shown behind it, keeps what the output's end can no longer change, takes
+// back the rest (the output's last line) and says how much it kept: what
+// follows goes behind it with AppendLogText.
+std::size_t SettleLogSection();
 
 // Adds `text` behind the pane's text; FinishLogText then completes what
 // follows it.

@@ -1,10 +1,12 @@
 #include "conversion/queue_request.h"
 
+#include <cstring>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "conversion/command_line.h"
+#include "conversion/console_text.h"
 #include "conversion/counted_text.h"
 #include "conversion/loader_table.h"
 #include "conversion/queue_platform.h"
@@ -228,7 +230,7 @@ bool ShowWhatHasEnded(Queue& queue)
         }
         // Of one the pane followed, the pane has shown the output so far.
         if (queue.paneFollows) {
-            queue.paneHas = LogSectionShown();
+            queue.paneHas = SettleLogSection();
             queue.paneFollows = false;
         }
         if (given)
@@ -244,6 +246,18 @@ bool ShowWhatHasEnded(Queue& queue)
         ++queue.inPane;
     }
     return false;
+}
+
+// The output as a single run's report holds it: as the pane shows it, each
+// line in its last state; a zero byte ends it.
+std::string ShownOutput(const char* output)
+{
+    std::size_t length = std::strlen(output);
+    std::vector<char> area(length + 1, '\0');
+    ConsoleText shown(area.data(), area.size(), AnsiIsUtf8());
+    shown.Take(output, length);
+    shown.End();
+    return area.data();
 }
 
 // The clean-up of a single run's stop, done once, whether the session's
@@ -266,7 +280,7 @@ void EndRecording(Queue& queue, const QueuedRunEnd& end)
     --queue.running;
     FileStamp after = StampFile(recording.destination.text);
     if (end.run.output) {
-        recording.report += end.run.output;
+        recording.report += ShownOutput(end.run.output);
         ReleaseConverterOutput(end.run.output);
     } else if (queue.paneFollows && end.entry == queue.inPane) {
         ForgetLiveOutput();

@@ -8,7 +8,7 @@
 
 enum class NoticeKind {
     Failure,     // caption "Error", warning icon
-    Completion,  // caption "Information", information icon
+    Completion,  // caption "Information", information icon: the run ended as asked
 };
 
 // A notice owned by the main dialog.
@@ -79,6 +79,9 @@ bool SameExistingFile(const char* source, const char* destination);
 
 // Whether `value`, a byte, starts a two-byte character in the ANSI code page.
 bool IsLeadByte(char value);
+
+// Whether the ANSI code page is UTF-8, whose characters IsLeadByte does not tell.
+bool AnsiIsUtf8();
 
 // Deletes the file that `path` leads to, through links, if it is still the
 // file `stamp` describes: a link is never deleted in place of its target,

@@ -13,7 +13,14 @@ constexpr std::size_t kCommandLineSize = 2000;
 // zero-terminated. Returns false when anything was cut.
 bool AppendText(char* area, std::size_t areaSize, const char* text, std::size_t length);
 bool AppendText(char* area, std::size_t areaSize, const char* text);
+// The same anywhere in a text whose length is known, `used` bytes: replaces
+// the `replaced` bytes at `at` (as many as there are) with `length` bytes of
+// `text`, moving what followed them, cuts where the area ends and always
+// leaves it zero-terminated. Returns the text's new length.
+std::size_t ReplaceText(char* area, std::size_t areaSize, std::size_t used, std::size_t at,
+                        std::size_t replaced, const char* text, std::size_t length);
 // The same for UTF-16 texts, such as the platform's folder names.
+bool AppendText(wchar_t* area, std::size_t areaSize, const wchar_t* text, std::size_t length);
 bool AppendText(wchar_t* area, std::size_t areaSize, const wchar_t* text);
 
 template <typename Char, std::size_t N>

@@ -94,12 +94,16 @@ constexpr wchar_t kQueueRecordings[] = L" recordings";
 constexpr wchar_t kImagesBeside[] = L"Tape images beside each recording";
 constexpr wchar_t kImagesInto[] = L"Tape images into ";
 constexpr wchar_t kQueueArrow[] = L" -> ";
-// The title of the folder picker the Destination's "..." opens then.
+// What the folder picker the Destination's "..." opens then says above
+// its tree.
 constexpr wchar_t kImageFolderTitle[] = L"Folder for the tape images";
 
 // The line behind the log pane's head at start when no varkelto.exe is
 // where starting it will look; the program's own folder follows it.
 constexpr wchar_t kConverterMissing[] = L"Converter varkelto.exe not found: put it in ";
+// The line a report ends with when Go could not start varkelto.exe, the
+// program's own folder following it too.
+constexpr wchar_t kCantStartConverter[] = L"Can't start varkelto.exe: put it in ";
 
 // The file pickers' description and pattern pairs; the literal's own zero
 // ends the list. The source picker opens on every kind the converter reads.

@@ -4,20 +4,6 @@
 
 namespace {
 
-std::size_t WholeDoubleByteCharacters(const char* text, std::size_t length)
-{
-    std::size_t whole = 0;
-    while (whole < length) {
-        if (!IsLeadByte(text[whole]))
-            ++whole;
-        else if (whole + 1 < length)
-            whole += 2;
-        else
-            break;
-    }
-    return whole;
-}
-
 unsigned char Byte(const char* text, std::size_t at)
 {
     return static_cast<unsigned char>(text[at]);
@@ -59,26 +45,32 @@ bool IsContinuation(unsigned char value)
     return value >= 0x80 && value <= 0xBF;
 }
 
-// A sequence is at most 4 bytes: only a lead followed by at most 2
-// continuation bytes, at the end, can start one that has not ended yet.
-std::size_t WholeUtf8Characters(const char* text, std::size_t length)
+// A lead byte followed by a byte that cannot continue its sequence is a
+// character of its own, shown as the code page shows a broken one.
+std::size_t Utf8CharacterLength(const char* text, std::size_t length)
 {
-    std::size_t lead = length;
-    while (lead > 0 && length - lead < 3 && IsContinuation(Byte(text, lead - 1)))
-        --lead;
-    if (lead == 0)
-        return length;
-    --lead;
-    std::size_t needed = SequenceLength(Byte(text, lead));
-    std::size_t have = length - lead;
-    bool unfinished =
-        have < needed && (have < 2 || MayFollow(Byte(text, lead), Byte(text, lead + 1)));
-    return unfinished ? lead : length;
+    std::size_t needed = SequenceLength(Byte(text, 0));
+    if (needed == 0)
+        return 1;
+    for (std::size_t at = 1; at < needed; ++at) {
+        if (at == length)
+            return 0;
+        unsigned char next = Byte(text, at);
+        if (at == 1 ? !MayFollow(Byte(text, 0), next) : !IsContinuation(next))
+            return at;
+    }
+    return needed;
 }
 
 }  // namespace
 
-std::size_t WholeCharacters(const char* text, std::size_t length, bool utf8)
+std::size_t CharacterLength(const char* text, std::size_t length, bool utf8)
 {
-    return utf8 ? WholeUtf8Characters(text, length) : WholeDoubleByteCharacters(text, length);
+    if (length == 0)
+        return 0;
+    if (utf8)
+        return Utf8CharacterLength(text, length);
+    if (!IsLeadByte(text[0]))
+        return 1;
+    return length < 2 ? 0 : 2;
 }

@@ -22,8 +22,8 @@ grep -q 'file format pei-i386$' <<<"$headers" || fail "not a 32-bit Windows exe"
 grep -Eq '^Subsystem[[:space:]]+00000002' <<<"$headers" || fail "not a GUI subsystem exe"
 
 # Names of DLLs are case-blind on Windows; the linker keeps the import library's spelling.
-system_dlls=" kernel32.dll user32.dll comdlg32.dll comctl32.dll shell32.dll shlwapi.dll ole32.dll "
-system_dlls+="msvcrt.dll "
+system_dlls=" kernel32.dll user32.dll gdi32.dll comdlg32.dll comctl32.dll shell32.dll shlwapi.dll "
+system_dlls+="ole32.dll msvcrt.dll "
 imports=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers")
 grep -qix 'KERNEL32.dll' <<<"$imports" || fail "no import table found"
 while read -r dll; do

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "conversion/report.h"
@@ -278,11 +279,17 @@ TEST_F(ConversionRequestTest, RunnerFailureAfterACrashShowsOnlyTheRunnersNotice)
 
 namespace {
 
+// What a stop said: "Conversion stopped", what the user asked for, is
+// information; a destination left incomplete is a failure they must see.
+const Event kStopped = {Event::CompletionNotice, "Conversion stopped"};
+const Event kStoppedIncomplete = {Event::FailureNotice,
+                                  "Conversion stopped; destination file incomplete"};
+
 struct StopCase {
     const char* name;
     FileStamp before;
     FileStamp after;
-    const char* notice;
+    Event notice;
     bool removed;  // the destination was deleted as a partial tape image
 };
 
@@ -319,23 +326,78 @@ TEST_P(StoppedRun, KeepsTheReportAndSaysWhatBecameOfTheDestination)
 
     EXPECT_EQ(Removed(), c.removed);
     // The report says what the notice says, on a line of its own.
-    EXPECT_TRUE(EndsWith(LastLogText(), std::string("half\r\n ") + c.notice)) << LastLogText();
-    EXPECT_EQ(Fake().events.back(), (Event{Event::FailureNotice, c.notice}));
+    EXPECT_TRUE(EndsWith(LastLogText(), "half\r\n " + c.notice.text)) << LastLogText();
+    EXPECT_EQ(Fake().events.back(), c.notice);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Stops, StoppedRun,
     testing::Values(
-        StopCase{"MadeByTheRun", kAbsent, File(5, 10), "Conversion stopped", true},
-        StopCase{"NeverMade", kAbsent, kAbsent, "Conversion stopped", false},
-        StopCase{"OlderOneChanged", File(5, 10), File(6, 12), "Conversion stopped; destination file incomplete", false},
+        StopCase{"MadeByTheRun", kAbsent, File(5, 10), kStopped, true},
+        StopCase{"NeverMade", kAbsent, kAbsent, kStopped, false},
+        StopCase{"OlderOneChanged", File(5, 10), File(6, 12), kStoppedIncomplete, false},
         // Emptied is changed too: the user's older tape image is not as it was.
-        StopCase{"OlderOneEmptied", File(5, 10), File(6, 0), "Conversion stopped; destination file incomplete", false},
-        StopCase{"OlderOneUntouched", File(5, 10), File(5, 10), "Conversion stopped", false},
+        StopCase{"OlderOneEmptied", File(5, 10), File(6, 0), kStoppedIncomplete, false},
+        StopCase{"OlderOneUntouched", File(5, 10), File(5, 10), kStopped, false},
         // Only "not found" before the run makes the file the run's to delete.
-        StopCase{"UnreadableBeforeIsKept", kUnreadable, File(5, 10),
-                 "Conversion stopped; destination file incomplete", false},
-        StopCase{"UnreadableThroughout", kUnreadable, kUnreadable, "Conversion stopped", false}),
+        StopCase{"UnreadableBeforeIsKept", kUnreadable, File(5, 10), kStoppedIncomplete, false},
+        StopCase{"UnreadableThroughout", kUnreadable, kUnreadable, kStopped, false}),
+    RowName());
+
+namespace {
+
+enum class CodePage { Western, Japanese, Utf8 };
+
+struct ShownOutputCase {
+    const char* name;
+    CodePage page;
+    std::string output;
+    bool stopped;
+    std::string ending;  // of the report, from the paragraph break after the command
+};
+
+void PrintTo(const ShownOutputCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class ReportedOutput : public testing::TestWithParam<ShownOutputCase> {
+protected:
+    void SetUp() override { ResetFake(); }
+};
+
+}  // namespace
+
+// What a character cut short at the end would glue to the stop line's CR
+// (a lead byte takes any byte as its second) is shown as '?' before it.
+TEST_P(ReportedOutput, HoldsEachLineInItsLastStateAndTheStopLineOnALineOfItsOwn)
+{
+    const ShownOutputCase& c = GetParam();
+    Fake().doubleByte = c.page == CodePage::Japanese;
+    Fake().utf8 = c.page == CodePage::Utf8;
+    Fake().converterOutput = c.output;
+    Fake().stopped = c.stopped;
+    Fake().after = c.stopped ? kAbsent : File(1, 10);
+    AppState state;
+
+    ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
+
+    EXPECT_TRUE(EndsWith(LastLogText(), "\"\r\n \r\n " + c.ending)) << LastLogText();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, ReportedOutput,
+    testing::Values(
+        ShownOutputCase{"ProgressLine", CodePage::Western, "10%\r20%\r\ndone\r\n", false,
+                        "20%\r\ndone\r\n"},
+        ShownOutputCase{"StoppedAfterALoneLeadByte", CodePage::Japanese, "half\x82", true,
+                        "half?\r\n Conversion stopped"},
+        ShownOutputCase{"StoppedAfterAnUnfinishedCharacter", CodePage::Utf8, "half\xE2\x82", true,
+                        "half?\r\n Conversion stopped"},
+        ShownOutputCase{"StoppedAfterAReturn", CodePage::Western, "half\r", true,
+                        "half\r\n Conversion stopped"},
+        ShownOutputCase{"StoppedDuringARewrite", CodePage::Western, "half done\rmore", true,
+                        "more done\r\n Conversion stopped"}),
     RowName());
 
 // Ending it may give the converter any code, one of a crash too.
@@ -346,7 +408,7 @@ TEST_F(ConversionRequestTest, StoppedRunEndsWithTheStopNoticeWhateverItsExitCode
 
     ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
 
-    EXPECT_EQ(Fake().events.back(), (Event{Event::FailureNotice, "Conversion stopped"}));
+    EXPECT_EQ(Fake().events.back(), kStopped);
 }
 
 // The file deleted is the one looked at after the run; one put in its place
@@ -359,15 +421,14 @@ TEST_F(ConversionRequestTest, StoppedRunDeletesOnlyTheFileStampedAfterIt)
     EXPECT_TRUE(Removed());
     EXPECT_EQ(Fake().removedStamp.volume, 0x5A000000u);
     EXPECT_EQ(Fake().removedStamp.index, 0xA74021u);
-    EXPECT_EQ(Fake().events.back(), (Event{Event::FailureNotice, "Conversion stopped"}));
+    EXPECT_EQ(Fake().events.back(), kStopped);
 
     ResetFake();
     Fake().stopped = true;
     Fake().stampedFileThere = false;
     ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
     EXPECT_TRUE(Removed()) << "not asked";
-    EXPECT_EQ(Fake().events.back(),
-              (Event{Event::FailureNotice, "Conversion stopped; destination file incomplete"}));
+    EXPECT_EQ(Fake().events.back(), kStoppedIncomplete);
 }
 
 namespace {
@@ -378,7 +439,7 @@ struct WatchCase {
     const char* name;
     FileStamp seen;   // absent: the looks found nothing
     FileStamp after;
-    const char* notice;
+    Event notice;
     bool fileLeft;    // a file is at the name after the clean-up
 };
 
@@ -400,8 +461,6 @@ FileStamp Identified(unsigned long long index)
 // A file system that tells no file's identity.
 const FileStamp kNoIdentity = {FileLook::File, 5, 10, 0, 0};
 
-const char kIncomplete[] = "Conversion stopped; destination file incomplete";
-
 }  // namespace
 
 TEST_P(StoppedWhileWatched, DeletesOnlyTheFileFirstSeenThere)
@@ -420,22 +479,22 @@ TEST_P(StoppedWhileWatched, DeletesOnlyTheFileFirstSeenThere)
     ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
 
     EXPECT_EQ(Fake().after.look == FileLook::File, c.fileLeft);
-    EXPECT_EQ(Fake().events.back(), (Event{Event::FailureNotice, c.notice}));
+    EXPECT_EQ(Fake().events.back(), c.notice);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Stops, StoppedWhileWatched,
     testing::Values(
         // Written on after it was first seen: still the run's own file.
-        WatchCase{"SeenAndWrittenOn", Identified(42), {FileLook::File, 9, 30, 7, 42},
-                  "Conversion stopped", false},
-        WatchCase{"PutInPlaceOfTheRuns", Identified(42), Identified(43), kIncomplete, true},
-        WatchCase{"SeenAndGone", Identified(42), kAbsent, "Conversion stopped", false},
+        WatchCase{"SeenAndWrittenOn", Identified(42), {FileLook::File, 9, 30, 7, 42}, kStopped,
+                  false},
+        WatchCase{"PutInPlaceOfTheRuns", Identified(42), Identified(43), kStoppedIncomplete, true},
+        WatchCase{"SeenAndGone", Identified(42), kAbsent, kStopped, false},
         // Made after the last look: the one there at the end is the run's.
-        WatchCase{"FirstThereAtTheEnd", kAbsent, Identified(42), "Conversion stopped", false},
+        WatchCase{"FirstThereAtTheEnd", kAbsent, Identified(42), kStopped, false},
         // An identity of 0 tells nothing: the file is kept rather than guessed at.
-        WatchCase{"SeenWithoutIdentity", kNoIdentity, kNoIdentity, kIncomplete, true},
-        WatchCase{"WithoutIdentityAtTheEnd", kAbsent, kNoIdentity, kIncomplete, true}),
+        WatchCase{"SeenWithoutIdentity", kNoIdentity, kNoIdentity, kStoppedIncomplete, true},
+        WatchCase{"WithoutIdentityAtTheEnd", kAbsent, kNoIdentity, kStoppedIncomplete, true}),
     RowName());
 
 TEST_F(ConversionRequestTest, StoppedToQuitCleansUpWithoutANotice)
@@ -505,7 +564,7 @@ TEST_F(ConversionRequestTest, StopAfterTheRunnersNoticeCleansUpAsAnyStop)
     ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
 
     EXPECT_TRUE(Removed());
-    EXPECT_EQ(Fake().events.back(), (Event{Event::FailureNotice, "Conversion stopped"}));
+    EXPECT_EQ(Fake().events.back(), kStopped);
     EXPECT_TRUE(EndsWith(LastLogText(), "\r\n \r\n \r\n Conversion stopped")) << LastLogText();
 }
 
@@ -703,7 +762,7 @@ TEST_F(SessionEnd, KeepsAFilePutInPlaceOfTheRuns)
     EXPECT_TRUE(ended);
     EXPECT_EQ(Fake().after.index, 43u) << "deleted";
     EXPECT_EQ(NoticesShown(), std::vector<std::string>());
-    EXPECT_TRUE(EndsWith(LastLogText(), std::string("half\r\n ") + kIncomplete)) << LastLogText();
+    EXPECT_TRUE(EndsWith(LastLogText(), "half\r\n " + kStoppedIncomplete.text)) << LastLogText();
 }
 
 TEST_F(SessionEnd, KeepsADestinationThatWasThereBefore)

@@ -63,3 +63,17 @@ TEST(DeriveOutputNames, LongestPathWithoutExtensionKeepsWholeNames)
     EXPECT_EQ(destination, path + ".cdt");
     EXPECT_EQ(tempFile, path + ".tmp");
 }
+
+// A typed name the ANSI code page lacks characters for keeps them in the
+// derived names, so that Go refuses the source, not a look-alike destination.
+TEST(DeriveOutputNames, InUtf16KeepsWhatTheCodePageLacks)
+{
+    wchar_t destination[kDerivedPathSize];
+    wchar_t tempFile[kDerivedPathSize];
+    DeriveOutputNames(L"C:\\\x0141\x00F3\x0064\x017A.wav", 8, destination, tempFile);
+    EXPECT_EQ(std::wstring(destination), L"C:\\\x0141\x00F3\x0064\x017A.cdt");
+    EXPECT_EQ(std::wstring(tempFile), L"C:\\\x0141\x00F3\x0064\x017A.tmp");
+
+    DeriveOutputNames(L"take1", 0, destination, tempFile);
+    EXPECT_EQ(std::wstring(destination), L"take1.cdt");
+}

@@ -176,7 +176,8 @@ void ForgetLiveOutput()
     fake.pane.resize(fake.pane.size() - ShownPart(queue.followed).size());
 }
 
-std::size_t LogSectionShown()
+// The fake's output has no carriage returns: all it shows stays.
+std::size_t SettleLogSection()
 {
     return Fake().pane.size() - Fake().paneSection;
 }

@@ -93,6 +93,11 @@ bool IsLeadByte(char value)
     return fake.doubleByte && ((byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC));
 }
 
+bool AnsiIsUtf8()
+{
+    return fake.utf8;
+}
+
 bool RemoveStampedFile(const char* path, const FileStamp& stamp)
 {
     fake.events.push_back({RequestEvent::Remove, path});

@@ -42,6 +42,7 @@ struct FakeRequestPlatform {
     bool converterRunning = true;   // StopConverter finds the converter running
     bool sameFile = false;          // what SameExistingFile says of any two names
     bool doubleByte = false;        // IsLeadByte as in code page 932, else as in 1252
+    bool utf8 = false;              // AnsiIsUtf8
 
     // With `filesByName`, the stamps and the deletions of files go by name
     // in `files` instead of `before` and `after`, and two names are the same

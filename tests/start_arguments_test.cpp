@@ -42,12 +42,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
+// The arguments as CommandLineToArgvW splits them (its rules read \" as a
+// quotation mark of the argument's own), the program's own name first.
 struct ArgumentsCase {
     const char* name;
-    std::vector<const wchar_t*> arguments;  // the program's own name first
-    const wchar_t* source;                  // SOURCE DESTINATION, or null
+    std::vector<std::wstring> arguments;  // the program's own name first
+    const wchar_t* source;                // SOURCE DESTINATION, or null
     const wchar_t* destination;
-    std::vector<std::wstring> names;        // otherwise what a drop of them gives
+    std::vector<std::wstring> names;      // otherwise what a drop of them gives
 };
 
 class StartArgumentsTest : public testing::TestWithParam<ArgumentsCase> {};
@@ -70,8 +72,13 @@ bool IsFolderNamedSo(const wchar_t* name)
 TEST_P(StartArgumentsTest, NameASourceAndDestinationOrADropsNames)
 {
     const ArgumentsCase& c = GetParam();
-    StartArguments named = ReadStartArguments(static_cast<int>(c.arguments.size()),
-                                              c.arguments.data(), IsFolderNamedSo);
+    // Writable, as CommandLineToArgvW's are: the names are mended in place.
+    std::vector<std::wstring> texts = c.arguments;
+    std::vector<wchar_t*> arguments;
+    for (std::wstring& text : texts)
+        arguments.push_back(text.data());
+    StartArguments named = ReadStartArguments(static_cast<int>(arguments.size()), arguments.data(),
+                                              IsFolderNamedSo);
     EXPECT_EQ(OrNone(named.source), OrNone(c.source));
     EXPECT_EQ(OrNone(named.destination), OrNone(c.destination));
     EXPECT_EQ(std::vector<std::wstring>(named.names.begin(), named.names.end()), c.names);
@@ -98,4 +105,27 @@ INSTANTIATE_TEST_SUITE_P(
                       L"folder", L"out.cdt", {}},
         ArgumentsCase{"Three", {L"varkeltogui.exe", L"a.wav", L"b.cdt", L"c"}, nullptr, nullptr,
                       {L"a.wav", L"b.cdt", L"c"}}),
+    RowName());
+
+// What the shell writes, and what reaches the program: "C:\dir\" arrives as
+// C:\dir" and "" as an empty argument.
+INSTANTIATE_TEST_SUITE_P(
+    ShellQuirks, StartArgumentsTest,
+    testing::Values(
+        ArgumentsCase{"FolderWithTrailingBackslash", {L"varkeltogui.exe", L"C:\\dir\""}, nullptr,
+                      nullptr, {L"C:\\dir\\"}},
+        ArgumentsCase{"DriveRoot", {L"varkeltogui.exe", L"D:\""}, nullptr, nullptr, {L"D:\\"}},
+        ArgumentsCase{"DestinationFolder", {L"varkeltogui.exe", L"in.wav", L"C:\\out\""},
+                      L"in.wav", L"C:\\out\\", {}},
+        // Only the last one: one inside stays for Go to refuse.
+        ArgumentsCase{"QuoteInside", {L"varkeltogui.exe", L"in\".wav"}, nullptr, nullptr,
+                      {L"in\".wav"}},
+        ArgumentsCase{"Empty", {L"varkeltogui.exe", L""}, nullptr, nullptr, {}},
+        ArgumentsCase{"EmptyBeforeTheSource", {L"varkeltogui.exe", L"", L"in.wav"}, nullptr,
+                      nullptr, {L"in.wav"}},
+        ArgumentsCase{"EmptyBetween", {L"varkeltogui.exe", L"in.wav", L"", L"out.cdt"},
+                      L"in.wav", L"out.cdt", {}},
+        ArgumentsCase{"TwoAndAnEmptyOneAreSourceAndDestination",
+                      {L"varkeltogui.exe", L"in.wav", L"out.cdt", L""}, L"in.wav", L"out.cdt",
+                      {}}),
     RowName());

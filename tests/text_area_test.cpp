@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
+
+#include "row_name.h"
 
 TEST(TextArea, AppendsBehindWhatIsThere)
 {
@@ -72,3 +75,47 @@ TEST(TextArea, CopyReplacesEarlierText)
     EXPECT_TRUE(CopyText(area, "short"));
     EXPECT_STREQ(area, "short");
 }
+
+namespace {
+
+struct ReplaceCase {
+    const char* name;
+    std::size_t at;
+    std::size_t replaced;
+    const char* text;
+    const char* result;  // in an area of 8 bytes that holds "abcdef"
+};
+
+void PrintTo(const ReplaceCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class TextAreaReplace : public testing::TestWithParam<ReplaceCase> {};
+
+}  // namespace
+
+TEST_P(TextAreaReplace, MovesWhatFollowsAndNeverWritesPastTheArea)
+{
+    const ReplaceCase& c = GetParam();
+    char storage[9];
+    std::memset(storage, '#', sizeof storage);
+    std::strcpy(storage, "abcdef");
+    std::size_t length =
+        ReplaceText(storage, 8, 6, c.at, c.replaced, c.text, std::strlen(c.text));
+    EXPECT_STREQ(storage, c.result);
+    EXPECT_EQ(length, std::strlen(c.result));
+    EXPECT_EQ(storage[8], '#');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextAreaReplace,
+    testing::Values(ReplaceCase{"SameLength", 1, 2, "XY", "aXYdef"},
+                    ReplaceCase{"Shorter", 1, 3, "X", "aXef"},
+                    ReplaceCase{"Longer", 1, 2, "XYZ", "aXYZdef"},
+                    ReplaceCase{"LongerCutsWhatFollows", 1, 1, "XYZW", "aXYZWcd"},
+                    ReplaceCase{"TextItselfCut", 2, 0, "0123456", "ab01234"},
+                    ReplaceCase{"AtTheEnd", 6, 0, "g", "abcdefg"},
+                    ReplaceCase{"PastTheEndIsTheEnd", 9, 4, "g", "abcdefg"},
+                    ReplaceCase{"MoreReplacedThanThere", 4, 9, "X", "abcdX"}),
+    RowName());

@@ -9,13 +9,13 @@
 
 namespace {
 
-std::size_t WholeOf(const std::string& bytes, bool utf8)
+std::size_t LengthOf(const std::string& bytes, bool utf8)
 {
-    return WholeCharacters(bytes.data(), bytes.size(), utf8);
+    return CharacterLength(bytes.data(), bytes.size(), utf8);
 }
 
-// Every character, split after each of its bytes, behind "ab": all but the
-// last split hold the character back whole, until its last byte has come.
+// Every character, split after each of its bytes: it waits until its last
+// byte has come, and takes nothing of what follows.
 struct SplitCase {
     const char* name;
     std::string character;
@@ -34,9 +34,9 @@ TEST_P(Utf8Split, HoldsBackACharacterUntilItsLastByte)
 {
     const std::string& character = GetParam().character;
     for (std::size_t cut = 1; cut < character.size(); ++cut)
-        EXPECT_EQ(WholeOf("ab" + character.substr(0, cut), true), 2u) << "cut after " << cut;
-    EXPECT_EQ(WholeOf("ab" + character, true), 2 + character.size());
-    EXPECT_EQ(WholeOf(character + "c", true), character.size() + 1);
+        EXPECT_EQ(LengthOf(character.substr(0, cut), true), 0u) << "cut after " << cut;
+    EXPECT_EQ(LengthOf(character, true), character.size());
+    EXPECT_EQ(LengthOf(character + "c", true), character.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -55,7 +55,7 @@ namespace {
 struct BytesCase {
     const char* name;
     std::string bytes;
-    std::size_t whole;
+    std::size_t length;  // of the first character; 0: it waits for more
 };
 
 void PrintTo(const BytesCase& row, std::ostream* out)
@@ -67,34 +67,31 @@ class Utf8Bytes : public testing::TestWithParam<BytesCase> {};
 
 }  // namespace
 
-// Bytes that can start no character are shown at once: nothing that can
-// never end is held.
+// Bytes that can start no character are characters of their own at once:
+// nothing that can never end is held.
 TEST_P(Utf8Bytes, HoldsOnlyWhatCanStillEnd)
 {
-    EXPECT_EQ(WholeOf(GetParam().bytes, true), GetParam().whole);
+    EXPECT_EQ(LengthOf(GetParam().bytes, true), GetParam().length);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Pieces, Utf8Bytes,
     testing::Values(BytesCase{"Empty", "", 0},
                     BytesCase{"LeadAlone", "\xE2", 0},
-                    BytesCase{"ContinuationAlone", "\x80", 1},
-                    BytesCase{"ContinuationsAfterText", "a\x80\x80\x80", 4},
-                    BytesCase{"FourContinuations", "\x80\x80\x80\x80", 4},
-                    BytesCase{"LeadOfNone", "a\xFF", 2},
-                    BytesCase{"LeadOfNoneF8", "a\xF8\x80", 3},
-                    BytesCase{"OverlongTwoByteLead", "a\xC0", 2},
-                    BytesCase{"OverlongTwoByteLeadC1", "a\xC1", 2},
-                    BytesCase{"OverlongThreeBytes", "a\xE0\x80", 3},
-                    BytesCase{"Surrogate", "a\xED\xA0", 3},
-                    BytesCase{"OverlongFourBytes", "a\xF0\x80", 3},
-                    BytesCase{"PastTheLastCharacter", "a\xF4\x90", 3},
-                    BytesCase{"LeadOfPastTheLast", "a\xF5", 2},
-                    BytesCase{"BrokenByText", "\xE2\x82" "a", 3},
-                    BytesCase{"LeadAfterALead", "\xE2\xE2", 1},
-                    BytesCase{"WholeThenLead", "\xC3\xA9\xF0\x9F", 2},
-                    // A character that came whole after one left unfinished.
-                    BytesCase{"UnfinishedThenWhole", "\xE2\x82\xC3\xA9", 4}),
+                    BytesCase{"ContinuationAlone", "\x80\x80", 1},
+                    BytesCase{"LeadOfNone", "\xFF\x80", 1},
+                    BytesCase{"LeadOfNoneF8", "\xF8\x80", 1},
+                    BytesCase{"OverlongTwoByteLead", "\xC0\x80", 1},
+                    BytesCase{"OverlongTwoByteLeadC1", "\xC1\x80", 1},
+                    BytesCase{"OverlongThreeBytes", "\xE0\x80", 1},
+                    BytesCase{"Surrogate", "\xED\xA0", 1},
+                    BytesCase{"OverlongFourBytes", "\xF0\x80", 1},
+                    BytesCase{"PastTheLastCharacter", "\xF4\x90", 1},
+                    BytesCase{"LeadOfPastTheLast", "\xF5\x80", 1},
+                    BytesCase{"BrokenByText", "\xE2\x82" "a", 2},
+                    BytesCase{"BrokenByALead", "\xE2\xE2", 1},
+                    BytesCase{"UnfinishedFourBytes", "\xF0\x9F\x98", 0},
+                    BytesCase{"FourBytesBrokenAtTheLast", "\xF0\x9F\x98" "a", 3}),
     RowName());
 
 namespace {
@@ -111,22 +108,21 @@ protected:
 }  // namespace
 
 // Code page 932: a lead byte waits for its second byte, whatever that is.
-TEST_F(DoubleByte, HoldsBackALeadByteAtTheEndOnly)
+TEST_F(DoubleByte, LeadByteWaitsForItsSecondByte)
 {
-    EXPECT_EQ(WholeOf("ab\x82", false), 2u);
-    EXPECT_EQ(WholeOf("ab\x82\xA0", false), 4u);
-    EXPECT_EQ(WholeOf("\x82\xA0\xE0", false), 2u);
+    EXPECT_EQ(LengthOf("\x82", false), 0u);
+    EXPECT_EQ(LengthOf("\x82\xA0", false), 2u);
     // The second byte of a pair may have a lead byte's value.
-    EXPECT_EQ(WholeOf("\x82\x82", false), 2u);
-    EXPECT_EQ(WholeOf("\x82\x82\x82", false), 2u);
-    EXPECT_EQ(WholeOf("\xA0\xFF", false), 2u);
-    EXPECT_EQ(WholeOf("", false), 0u);
+    EXPECT_EQ(LengthOf("\x82\x82\x82", false), 2u);
+    EXPECT_EQ(LengthOf("a\x82", false), 1u);
+    EXPECT_EQ(LengthOf("\xA0\xFF", false), 1u);
+    EXPECT_EQ(LengthOf("", false), 0u);
 }
 
 // Code page 1252 has no lead bytes; UTF-8's rule is not applied.
 TEST(SingleByte, HoldsNothing)
 {
     ResetFake();
-    EXPECT_EQ(WholeOf("ab\x82", false), 3u);
-    EXPECT_EQ(WholeOf("ab\xE2\x82", false), 4u);
+    EXPECT_EQ(LengthOf("\x82", false), 1u);
+    EXPECT_EQ(LengthOf("\xE2\x82", false), 1u);
 }

@@ -119,7 +119,7 @@ TEST_P(FloodOfOutput, LeavesTheWindowAnsweringAndYesEndsTheRun)
     } else {
         std::optional<Notice> closing = WaitForNotice(program, kPromptlyMs);
         ASSERT_TRUE(closing) << "the run did not end within a second";
-        EXPECT_EQ(SeenOf(*closing), Failure("Conversion stopped"));
+        EXPECT_EQ(SeenOf(*closing), Information("Conversion stopped"));
         EXPECT_TRUE(SameText(Text(Item(IDC_LOG)),
                              Report("", actions, destination, "",
                                     FixturePattern(kCaptureLimit) + "\r\n Conversion stopped")));
@@ -257,7 +257,7 @@ TEST_P(YesAfterTheConverterEnded, IsAStopOnlyIfItEndsWhatStillRan)
         ASSERT_TRUE(closing) << "the run did not end within a second";
         std::string report = Report("", actions, destination, "", c.output);
         if (c.cutShort) {
-            EXPECT_EQ(SeenOf(*closing), Failure("Conversion stopped"));
+            EXPECT_EQ(SeenOf(*closing), Information("Conversion stopped"));
             report += "\r\n Conversion stopped";
         } else {
             EXPECT_EQ(SeenOf(*closing), DoneNotice());

@@ -34,6 +34,10 @@ class LongRun : public MainWindow {
 protected:
     Seen Question(const char* text) const { return {"Stop", text, NoticeIcon::Question, dialog}; }
     Seen Failure(const char* text) const { return {"Error", text, NoticeIcon::Warning, dialog}; }
+    Seen Information(const char* text) const
+    {
+        return {"Information", text, NoticeIcon::Information, dialog};
+    }
 
     // Presses Go as a command, which leaves the focus where it is.
     void StartRun(const std::string& actions, const std::string& destination = "out.cdt")

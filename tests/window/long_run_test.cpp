@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "child_processes.h"
 #include "conversion/report.h"
@@ -82,6 +84,40 @@ bool RepaintsWhenUncovered(HWND window, DWORD timeoutMs)
     bool repainted = WaitUntil(timeoutMs, [&] { return ScreenPixel(middle) != kCoverColour; });
     EXPECT_TRUE(covered) << "the cover did not show";
     return covered && repainted;
+}
+
+// Whether the row of the screen where `pane` shows its character `index`
+// holds anything drawn: pixels of more than one colour across the pane.
+bool RowDrawn(HWND pane, std::size_t index)
+{
+    DWORD_PTR place = 0;
+    if (!SendMessageTimeoutA(pane, EM_POSFROMCHAR, index, 0, SMTO_NORMAL, kWaitMs, &place))
+        return false;
+    RECT client;
+    GetClientRect(pane, &client);
+    POINT origin = {0, static_cast<short>(HIWORD(place))};
+    // The upper part of a text row, where every letter has pixels.
+    const int width = client.right;
+    const int height = 8;
+    if (origin.y < 0 || origin.y + height > client.bottom)
+        return false;
+    ClientToScreen(pane, &origin);
+
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP grab = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old = SelectObject(memory, grab);
+    BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
+    SelectObject(memory, old);
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof info.bmiHeader, width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    std::vector<DWORD> pixels(static_cast<std::size_t>(width) * height);
+    int rows = GetDIBits(memory, grab, 0, height, pixels.data(), &info, DIB_RGB_COLORS);
+    DeleteObject(grab);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return rows == height &&
+           std::any_of(pixels.begin(), pixels.end(), [&](DWORD pixel) { return pixel != pixels[0]; });
 }
 
 int FirstVisibleLine(HWND pane)
@@ -228,6 +264,101 @@ INSTANTIATE_TEST_SUITE_P(
                   "\x82\xA0" "end"}),
     RowName());
 
+namespace {
+
+struct ProgressCase {
+    const char* name;
+    std::string before;  // what the converter prints first, whole lines
+    std::string writes;  // how it writes the progress line
+    std::size_t states;
+    std::size_t width;
+};
+
+void PrintTo(const ProgressCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class ProgressInThePane : public LongRun, public testing::WithParamInterface<ProgressCase> {};
+
+}  // namespace
+
+// A converter that reports its progress by rewriting one line with lone
+// carriage returns: the pane shows the line's last state while the
+// converter runs on, and the report ends with the line partly overwritten
+// by a shorter one, the rest of it staying, as a console shows it.
+TEST_P(ProgressInThePane, ShowsTheLineAsAConsoleDoes)
+{
+    const ProgressCase& c = GetParam();
+    ConverterSignal shown("progress");
+    std::string actions = (c.before.empty() ? "" : "--text=" + c.before + " ") + c.writes +
+                          " --progress=" + std::to_string(c.states) + "," +
+                          std::to_string(c.width) + " " + shown.Action() +
+                          " --sleep=2500 --text=\rend\r\n --text=last";
+    StartRun(actions);
+    ASSERT_TRUE(shown.WaitSet(kRunWaitMs)) << "the converter did not get so far";
+    std::string last = ProgressState(c.states - 1, c.width);
+    EXPECT_TRUE(WaitForText(Item(IDC_LOG), Report("", actions, "out.cdt", "", c.before + last), 2000))
+        << Text(Item(IDC_LOG)).substr(0, 2000);
+    std::size_t lineStart = Report("", actions, "out.cdt", "", c.before).size();
+    // Painted once the dialog gets to it.
+    EXPECT_TRUE(WaitUntil(2000, [&] { return RowDrawn(Item(IDC_LOG), lineStart); }))
+        << "the line shows blank";
+
+    std::string printed = c.before + "end" + last.substr(3) + "\r\nlast";
+    EXPECT_TRUE(SameText(Done(), Report("", actions, "out.cdt", "", printed)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ProgressInThePane,
+    testing::Values(
+        ProgressCase{"Short", "", "--write-size=5 --pace=800", 40, 16},
+        ProgressCase{"SevenHundredCharacters", "", "--write-size=333 --pace=800", 12, 700},
+        ProgressCase{"FiveThousandCharacters", "", "--write-size=2000 --pace=800", 8, 5000},
+        ProgressCase{"AfterLines", "first\r\nsecond\r\n", "--write-size=7 --pace=800", 20, 30},
+        ProgressCase{"OneByteAWrite", "", "--write-size=1 --pace=800", 12, 10}),
+    RowName());
+
+// Code page 932: a lead byte that the converter never finished, then Stop.
+// The stop line starts a line of its own, which it would not if the pane
+// took its carriage return as the lead byte's second byte.
+TEST_F(LongRun, DoubleByteLeadByteLeftThenStopPutsTheStopLineOnItsOwn)
+{
+    bool doubleByte = GetACP() == 932;
+    ConverterSignal ready("lead-byte-stop");
+    std::string actions = "--text=half --hex=82 " + ready.Action() + " --sleep=20000";
+    StartRun(actions);
+    ASSERT_TRUE(ready.WaitSet(kWaitMs)) << "the converter did not start";
+    // A lead byte waits for its second byte.
+    std::string soFar = Report("", actions, "out.cdt", "", doubleByte ? "half" : "half\x82");
+    ASSERT_TRUE(WaitForText(Item(IDC_LOG), soFar)) << "the output so far did not show";
+
+    Click(Item(IDC_GO));
+    std::optional<Notice> question = Asked("Stop the conversion?");
+    ASSERT_TRUE(question);
+    ASSERT_TRUE(AnswerNotice(*question, IDYES));
+    std::string printed = doubleByte ? "half?" : "half\x82";
+    EXPECT_TRUE(SameText(ClosesWith(Information("Conversion stopped")),
+                         Report("", actions, "out.cdt", "", printed) + "\r\n Conversion stopped"));
+    std::wstring shown = UnicodeText(Item(IDC_LOG));
+    std::wstring ending = (doubleByte ? L"half?" : L"half\x201A") + std::wstring(L"\r\n Conversion stopped");
+    EXPECT_EQ(shown.substr(shown.size() - std::min(shown.size(), ending.size())), ending);
+}
+
+// The pane takes the converter's output past its text limit; after the run
+// the user may still type into it.
+TEST_F(LongRun, PaneTakesTypingAfterALongReport)
+{
+    StartRun("--print=100000");
+    std::string report = Done();
+    ASSERT_TRUE(SameText(report, Report("", "--print=100000", "out.cdt", "", FixturePattern(100000))));
+    HWND pane = Item(IDC_LOG);
+    ASSERT_TRUE(FocusControl(dialog, pane));
+    PlaceCaret(pane, report.size());
+    TypeChar(pane, 'x');
+    EXPECT_TRUE(WaitForText(pane, report + "x")) << "nothing typed was taken";
+}
+
 TEST_F(LongRun, FirstLineShowsBeforeTheConverterEnds)
 {
     ConverterSignal firstWritten("first-line");
@@ -340,6 +471,7 @@ struct StopCase {
     const char* writes;     // what the converter does before it is stopped
     Meanwhile meanwhile;
     const char* notice;
+    bool failure;           // a destination left incomplete, else what was asked for
     bool destinationLeft;
 };
 
@@ -394,7 +526,8 @@ TEST_P(StopYes, EndsTheConverterAndItsChildAndCleansUp)
     CloseHandle(started);
 
     // The report says so too, on a line of its own after the output.
-    EXPECT_TRUE(SameText(ClosesWith(Failure(c.notice)), report + "\r\n " + c.notice));
+    Seen closing = c.failure ? Failure(c.notice) : Information(c.notice);
+    EXPECT_TRUE(SameText(ClosesWith(closing), report + "\r\n " + c.notice));
     EXPECT_EQ(FileExists(destination), c.destinationLeft);
     if (c.olderDestination && std::string(c.writes).find("--tape-now") == std::string::npos) {
         EXPECT_EQ(FileText(destination), older) << "an untouched destination changed";
@@ -409,17 +542,17 @@ INSTANTIATE_TEST_SUITE_P(
     Destinations, StopYes,
     testing::Values(
         StopCase{"MadeByTheRunIsDeleted", false, "--text=half --tape-now", Meanwhile::Nothing,
-                 "Conversion stopped", false},
+                 "Conversion stopped", false, false},
         StopCase{"OlderOneRewrittenIsKept", true, "--text=half --tape-now", Meanwhile::Nothing,
-                 "Conversion stopped; destination file incomplete", true},
+                 "Conversion stopped; destination file incomplete", true, true},
         StopCase{"OlderOneUntouchedIsKept", true, "--text=half", Meanwhile::Nothing,
-                 "Conversion stopped", true},
+                 "Conversion stopped", false, true},
         StopCase{"PutInPlaceOfTheRunsIsKept", false, "--text=half --tape-now", Meanwhile::Replace,
-                 "Conversion stopped; destination file incomplete", true},
+                 "Conversion stopped; destination file incomplete", true, true},
         // The first file at the name is taken for the run's: no ordinary
         // program can tell who wrote it.
         StopCase{"WrittenByAnotherIsTakenForTheRuns", false, "--text=half", Meanwhile::Write,
-                 "Conversion stopped", false}),
+                 "Conversion stopped", false, false}),
     RowName());
 
 namespace {
@@ -464,7 +597,7 @@ TEST_F(StopThroughALink, DeletesWhatTheRunMadeAndKeepsTheLink)
     std::optional<Notice> question = Asked("Stop the conversion?");
     ASSERT_TRUE(question);
     ASSERT_TRUE(AnswerNotice(*question, IDYES));
-    EXPECT_TRUE(SameText(ClosesWith(Failure("Conversion stopped")),
+    EXPECT_TRUE(SameText(ClosesWith(Information("Conversion stopped")),
                          Report("", actions, "link.cdt", "", "half") + "\r\n Conversion stopped"));
     EXPECT_FALSE(FileExists(tape)) << "the partial tape image is left";
     EXPECT_TRUE(WriteThrough("link.cdt"));
@@ -549,6 +682,62 @@ TEST_F(LongRun, DoubleClickOnGoRunsOnceAndNeverStops)
     EXPECT_TRUE(DismissNotice(*notice));
     ExpectNothingMore(Report("", actions, "out.cdt", "", "once"), 1500);
 }
+
+namespace {
+
+struct HeldKeysCase {
+    const char* name;
+    std::vector<UINT> keys;
+};
+
+void PrintTo(const HeldKeysCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class KeysHeldOverTheEnd : public LongRun, public testing::WithParamInterface<HeldKeysCase> {};
+
+}  // namespace
+
+// Pressed while the run goes on, on a window of the test's own, so that
+// they do nothing there, and held until the closing notice shows, at the
+// front, where they repeat as held keys do: they do not answer it, and
+// pressed afresh they do.
+TEST_P(KeysHeldOverTheEnd, DoNotAnswerTheClosingNoticeUntilPressedAgain)
+{
+    const HeldKeysCase& c = GetParam();
+    ConverterSignal ready("held-keys");
+    std::string actions = ready.Action() + " --sleep=1000 --text=slow";
+    StartRun(actions);
+    ASSERT_TRUE(ready.WaitSet(kWaitMs)) << "the converter did not start";
+    HWND elsewhere = CreateWindowExA(0, "STATIC", "elsewhere", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50,
+                                     nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_TRUE(BringToFront(elsewhere));
+    ASSERT_TRUE(HoldKeysOnKeyboard(c.keys));
+
+    std::optional<Notice> done = WaitForNotice(program, kRunWaitMs);
+    bool held = done && BringToFront(done->box) && HoldKeysOnKeyboard(c.keys) &&
+                HoldKeysOnKeyboard(c.keys);
+    Sleep(kNoticeStandsMs);
+    bool stood = done && IsWindowVisible(done->box);
+    EXPECT_TRUE(ReleaseKeysOnKeyboard(c.keys));
+    DestroyWindow(elsewhere);
+    ASSERT_TRUE(done) << "no notice";
+    EXPECT_EQ(SeenOf(*done), DoneNotice());
+    EXPECT_TRUE(held) << "the keys could not be held at the notice";
+    ASSERT_TRUE(stood) << "the notice was answered by keys held from before";
+
+    ASSERT_TRUE(BringToFront(done->box) && HoldKeysOnKeyboard(c.keys) &&
+                ReleaseKeysOnKeyboard(c.keys));
+    EXPECT_TRUE(WaitUntilGone(done->box)) << "a fresh press did not answer it";
+    EXPECT_FALSE(WaitForExit(program, 0)) << "the program ended";
+    ExpectNothingMore(Report("", actions, "out.cdt", "", "slow"), 500);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeysHeldOverTheEnd,
+                         testing::Values(HeldKeysCase{"Enter", {VK_RETURN}},
+                                         HeldKeysCase{"AltF4", {VK_MENU, VK_F4}}),
+                         RowName());
 
 namespace {
 
@@ -660,4 +849,96 @@ INSTANTIATE_TEST_SUITE_P(
     Destinations, SessionEndDuringARun,
     testing::Values(SessionEndCase{"MadeByTheRunIsDeleted", false, false},
                     SessionEndCase{"OlderOneRewrittenIsKept", true, true}),
+    RowName());
+
+namespace {
+
+// What is going on when the session ends.
+enum class SessionState {
+    Idle,
+    ChildHoldsTheOutput,  // the converter has ended; a child of it still holds the
+                          // output, so the run goes on
+    StopQuestionUp,
+    ClosingNoticeUp,
+};
+
+struct SessionStateCase {
+    const char* name;
+    SessionState state;
+};
+
+void PrintTo(const SessionStateCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class SessionEndWhatever : public LongRun, public testing::WithParamInterface<SessionStateCase> {
+protected:
+    // Brings the state about; the processes of the run that must be gone
+    // with the program.
+    std::vector<HANDLE> Prepare(SessionState state)
+    {
+        std::vector<HANDLE> running;
+        ConverterSignal ready("session-end-whatever");
+        switch (state) {
+        case SessionState::Idle:
+            break;
+        case SessionState::ChildHoldsTheOutput: {
+            StartRun("--tape-now --spawn=20000 " + ready.Action() + " --sleep=300");
+            EXPECT_TRUE(ready.WaitSet(kWaitMs)) << "the converter did not start";
+            DWORD converterId = ChildProcessId(program.processId, "varkelto.exe");
+            HANDLE converter = OpenProcess(SYNCHRONIZE, FALSE, converterId);
+            HANDLE child = OpenProcess(SYNCHRONIZE, FALSE, ChildProcessId(converterId, "varkelto.exe"));
+            EXPECT_TRUE(converter && child) << "no converter, or no child of it";
+            EXPECT_EQ(WaitForSingleObject(converter, kWaitMs), WAIT_OBJECT_0)
+                << "the converter did not end";
+            CloseHandle(converter);
+            running.push_back(child);
+            break;
+        }
+        case SessionState::StopQuestionUp:
+            StartRun(ready.Action() + " --sleep=20000");
+            EXPECT_TRUE(ready.WaitSet(kWaitMs)) << "the converter did not start";
+            running.push_back(OpenConverter());
+            Click(Item(IDC_GO));
+            EXPECT_TRUE(Asked("Stop the conversion?"));
+            break;
+        case SessionState::ClosingNoticeUp:
+            StartRun("--text=quick");
+            EXPECT_TRUE(WaitForNotice(program, kRunWaitMs)) << "no notice";
+            break;
+        }
+        return running;
+    }
+};
+
+}  // namespace
+
+// Whatever is up, the program ends once the session's end has been
+// answered, with nothing said, and takes the run's processes with it.
+TEST_P(SessionEndWhatever, EndsTheProgramWithoutANotice)
+{
+    std::vector<HANDLE> running = Prepare(GetParam().state);
+
+    DWORD_PTR mayEnd = FALSE;
+    ASSERT_TRUE(SendMessageTimeoutA(dialog, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 1000, &mayEnd))
+        << "held up";
+    EXPECT_EQ(mayEnd, static_cast<DWORD_PTR>(TRUE));
+    DWORD_PTR answer = 0;
+    ASSERT_TRUE(SendMessageTimeoutA(dialog, WM_ENDSESSION, TRUE, 0, SMTO_NORMAL, kWaitMs, &answer))
+        << "no answer";
+    EXPECT_EQ(WaitForExit(program, kWaitMs), std::optional<DWORD>(0)) << "the program stays";
+    for (HANDLE process : running) {
+        EXPECT_EQ(WaitForSingleObject(process, kWaitMs), WAIT_OBJECT_0)
+            << "a process of the run runs on";
+        CloseHandle(process);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, SessionEndWhatever,
+    testing::Values(SessionStateCase{"Idle", SessionState::Idle},
+                    SessionStateCase{"ChildHoldsTheOutput", SessionState::ChildHoldsTheOutput},
+                    SessionStateCase{"StopQuestionUp", SessionState::StopQuestionUp},
+                    SessionStateCase{"ClosingNoticeUp", SessionState::ClosingNoticeUp}),
     RowName());

@@ -100,8 +100,20 @@ protected:
         return WaitForNotice(program, timeoutMs);
     }
 
+    // The window back at rest, as a closing notice finds it: Go reads Go,
+    // every control takes input again, the pane typing too.
+    void ExpectAtRest()
+    {
+        EXPECT_EQ(Text(Item(IDC_GO)), "&Go");
+        for (HWND child : Children(dialog))
+            EXPECT_TRUE(IsWindowEnabled(child)) << "control " << GetDlgCtrlID(child) << " greyed";
+        EXPECT_EQ(GetWindowLongA(Item(IDC_LOG), GWL_STYLE) & ES_READONLY, 0)
+            << "the pane is read-only";
+    }
+
     // Waits for the request's closing notice, checks that it is `expected`
-    // and dismisses it; the log pane's text while it showed.
+    // and that the window is at rest behind it, and dismisses it; the log
+    // pane's text while it showed.
     std::string ClosesWith(const Seen& expected)
     {
         std::optional<Notice> closing = WaitForNotice(program, kRunWaitMs);
@@ -110,12 +122,16 @@ protected:
             return std::string();
         }
         EXPECT_EQ(SeenOf(*closing), expected);
+        ExpectAtRest();
         std::string log = Text(Item(IDC_LOG));
         EXPECT_TRUE(DismissNotice(*closing));
         return log;
     }
 
     std::string Done() { return ClosesWith(DoneNotice()); }
+
+    // The line a report ends with when Go could not start the converter.
+    std::string CantStartLine() const { return "Can't start varkelto.exe: put it in " + folder; }
     std::string NotWritten() { return ClosesWith(NotWrittenNotice()); }
 
     Seen DoneNotice() const { return {"Information", "Done!", NoticeIcon::Information, dialog}; }

@@ -84,6 +84,9 @@ protected:
         }
         std::string source = InFolder(std::string(expected.source), filesFolder);
         if (source.empty()) {
+            if (expected.notice[0] == '\0') {
+                EXPECT_FALSE(WaitForNotice(program, 500)) << "a notice came";
+            }
             ExpectFields("", "");
             return;
         }
@@ -156,7 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"No recordings in {}", "typed.wav", "typed.cdt", ""}},
         DropCase{"FoldersWithoutRecordings", {L"{}\\e1", L"{}\\e2", L"{}\\e3"},
                  {L"{}\\e1\\notes.txt", L"{}\\e2\\deeper\\x.wav", L"{}\\e3\\x.cdt"},
-                 {"No recordings in {}\\e1\r\nnor in 2 other folders", "typed.wav", "typed.cdt", ""}},
+                 {"No recordings in {}\\e1\r\nnor in 2 other folders", "typed.wav", "typed.cdt",
+                  ""}},
         // Would reach the converter as "Lodz.wav".
         DropCase{"NameOutsideTheCodePage", {L"{}\\\x0141\x00F3\x0064\x017A.wav"},
                  {L"{}\\\x0141\x00F3\x0064\x017A.wav"},
@@ -321,10 +325,21 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"SourceWithoutExtension", L"\"{}\\take1\"",
                         {kNoNotice, "{}\\take1", nullptr, nullptr}},
         CommandLineCase{"FolderWithoutRecordings", L"\"{}\"", {"No recordings in {}", "", "", ""}},
+        // "." and ".." in a folder's name are resolved in the notice.
+        CommandLineCase{"RelativeFolderWithoutRecordings", L"\"{}\\.\\sub\\..\"",
+                        {"No recordings in {}", "", "", ""}},
         // Two names whose second is no recording nor folder stay SOURCE
         // DESTINATION, and no converter takes a folder.
         CommandLineCase{"FolderAndDestination", L"\"{}\" \"{}\\tape.cdt\"",
                         {"Source is a folder, not a file", "", "", ""}},
+        // As the shell quotes a folder: its closing \" arrives as a quotation
+        // mark, which stands for the backslash, and the folder is looked in.
+        CommandLineCase{"FolderWithTrailingBackslash", L"\"{}\\\"",
+                        {"No recordings in {}\\", "", "", ""}},
+        CommandLineCase{"DriveRoot", L"\"C:\\\"", {"No recordings in C:\\", "", "", ""}},
+        CommandLineCase{"EmptyArgument", L"\"\"", {kNoNotice, "", "", ""}},
+        CommandLineCase{"EmptyArgumentBeforeTheSource", L"\"\" \"{}\\game.wav\"",
+                        {kNoNotice, "{}\\game.wav", "{}\\game.cdt", "{}\\game.tmp"}},
         CommandLineCase{"SourceOutsideTheCodePage", L"\"{}\\" + kLodz + L".wav\"",
                         {"Unsupported character in source path", "", "", ""}},
         CommandLineCase{"SourceTooLong", L"\"" + kTooLong + L"\"",
@@ -406,7 +421,8 @@ protected:
 }  // namespace
 
 // The pane says so at start exactly when Go will not find the converter,
-// and names the program's own folder; a run's report never holds the line.
+// and names the program's own folder; the report of a run that could not
+// start it ends by saying so again.
 TEST_P(ConverterAtStart, PaneSaysWhetherGoWillFindIt)
 {
     const ConverterCase& c = GetParam();
@@ -430,7 +446,7 @@ TEST_P(ConverterAtStart, PaneSaysWhetherGoWillFindIt)
     ASSERT_TRUE(failure) << "no notice";
     EXPECT_EQ(SeenOf(*failure), (Seen{"Error", "Can't start console app", NoticeIcon::Warning, nullptr}));
     EXPECT_TRUE(DismissNotice(*failure));
-    EXPECT_TRUE(WaitForText(Item(IDC_LOG), report)) << Text(Item(IDC_LOG));
+    EXPECT_TRUE(WaitForText(Item(IDC_LOG), report + CantStartLine())) << Text(Item(IDC_LOG));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -81,7 +81,8 @@ protected:
         std::string list = BuildReportHead();
         const char* lineBreak = "";
         for (const Queued& row : queued) {
-            list += lineBreak + InFolder(row.recording, samples) + " -> " + InFolder(row.image, samples);
+            list += lineBreak + InFolder(row.recording, samples) + " -> " +
+                    InFolder(row.image, samples);
             lineBreak = "\r\n ";
         }
         EXPECT_TRUE(WaitForText(Item(IDC_SOURCE), "Queue of " + std::to_string(queued.size()) +
@@ -111,8 +112,10 @@ protected:
         ASSERT_NE(picker, nullptr) << "no \"Open\" dialog";
         ASSERT_TRUE(OpenFolder(picker, samples));
         std::string typed;
-        for (const char* name : names)
-            typed += std::string(typed.empty() ? "" : " ") + "\"" + std::string(name).substr(3) + "\"";
+        for (const char* name : names) {
+            std::string inFolder = std::string(name).substr(3);  // without "{}\\"
+            typed += std::string(typed.empty() ? "" : " ") + "\"" + inFolder + "\"";
+        }
         ASSERT_TRUE(SetFileName(picker, typed));
         PressOk(picker);
         EXPECT_TRUE(WaitUntilGone(picker)) << "the picker stayed up for " << typed;
@@ -122,7 +125,8 @@ protected:
     void LoadTwo()
     {
         StartWith({"{}\\a.wav", "{}\\b.wav"});
-        ASSERT_TRUE(DropFiles(program, dialog, {Widened(samples + "\\b.wav"), Widened(samples + "\\a.wav")}));
+        ASSERT_TRUE(DropFiles(program, dialog,
+                              {Widened(samples + "\\b.wav"), Widened(samples + "\\a.wav")}));
         ExpectQueueShown(kTwo, kBeside);
     }
 
@@ -217,7 +221,9 @@ INSTANTIATE_TEST_SUITE_P(
                   Way::CommandLine,
                   {},
                   {"a.wav", "b.cdt", "c"},
-                  {{"{}\\a.wav", "{}\\a.cdt"}, {"{}\\b.cdt", "{}\\b.cdt"}, {"{}\\c", "{}\\c.cdt"}}}),
+                  {{"{}\\a.wav", "{}\\a.cdt"},
+                   {"{}\\b.cdt", "{}\\b.cdt"},
+                   {"{}\\c", "{}\\c.cdt"}}}),
     RowName());
 
 namespace {
@@ -247,8 +253,9 @@ TEST_P(QueueLeft, ForASingleSourceAsBefore)
 
     switch (GetParam().back) {
     case Back::TypeSource:
+        // A typed source proposes its own tape image's name.
         ASSERT_TRUE(SetText(Item(IDC_SOURCE), "typed.wav"));
-        ExpectSingleSource("typed.wav", "");
+        ExpectSingleSource("typed.wav", "typed.cdt");
         break;
     case Back::PickOneFile:
         PickSource(game);
@@ -264,7 +271,8 @@ TEST_P(QueueLeft, ForASingleSourceAsBefore)
     std::string source = Text(Item(IDC_SOURCE));
     ASSERT_TRUE(SetText(Item(IDC_DEST), "out.cdt"));
     std::string tmpFile = GetParam().back == Back::TypeSource ? "" : samples + "\\game.tmp";
-    EXPECT_TRUE(SameText(RunToDone(), Report("", source, "out.cdt", tmpFile, Echo({source, "out.cdt"}))));
+    EXPECT_TRUE(SameText(RunToDone(),
+                         Report("", source, "out.cdt", tmpFile, Echo({source, "out.cdt"}))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, QueueLeft,

@@ -130,7 +130,8 @@ TEST_F(OneRequestWithoutConverter, NothingElseStartsWhileTheRunnerNoticeIsUp)
     IntrudeAndWait();
 
     EXPECT_TRUE(DismissNotice(*failure));
-    ExpectStillUsable(Report("", "in.wav", "out.cdt", "", ""), Item(IDC_SOURCE), 1000);
+    ExpectStillUsable(Report("", "in.wav", "out.cdt", "", "") + CantStartLine(), Item(IDC_SOURCE),
+                      1000);
 }
 
 TEST_F(OneRequest, NothingElseStartsWhileTheConverterRuns)

@@ -3,6 +3,7 @@
 #include <shlobj.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -510,35 +511,46 @@ void PressAltKey(HWND focused, UINT virtualKey)
 namespace {
 
 // Real input goes to the window in front.
+// Each key down, in the order given, or up in the reverse.
+bool SendKeys(const std::vector<UINT>& virtualKeys, bool up)
+{
+    std::vector<INPUT> keys;
+    for (UINT key : virtualKeys) {
+        INPUT input = {};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = static_cast<WORD>(key);
+        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        keys.push_back(input);
+    }
+    if (up)
+        std::reverse(keys.begin(), keys.end());
+    auto count = static_cast<UINT>(keys.size());
+    return SendInput(count, keys.data(), sizeof keys[0]) == count;
+}
+
+}  // namespace
+
 bool BringToFront(HWND window)
 {
     SetForegroundWindow(window);
     return WaitUntil(kWaitMs, [&] { return GetForegroundWindow() == window; });
 }
 
-}  // namespace
+bool HoldKeysOnKeyboard(const std::vector<UINT>& virtualKeys)
+{
+    return SendKeys(virtualKeys, false);
+}
+
+bool ReleaseKeysOnKeyboard(const std::vector<UINT>& virtualKeys)
+{
+    return SendKeys(virtualKeys, true);
+}
 
 bool PressKeysOnKeyboard(HWND window, std::initializer_list<UINT> virtualKeys)
 {
-    if (!BringToFront(window))
-        return false;
     // Down in the order given, up in the reverse: Alt, then G, then G up, Alt up.
-    std::vector<INPUT> keys;
-    for (UINT key : virtualKeys) {
-        INPUT down = {};
-        down.type = INPUT_KEYBOARD;
-        down.ki.wVk = static_cast<WORD>(key);
-        keys.push_back(down);
-    }
-    for (auto key = virtualKeys.end(); key != virtualKeys.begin();) {
-        INPUT up = {};
-        up.type = INPUT_KEYBOARD;
-        up.ki.wVk = static_cast<WORD>(*--key);
-        up.ki.dwFlags = KEYEVENTF_KEYUP;
-        keys.push_back(up);
-    }
-    auto count = static_cast<UINT>(keys.size());
-    return SendInput(count, keys.data(), sizeof keys[0]) == count;
+    std::vector<UINT> keys(virtualKeys);
+    return BringToFront(window) && HoldKeysOnKeyboard(keys) && ReleaseKeysOnKeyboard(keys);
 }
 
 bool PressKeyOnKeyboard(HWND window, UINT virtualKey)
@@ -622,6 +634,30 @@ void PostCommand(HWND dialog, int id)
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
+namespace {
+
+// A copy of `size` bytes in the program's own memory, where a message's
+// pointer must lead; it goes with the process.
+void* PlacedInProgram(const Program& program, const void* bytes, std::size_t size)
+{
+    void* placed =
+        VirtualAllocEx(program.process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    SIZE_T written = 0;
+    if (!placed || !WriteProcessMemory(program.process, placed, bytes, size, &written) ||
+        written != size)
+        return nullptr;
+    return placed;
+}
+
+}  // namespace
+
+bool SendDpiChanged(const Program& program, HWND window, int dpi, const RECT& suggested)
+{
+    void* placed = PlacedInProgram(program, &suggested, sizeof suggested);
+    return placed && Send(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                          reinterpret_cast<LPARAM>(placed));
+}
+
 bool DropFiles(const Program& program, HWND window, const std::vector<std::wstring>& paths)
 {
     std::vector<wchar_t> names;
@@ -637,15 +673,8 @@ bool DropFiles(const Program& program, HWND window, const std::vector<std::wstri
     std::memcpy(block.data(), &header, sizeof header);
     std::memcpy(block.data() + sizeof header, names.data(), names.size() * sizeof(wchar_t));
 
-    void* placed = VirtualAllocEx(program.process, nullptr, block.size(), MEM_COMMIT | MEM_RESERVE,
-                                  PAGE_READWRITE);
-    if (!placed)
-        return false;
-    SIZE_T written = 0;
-    if (!WriteProcessMemory(program.process, placed, block.data(), block.size(), &written) ||
-        written != block.size())
-        return false;
-    return PostMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(placed), 0);
+    void* placed = PlacedInProgram(program, block.data(), block.size());
+    return placed && PostMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(placed), 0);
 }
 
 bool ResizeWindow(HWND window, int width, int height)
@@ -674,6 +703,15 @@ std::optional<SIZE> RequestWindowSize(HWND window, int width, int height)
     RECT frame;
     GetWindowRect(window, &frame);
     return SIZE{frame.right - frame.left, frame.bottom - frame.top};
+}
+
+std::vector<std::uint32_t> ScreenPixels(const RECT& area)
+{
+    HDC screen = GetDC(nullptr);
+    std::vector<std::uint32_t> pixels =
+        Pixels(screen, area.left, area.top, area.right - area.left, area.bottom - area.top);
+    ReleaseDC(nullptr, screen);
+    return pixels;
 }
 
 bool SystemCommand(HWND window, WPARAM command)
@@ -745,15 +783,19 @@ bool SelectFolder(const Program& program, HWND folderPicker, const std::wstring&
         VirtualAllocEx(program.process, nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
     SIZE_T written = 0;
     if (!placed || !WriteProcessMemory(program.process, placed, folder.c_str(), bytes, &written) ||
-        written != bytes ||
-        !Send(folderPicker, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(placed)))
+        written != bytes)
         return false;
-    // The tree takes the selection a moment later; the picker then shows
+    // The tree takes the selection a moment later, and a picker still
+    // filling its tree chooses its own: chosen again until the picker shows
     // the folder's name.
     HWND edit = nullptr;
     EnumChildWindows(folderPicker, FindEdit, reinterpret_cast<LPARAM>(&edit));
     std::wstring name = folder.substr(folder.find_last_of(L'\\') + 1);
-    return edit && WaitForUnicodeText(edit, name);
+    LPARAM path = reinterpret_cast<LPARAM>(placed);
+    return edit && WaitUntil(kWaitMs, [&] {
+               return Send(folderPicker, BFFM_SETSELECTIONW, TRUE, path) &&
+                      WaitForUnicodeText(edit, name, 250);
+           });
 }
 
 bool SetFileName(HWND fileDialog, const std::string& name)

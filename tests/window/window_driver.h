@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -101,6 +102,13 @@ void TypeChar(HWND focused, char character);
 bool PressKeyOnKeyboard(HWND window, UINT virtualKey);
 // Keys held together, such as {VK_MENU, 'G'} for Alt+G.
 bool PressKeysOnKeyboard(HWND window, std::initializer_list<UINT> virtualKeys);
+// The same in two halves, for whichever window is at the front: each key
+// down in the order given, and later up in the reverse. Held down again, a
+// key repeats as a held key does.
+bool HoldKeysOnKeyboard(const std::vector<UINT>& virtualKeys);
+bool ReleaseKeysOnKeyboard(const std::vector<UINT>& virtualKeys);
+// Makes `window` the foreground window; false if it would not come.
+bool BringToFront(HWND window);
 void PlaceCaret(HWND edit, std::size_t position);  // as a click in the text would
 // The first and the one-past-last character selected in an edit (UTF-16
 // units); both the caret's place when nothing is selected.
@@ -127,6 +135,12 @@ void PostCommand(HWND dialog, int id);
 // DragFinish cannot free it there, and it goes with the process.
 bool DropFiles(const Program& program, HWND window, const std::vector<std::wstring>& paths);
 
+// Tells the window that it is now on a screen of `dpi`, suggesting the
+// rectangle it should take there, as the system does when the window moves
+// to a monitor of another DPI; Wine itself never does. Like DropFiles, it
+// writes the rectangle into the program's own memory.
+bool SendDpiChanged(const Program& program, HWND window, int dpi, const RECT& suggested);
+
 // Resizes the window as dragging its frame would, and waits until it has the
 // new size.
 bool ResizeWindow(HWND window, int width, int height);
@@ -136,6 +150,10 @@ std::optional<SIZE> RequestWindowSize(HWND window, int width, int height);
 // A command of the window's menu (SC_MAXIMIZE, SC_RESTORE), as its boxes in
 // the title bar give them; true once the window has handled it.
 bool SystemCommand(HWND window, WPARAM command);
+
+// What the screen shows in `area` (screen coordinates), as 0x00RRGGBB
+// pixels, top row first: what the user sees, whoever drew it.
+std::vector<std::uint32_t> ScreenPixels(const RECT& area);
 
 // A message box of the program; the icon is told apart by its pixels, since
 // another process's icon handle cannot be read.

@@ -12,73 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "app/window_fit.h"
 #include "exe_folder.h"
 #include "window/main_window_fixture.h"
+#include "window/window_places.h"
 
 namespace {
-
-// Which edges of a control move with the client area's right and bottom
-// edges; the labels, which have no id, stay where they are.
-struct Follows {
-    int id;
-    bool left;
-    bool right;
-    bool bottom;
-};
-
-constexpr Follows kFollowing[] = {
-    {IDC_GO, true, true, false},
-    {IDC_QUIT, true, true, false},
-    {IDC_SOURCE, false, true, false},
-    {IDC_DEST, false, true, false},
-    {IDC_BROWSE_SOURCE, true, true, false},
-    {IDC_BROWSE_DEST, true, true, false},
-    {IDC_TYPE, false, true, false},
-    {IDC_LOG, false, true, true},
-    {IDC_PROGRESS, true, true, false},
-};
-
-// A control's rectangle in the dialog's client area; the Type list also
-// with the size of its opened list.
-struct Place {
-    int id;
-    bool openedList;
-    RECT box;
-};
-
-std::vector<Place> Places(HWND dialog)
-{
-    std::vector<Place> places;
-    for (HWND child : Children(dialog)) {
-        Place place = {GetDlgCtrlID(child), false, {}};
-        GetWindowRect(child, &place.box);
-        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&place.box), 2);
-        places.push_back(place);
-        if (place.id != IDC_TYPE)
-            continue;
-        // Only its size: it opens where the system finds room.
-        RECT list = OpenedListArea(child).value_or(RECT{});
-        place.openedList = true;
-        place.box = {0, 0, list.right - list.left, list.bottom - list.top};
-        places.push_back(place);
-    }
-    return places;
-}
-
-// The designed places in a client area `wider` and `taller` than designed.
-std::vector<Place> Grown(std::vector<Place> places, int wider, int taller)
-{
-    for (Place& place : places) {
-        for (const Follows& follows : kFollowing) {
-            if (follows.id != place.id)
-                continue;
-            place.box.left += follows.left ? wider : 0;
-            place.box.right += follows.right ? wider : 0;
-            place.box.bottom += follows.bottom ? taller : 0;
-        }
-    }
-    return places;
-}
 
 // The controls' own places: a Type list with no rows, as the template
 // alone makes it, opens to the whole height the template gives it.
@@ -88,19 +27,6 @@ std::vector<Place> ClosedOnly(std::vector<Place> places)
                                 [](const Place& place) { return place.openedList; }),
                  places.end());
     return places;
-}
-
-// Places as lines that a failure prints whole.
-std::vector<std::string> Shown(const std::vector<Place>& places)
-{
-    std::vector<std::string> lines;
-    for (const Place& place : places) {
-        const RECT& box = place.box;
-        lines.push_back(std::to_string(place.id) + (place.openedList ? " opened" : "") + " at (" +
-                        std::to_string(box.left) + "," + std::to_string(box.top) + ")-(" +
-                        std::to_string(box.right) + "," + std::to_string(box.bottom) + ")");
-    }
-    return lines;
 }
 
 // The progress bar was fitted into room the designed controls leave: it
@@ -120,43 +46,30 @@ std::vector<std::string> CoveredByTheProgressBar(const std::vector<Place>& place
     return covered;
 }
 
-SIZE FrameSize(HWND window)
-{
-    RECT frame;
-    GetWindowRect(window, &frame);
-    return {frame.right - frame.left, frame.bottom - frame.top};
-}
-
-SIZE ClientAreaSize(HWND window)
-{
-    RECT client;
-    GetClientRect(window, &client);
-    return {client.right, client.bottom};
-}
-
-// The window manager may still move the frame a little after the window has
-// taken its size, and the Type list opens where the frame was: polls until
-// the places are those `expected` gives for the client area's size.
-template <typename Expected>
-testing::AssertionResult SettlesAs(HWND dialog, Expected expected)
-{
-    std::vector<std::string> shown;
-    std::vector<std::string> wanted;
-    if (WaitUntil(kWaitMs, [&] {
-            wanted = expected(ClientAreaSize(dialog));
-            shown = Shown(Places(dialog));
-            return shown == wanted;
-        }))
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "shown " << testing::PrintToString(shown)
-                                       << "\nexpected " << testing::PrintToString(wanted);
-}
-
 // The dialog as the template alone lays it out, built in this process from
 // the exe's resources, with a dialog procedure that does nothing.
 INT_PTR CALLBACK TemplateOnly(HWND, UINT, WPARAM, LPARAM)
 {
     return FALSE;
+}
+
+// What `measure` gives of that dialog; nothing if it cannot be made.
+template <typename Measure>
+auto OfTemplateOnly(Measure measure) -> std::optional<decltype(measure(HWND()))>
+{
+    HMODULE program = LoadLibraryExA((ExeFolder() + "varkeltogui.exe").c_str(), nullptr,
+                                     LOAD_LIBRARY_AS_DATAFILE);
+    if (!program)
+        return std::nullopt;
+    HWND dialog =
+        CreateDialogParamW(program, MAKEINTRESOURCEW(IDD_MAIN), nullptr, TemplateOnly, 0);
+    std::optional<decltype(measure(HWND()))> measured;
+    if (dialog) {
+        measured = measure(dialog);
+        DestroyWindow(dialog);
+    }
+    FreeLibrary(program);
+    return measured;
 }
 
 struct Designed {
@@ -166,19 +79,7 @@ struct Designed {
 
 std::optional<Designed> TemplateLayout()
 {
-    HMODULE program = LoadLibraryExA((ExeFolder() + "varkeltogui.exe").c_str(), nullptr,
-                                     LOAD_LIBRARY_AS_DATAFILE);
-    if (!program)
-        return std::nullopt;
-    HWND dialog =
-        CreateDialogParamW(program, MAKEINTRESOURCEW(IDD_MAIN), nullptr, TemplateOnly, 0);
-    std::optional<Designed> designed;
-    if (dialog) {
-        designed = Designed{Places(dialog), ClientAreaSize(dialog)};
-        DestroyWindow(dialog);
-    }
-    FreeLibrary(program);
-    return designed;
+    return OfTemplateOnly([](HWND dialog) { return Designed{Places(dialog), ClientAreaSize(dialog)}; });
 }
 
 struct SizeCase {
@@ -204,7 +105,7 @@ TEST_F(WindowFit, OpensLaidOutAsTheTemplateAloneLaysItOut)
     std::optional<Designed> designed = TemplateLayout();
     ASSERT_TRUE(designed) << "no dialog from the exe's template";
 
-    EXPECT_EQ(Shown(ClosedOnly(Places(dialog))), Shown(ClosedOnly(designed->places)));
+    EXPECT_EQ(Shown(ClosedOnly(SettledPlaces(dialog))), Shown(ClosedOnly(designed->places)));
     EXPECT_EQ(CoveredByTheProgressBar(designed->places), std::vector<std::string>());
     SIZE client = ClientAreaSize(dialog);
     EXPECT_EQ(client.cx, designed->client.cx);
@@ -214,7 +115,7 @@ TEST_F(WindowFit, OpensLaidOutAsTheTemplateAloneLaysItOut)
 TEST_P(WindowFitResizing, GivesTheRoomToTheReportAndNeverGoesBelowTheDesignedSize)
 {
     const SizeCase& c = GetParam();
-    std::vector<Place> designed = Places(dialog);
+    std::vector<Place> designed = SettledPlaces(dialog);
     SIZE frame = FrameSize(dialog);
 
     std::optional<SIZE> taken =
@@ -243,21 +144,69 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WindowFit, MaximisedTheReportTakesTheScreenAndRestoredAllIsAsDesigned)
 {
     EXPECT_TRUE(GetWindowLongA(dialog, GWL_STYLE) & WS_MAXIMIZEBOX) << "no maximise box";
-    std::vector<Place> designed = Places(dialog);
+    std::vector<Place> designed = SettledPlaces(dialog);
     SIZE client = ClientAreaSize(dialog);
 
-    ASSERT_TRUE(SystemCommand(dialog, SC_MAXIMIZE));
-    ASSERT_TRUE(WaitUntil(kWaitMs, [&] { return IsZoomed(dialog); }));
-    EXPECT_TRUE(SettlesAs(dialog, [&](SIZE maximised) {
-        return Shown(Grown(designed, maximised.cx - client.cx, maximised.cy - client.cy));
-    }));
-    SIZE maximised = ClientAreaSize(dialog);
-    EXPECT_GT(maximised.cx, client.cx);
-    EXPECT_GT(maximised.cy, client.cy);
+    ASSERT_TRUE(Maximise(dialog, designed, client));
+    ASSERT_TRUE(Restore(dialog, designed, client));
+}
 
-    ASSERT_TRUE(SystemCommand(dialog, SC_RESTORE));
-    ASSERT_TRUE(WaitUntil(kWaitMs, [&] { return !IsZoomed(dialog); }));
+// Moved to a screen of lower DPI, the window takes the smaller frame the
+// system suggests, below its smallest one at this DPI, with every control
+// inside it; moved back, it is laid out and framed as designed again.
+TEST_F(WindowFit, OnAScreenOfAnotherDpiAndBackTheLayoutFollows)
+{
+    std::vector<Place> designed = SettledPlaces(dialog);
+    SIZE frame = FrameSize(dialog);
+    RECT area;
+    GetWindowRect(dialog, &area);
+    HDC screen = GetDC(nullptr);
+    int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+
+    RECT smaller = {area.left, area.top, area.left + frame.cx * 2 / 3, area.top + frame.cy * 2 / 3};
+    ASSERT_TRUE(SendDpiChanged(program, dialog, dpi * 2 / 3, smaller));
+    EXPECT_TRUE(WaitUntil(kWaitMs, [&] {
+        SIZE now = FrameSize(dialog);
+        return now.cx < frame.cx && now.cy < frame.cy;
+    })) << "held at the smallest frame of the screen before";
+    SIZE client = ClientAreaSize(dialog);
+    for (const Place& place : Places(dialog, false))
+        EXPECT_TRUE(place.box.left >= 0 && place.box.top >= 0 && place.box.right <= client.cx &&
+                    place.box.bottom <= client.cy)
+            << Shown({place})[0] << " outside a client area of " << client.cx << " by "
+            << client.cy;
+
+    ASSERT_TRUE(SendDpiChanged(program, dialog, dpi, area));
     EXPECT_TRUE(SettlesAs(dialog, [&](SIZE) { return Shown(designed); }));
+    SIZE back = FrameSize(dialog);
+    EXPECT_EQ(back.cx, frame.cx);
+    EXPECT_EQ(back.cy, frame.cy);
+}
+
+// The program lays itself out anew for a screen of another DPI from the
+// font's base units there, which it measures itself; at the screen's DPI
+// they are those the dialog manager laid the template out with.
+TEST(WindowFitDpi, BaseUnitsMeasuredForTheScreensDpiAreTheDialogManagers)
+{
+    HDC screen = GetDC(nullptr);
+    int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    struct Both {
+        bool measured;
+        DialogBaseUnits ours;
+        RECT managers;
+    };
+    std::optional<Both> both = OfTemplateOnly([&](HWND dialog) {
+        Both units = {false, {}, {0, 0, 4, 8}};
+        units.measured = TemplateBaseUnitsAt(dialog, dpi, units.ours);
+        MapDialogRect(dialog, &units.managers);
+        return units;
+    });
+    ASSERT_TRUE(both) << "no dialog from the exe's template";
+    ASSERT_TRUE(both->measured);
+    EXPECT_EQ(both->ours.width, both->managers.right);
+    EXPECT_EQ(both->ours.height, both->managers.bottom);
 }
 
 // Set by tests/at_dpi.sh: the prefix must have the DPI asked for, or the

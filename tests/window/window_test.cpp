@@ -252,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Quotation mark in destination path"}),
     RowName());
 
-TEST_F(MainWindowWithoutConverter, CantStartThenTheReportWithoutOutputAndNothingElse)
+TEST_F(MainWindowWithoutConverter, CantStartThenTheReportSaysWhereTheConverterGoes)
 {
     char found[MAX_PATH] = "";
     ASSERT_EQ(SearchPathA(nullptr, "varkelto.exe", nullptr, MAX_PATH, found, nullptr), 0u)
@@ -266,12 +266,14 @@ TEST_F(MainWindowWithoutConverter, CantStartThenTheReportWithoutOutputAndNothing
     // The runner's notice has no owner, unlike the request's own.
     EXPECT_EQ(SeenOf(*failure),
               (Seen{"Error", "Can't start console app", NoticeIcon::Warning, nullptr}));
+    ExpectAtRest();
     // The report up to the command shows as soon as the checks have passed.
     std::string report = Report("/standard", "in.wav", "out.cdt", "", "");
     EXPECT_TRUE(SameText(Text(Item(IDC_LOG)), report)) << "report before the notice";
     EXPECT_TRUE(DismissNotice(*failure));
 
-    EXPECT_TRUE(WaitForText(Item(IDC_LOG), report));
+    // Where to put it, where its output would have been.
+    EXPECT_TRUE(WaitForText(Item(IDC_LOG), report + CantStartLine())) << Text(Item(IDC_LOG));
     std::optional<Notice> further = WaitForNotice(program, 1000);
     EXPECT_FALSE(further) << "then \"" << further->text << "\"";
 }
@@ -297,7 +299,7 @@ TEST_F(MainWindow, CancellingEitherPickerChangesNothing)
     std::string source = ExistingFile("game.wav");
     std::string other = ExistingFile("other.wav");
     PickSource(source);
-    Fill(source, "typed.cdt");
+    ASSERT_TRUE(SetText(Item(IDC_DEST), "typed.cdt"));
 
     PickFile(IDC_BROWSE_SOURCE, "Open", other, false);
     PickFile(IDC_BROWSE_DEST, "Save As", other, false);

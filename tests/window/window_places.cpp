@@ -1,0 +1,113 @@
+#include "window/window_places.h"
+
+std::vector<Place> Places(HWND dialog, bool measureOpenedList)
+{
+    std::vector<Place> places;
+    for (HWND child : Children(dialog)) {
+        Place place = {GetDlgCtrlID(child), false, {}};
+        GetWindowRect(child, &place.box);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&place.box), 2);
+        places.push_back(place);
+        if (place.id != IDC_TYPE || !measureOpenedList)
+            continue;
+        // Only its size: it opens where the system finds room.
+        RECT list = OpenedListArea(child).value_or(RECT{});
+        place.openedList = true;
+        place.box = {0, 0, list.right - list.left, list.bottom - list.top};
+        places.push_back(place);
+    }
+    return places;
+}
+
+std::vector<Place> SettledPlaces(HWND dialog, bool measureOpenedList)
+{
+    std::vector<std::string> before = Shown(Places(dialog, measureOpenedList));
+    std::vector<Place> places;
+    WaitUntil(kWaitMs, [&] {
+        Sleep(100);
+        places = Places(dialog, measureOpenedList);
+        std::vector<std::string> now = Shown(places);
+        bool settled = now == before;
+        before = now;
+        return settled;
+    });
+    return places;
+}
+
+std::vector<Place> Grown(std::vector<Place> places, int wider, int taller)
+{
+    for (Place& place : places) {
+        for (const Follows& follows : kFollowing) {
+            if (follows.id != place.id)
+                continue;
+            place.box.left += follows.left ? wider : 0;
+            place.box.right += follows.right ? wider : 0;
+            place.box.bottom += follows.bottom ? taller : 0;
+        }
+    }
+    return places;
+}
+
+std::vector<std::string> Shown(const std::vector<Place>& places)
+{
+    std::vector<std::string> lines;
+    for (const Place& place : places) {
+        const RECT& box = place.box;
+        lines.push_back(std::to_string(place.id) + (place.openedList ? " opened" : "") + " at (" +
+                        std::to_string(box.left) + "," + std::to_string(box.top) + ")-(" +
+                        std::to_string(box.right) + "," + std::to_string(box.bottom) + ")");
+    }
+    return lines;
+}
+
+SIZE FrameSize(HWND window)
+{
+    RECT frame;
+    GetWindowRect(window, &frame);
+    return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+SIZE ClientAreaSize(HWND window)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    return {client.right, client.bottom};
+}
+
+testing::AssertionResult SettlesGrown(HWND dialog, const std::vector<Place>& designed,
+                                      SIZE designedClient, bool measureOpenedList)
+{
+    return SettlesAs(
+        dialog,
+        [&](SIZE now) {
+            return Shown(Grown(designed, now.cx - designedClient.cx, now.cy - designedClient.cy));
+        },
+        measureOpenedList);
+}
+
+testing::AssertionResult Maximise(HWND dialog, const std::vector<Place>& designed,
+                                  SIZE designedClient, bool measureOpenedList)
+{
+    if (!SystemCommand(dialog, SC_MAXIMIZE))
+        return testing::AssertionFailure() << "no answer to SC_MAXIMIZE";
+    if (!WaitUntil(kWaitMs, [&] {
+            SIZE now = ClientAreaSize(dialog);
+            return IsZoomed(dialog) && now.cx > designedClient.cx && now.cy > designedClient.cy;
+        }))
+        return testing::AssertionFailure() << "not maximised";
+    return SettlesGrown(dialog, designed, designedClient, measureOpenedList);
+}
+
+testing::AssertionResult Restore(HWND dialog, const std::vector<Place>& designed,
+                                 SIZE designedClient, bool measureOpenedList)
+{
+    if (!SystemCommand(dialog, SC_RESTORE))
+        return testing::AssertionFailure() << "no answer to SC_RESTORE";
+    if (!WaitUntil(kWaitMs, [&] {
+            SIZE now = ClientAreaSize(dialog);
+            return !IsZoomed(dialog) && now.cx == designedClient.cx &&
+                   now.cy == designedClient.cy;
+        }))
+        return testing::AssertionFailure() << "not restored";
+    return SettlesGrown(dialog, designed, designedClient, measureOpenedList);
+}
