@@ -43,8 +43,9 @@ void ReleaseTaskbar()
 }
 
 // Each step of a marquee is a repaint: at the control's own pace, 30 ms, it
-// costs more processor time than the rest of a silent run.
-constexpr LPARAM kMarqueeStepMs = 250;
+// cost a silent run 390 ms of processor time in 13 s under Wine, at 250 ms
+// steps 70 to 100 ms.
+constexpr LPARAM kMarqueeStepMs = 500;
 
 // A marquee needs its style, and a bar with it shows no position.
 void SetMarquee(HWND bar, bool on)

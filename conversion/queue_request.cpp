@@ -1,5 +1,6 @@
 #include "conversion/queue_request.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <unordered_set>
@@ -369,7 +370,7 @@ void QueueRequest(AppState& state, int selection)
     int row = (selection >= 0 && selection < kLoaderCount) ? selection : 0;
     Queue queue;
     queue.switchText = LoaderTable[row].switchText;
-    queue.atOnce = ConvertersAtOnce() > 0 ? ConvertersAtOnce() : 1;
+    queue.atOnce = std::max(ConvertersAtOnce(), 1);
     CheckRecordings(queue, state.queue);
     if (!AskAboutExistingImages(queue))
         return;
