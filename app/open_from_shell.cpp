@@ -78,22 +78,15 @@ std::vector<std::wstring> FilesIn(const std::wstring& folder)
     return files;
 }
 
-FileIdentity IdentityOf(const std::wstring& name)
+// By the file's UTF-16 name: a recording's need not be one the code page holds.
+FileStamp IdentityOf(const std::wstring& name)
 {
-    FileIdentity identity;
     HANDLE file = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return identity;
-    BY_HANDLE_FILE_INFORMATION info;
-    if (GetFileInformationByHandle(file, &info)) {
-        identity.known = true;
-        identity.volume = info.dwVolumeSerialNumber;
-        identity.index = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) |
-                         info.nFileIndexLow;
-    }
-    CloseHandle(file);
+    FileStamp identity = DescribeOpenFile(file);
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
     return identity;
 }
 
@@ -154,7 +147,7 @@ void TakeNames(HWND dialog, AppState& state, const std::vector<std::wstring>& na
     std::vector<Candidate> candidates;
     candidates.reserve(named.recordings.size());
     for (std::wstring& recording : named.recordings) {
-        FileIdentity identity = IdentityOf(recording);
+        FileStamp identity = IdentityOf(recording);
         candidates.push_back({std::move(recording), identity});
     }
     std::vector<std::wstring> recordings =

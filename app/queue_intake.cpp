@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -64,11 +65,12 @@ std::vector<std::wstring> OrderedWithoutTwins(std::vector<Candidate> candidates,
                      });
 
     std::vector<std::wstring> kept;
-    std::set<std::pair<unsigned long, unsigned long long>> filesKept;
+    std::set<std::tuple<unsigned long long, unsigned long long, unsigned long long>> filesKept;
     std::vector<std::wstring> unknownKept;  // names the file system could not identify
     for (Candidate& candidate : candidates) {
-        if (candidate.identity.known) {
-            if (!filesKept.insert({candidate.identity.volume, candidate.identity.index}).second)
+        const FileStamp& identity = candidate.identity;
+        if (IdentityKnown(identity)) {
+            if (!filesKept.insert({identity.volume, identity.index, identity.indexHigh}).second)
                 continue;
         } else {
             if (Knows(unknownKept, candidate.name, order))

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "conversion/request_platform.h"
+
 // Whether a name is a recording's by its extension: .voc .csw .wav .iff
 // .aif .aiff, in any case.
 bool IsRecordingName(const std::wstring& name);
@@ -27,17 +29,11 @@ struct NamedRecordings {
 
 NamedRecordings RecordingsNamed(const std::vector<GivenName>& given);
 
-// A file's identity on its volume, where the file system gives one: two
-// spellings, a short name or a link of one file share it.
-struct FileIdentity {
-    bool known = false;
-    unsigned long volume = 0;
-    unsigned long long index = 0;
-};
-
+// A file and its identity on its volume where the file system gives one:
+// two spellings, a short name or a link of one file share it.
 struct Candidate {
     std::wstring name;
-    FileIdentity identity;
+    FileStamp identity;
 };
 
 // The platform's comparisons of two full names.

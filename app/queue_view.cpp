@@ -35,6 +35,16 @@ std::wstring QueueList(const RecordingQueue& queue)
     return list;
 }
 
+// A long queue's list outgrows the text the pane takes by default, and a
+// pane at its limit takes no typing.
+void ShowInPane(HWND dialog, const std::wstring& text)
+{
+    HWND pane = GetDlgItem(dialog, IDC_LOG);
+    SetWindowTextW(pane, text.c_str());
+    if (GetWindowTextLengthW(pane) >= SendMessageW(pane, EM_GETLIMITTEXT, 0, 0))
+        SendMessageW(pane, EM_SETLIMITTEXT, 0, 0);
+}
+
 void SetDestinationTyped(HWND dialog, bool typed)
 {
     SendDlgItemMessageW(dialog, IDC_DEST, EM_SETREADONLY, typed ? FALSE : TRUE, 0);
@@ -82,7 +92,7 @@ void ShowQueue(HWND dialog, const RecordingQueue& queue)
     SetFieldText(dialog, IDC_SOURCE, loaded.c_str());
     SetFieldText(dialog, IDC_DEST, where.c_str());
     SetDestinationTyped(dialog, false);
-    SetDlgItemTextW(dialog, IDC_LOG, QueueList(queue).c_str());
+    ShowInPane(dialog, QueueList(queue));
 }
 
 void LeaveQueue(HWND dialog, AppState& state)

@@ -114,36 +114,6 @@ unsigned long long Wide(DWORD high, DWORD low)
     return (static_cast<unsigned long long>(high) << 32) | low;
 }
 
-// The open file as it stands, or Other for a folder or a handle that cannot
-// be described. Its identity is FILE_ID_INFO's, 128 bits with a 64-bit
-// volume serial number, where the system has it (Windows 8 on) and the file
-// system gives it: ReFS ids do not fit in the 64 bits of the older call.
-FileStamp Describe(HANDLE file)
-{
-    FileStamp stamp;
-    BY_HANDLE_FILE_INFORMATION info;
-    if (file == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(file, &info) ||
-        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        stamp.look = FileLook::Other;
-        return stamp;
-    }
-    stamp.look = FileLook::File;
-    stamp.lastWrite = Wide(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);
-    stamp.size = Wide(info.nFileSizeHigh, info.nFileSizeLow);
-    FILE_ID_INFO id;
-    if (GetFileInformationByHandleEx(file, FileIdInfo, &id, sizeof id)) {
-        static_assert(sizeof id.FileId.Identifier == 2 * sizeof stamp.index, "two halves");
-        stamp.volume = id.VolumeSerialNumber;
-        std::memcpy(&stamp.index, id.FileId.Identifier, sizeof stamp.index);
-        std::memcpy(&stamp.indexHigh, id.FileId.Identifier + sizeof stamp.index,
-                    sizeof stamp.indexHigh);
-    } else {
-        stamp.volume = info.dwVolumeSerialNumber;
-        stamp.index = Wide(info.nFileIndexHigh, info.nFileIndexLow);
-    }
-    return stamp;
-}
-
 // The name the file system resolves an open file to, through links and
 // short names, on its volume's device; false if it gives none.
 bool FinalName(HANDLE file, wchar_t (&name)[kLongestFinalName])
@@ -199,6 +169,36 @@ void StartPaneOutput(std::size_t reportBytes)
 }
 
 }  // namespace
+
+// The open file as it stands, or Other for a folder or a handle that cannot
+// be described. Its identity is FILE_ID_INFO's, 128 bits with a 64-bit
+// volume serial number, where the system has it (Windows 8 on) and the file
+// system gives it: ReFS ids do not fit in the 64 bits of the older call.
+FileStamp DescribeOpenFile(HANDLE file)
+{
+    FileStamp stamp;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (file == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(file, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        stamp.look = FileLook::Other;
+        return stamp;
+    }
+    stamp.look = FileLook::File;
+    stamp.lastWrite = Wide(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);
+    stamp.size = Wide(info.nFileSizeHigh, info.nFileSizeLow);
+    FILE_ID_INFO id;
+    if (GetFileInformationByHandleEx(file, FileIdInfo, &id, sizeof id)) {
+        static_assert(sizeof id.FileId.Identifier == 2 * sizeof stamp.index, "two halves");
+        stamp.volume = id.VolumeSerialNumber;
+        std::memcpy(&stamp.index, id.FileId.Identifier, sizeof stamp.index);
+        std::memcpy(&stamp.indexHigh, id.FileId.Identifier + sizeof stamp.index,
+                    sizeof stamp.indexHigh);
+    } else {
+        stamp.volume = info.dwVolumeSerialNumber;
+        stamp.index = Wide(info.nFileIndexHigh, info.nFileIndexLow);
+    }
+    return stamp;
+}
 
 void SetRequestWindow(HWND dialog)
 {
@@ -378,7 +378,7 @@ FileStamp StampFile(const char* path)
         return stamp;
     }
     // Whatever opens and cannot be described is no tape image either.
-    FileStamp stamp = Describe(file);
+    FileStamp stamp = DescribeOpenFile(file);
     CloseHandle(file);
     return stamp;
 }
@@ -399,8 +399,8 @@ bool SameExistingFile(const char* source, const char* destination)
     // index holds only while the file is open.
     HANDLE sourceFile = OpenToDescribe(source);
     HANDLE destinationFile = OpenToDescribe(destination);
-    FileStamp sourceStamp = Describe(sourceFile);
-    FileStamp destinationStamp = Describe(destinationFile);
+    FileStamp sourceStamp = DescribeOpenFile(sourceFile);
+    FileStamp destinationStamp = DescribeOpenFile(destinationFile);
     bool same = false;
     if (sourceStamp.look == FileLook::File && destinationStamp.look == FileLook::File) {
         same = IdentityKnown(sourceStamp) && IdentityKnown(destinationStamp)
@@ -428,7 +428,7 @@ bool AnsiIsUtf8()
 bool RemoveStampedFile(const char* path, const FileStamp& stamp)
 {
     HANDLE file = OpenToDescribe(path, DELETE | FILE_READ_ATTRIBUTES);
-    FileStamp now = Describe(file);
+    FileStamp now = DescribeOpenFile(file);
     bool same = now.look == FileLook::File && SameIdentity(stamp, now);
     FILE_DISPOSITION_INFO disposition = {TRUE};
     bool removed = same && SetFileInformationByHandle(file, FileDispositionInfo, &disposition,

@@ -33,6 +33,10 @@ void ShowConverterRunning();
 // at a time.
 void ShowLiveOutput(const char* captured, std::size_t filled, std::size_t most = kCaptureLimit);
 
+// An open file as it stands, with the identity the file system gives it;
+// Other for a folder or a handle that cannot be described.
+FileStamp DescribeOpenFile(HANDLE file);
+
 // A final name can be as long as any name the system takes, and is not cut.
 constexpr DWORD kLongestFinalName = 32768;
 

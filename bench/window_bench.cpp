@@ -5,7 +5,8 @@
 // a converter runs silent, the program's working set idle and at its peak
 // around a full capture, and how the converter and the window fare when
 // the other is busy: the longest write of a steady converter while the
-// Stop question is up, and the window's longest answer during a flood.
+// Stop question is up, the window's longest answer during a flood and as a
+// fast run of short lines ends.
 //   window_bench       every figure
 //   window_bench go    the Go to "Done!" table only
 // The last line is the headline: Go to "Done!" over the bare converter when
@@ -242,16 +243,48 @@ double LongestAnswerDuringAFlood(Bench& bench, const char* flood)
     return longest;
 }
 
+// A converter that prints 409,600 bytes of 3-byte lines at once, about
+// 136,000 of them, the edit control's costliest kind: the longest the dialog
+// took to answer a WM_NULL, asked every 10 ms from Go until the closing
+// notice shows, over a few runs.
+double LongestAnswerAsShortLinesEnd(Bench& bench)
+{
+    constexpr int kShortLineRuns = 3;
+    double longest = 0;
+    for (int run = 0; run < kShortLineRuns; ++run) {
+        StartGo(bench, "--write-size=4096 --short-lines=409600");
+        double start = NowMs();
+        while (!NoticeShowing(bench.program)) {
+            if (NowMs() - start > kRunTimeoutMs)
+                Fail(bench, "no notice after the short lines");
+            double asked = NowMs();
+            DWORD_PTR result = 0;
+            if (!SendMessageTimeoutA(bench.dialog, WM_NULL, 0, 0, SMTO_NORMAL, kRunTimeoutMs,
+                                     &result))
+                Fail(bench, "the dialog did not answer as the short lines ended");
+            double waited = NowMs() - asked;
+            if (waited > longest)
+                longest = waited;
+            Sleep(10);
+        }
+        FinishWithDone(bench);
+    }
+    return longest;
+}
+
 void MeasureTheWindowUnderLoad(Bench& bench)
 {
     double heldUp = LongestWaitWithTheQuestionUp(bench);
     double answer = LongestAnswerDuringAFlood(bench, kFlood);
     double progressAnswer = LongestAnswerDuringAFlood(bench, kProgressPieces);
+    double shortLines = LongestAnswerAsShortLinesEnd(bench);
     std::printf("The converter and the window, each busy on its own\n");
     std::printf("longest converter wait with the Stop question up 3 s: %.0f ms\n", heldUp);
     std::printf("longest window answer during a 64 KiB flood: %.0f ms\n", answer);
-    std::printf("longest window answer during 64 KiB pieces of progress lines: %.0f ms\n\n",
+    std::printf("longest window answer during 64 KiB pieces of progress lines: %.0f ms\n",
                 progressAnswer);
+    std::printf("longest window answer as a run of 136,000 short lines ends: %.0f ms\n\n",
+                shortLines);
 }
 
 void MeasureSpreadAndSilence(Bench& bench)

@@ -6,8 +6,9 @@
 // The only values kept from one message to the next; never saved.
 struct AppState {
     int loaderIndex = 0;                  // row of LoaderTable chosen at the last Go
-    char tempFilePath[kDerivedPathSize] = "";  // derived from the source, while it proposes
-                                               // the destination's name
+    char tempFilePath[kDerivedPathSize] = "";  // derived from the last source taken or typed;
+                                               // empty for a typed one beside a destination
+                                               // the user named
     bool sourceTyped = false;        // the Source field holds what the user typed there
     bool destinationChosen = false;  // the Destination holds the user's own name, typed or
                                      // picked: no longer derived from the source, nor empty

@@ -153,7 +153,8 @@ void ShowClosingNotice(const ConsoleRun& run, const FileStamp& before, const Fil
 // exit code, and with none when the user stopped it to quit. The report
 // keeps what the notice says once the notice has gone. A stop that left
 // nothing behind is what the user asked for, no failure; a tape image left
-// incomplete, or a converter not ended, is one they must know of.
+// incomplete is one they must know of, and a converter that could not be
+// ended above all.
 void FinishStoppedRun(char (&report)[kReportSize], const ConsoleRun& run,
                       const RunInProgress& ended, const FileStamp& after)
 {

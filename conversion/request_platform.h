@@ -90,9 +90,10 @@ bool AnsiIsUtf8();
 bool RemoveStampedFile(const char* path, const FileStamp& stamp);
 
 // Ends the converter's run at once, from a message handled during
-// RunConverter, and returns once nothing of it can still write; that run
-// then ends as stopped. False when no converter runs or it had ended by
-// itself: the run ends as it would have.
+// RunConverter, and returns once nothing of it can still write, 5 s at
+// most; that run then ends as stopped. False when no converter runs, or
+// the converter and all it started had ended by themselves: the run ends
+// as it would have.
 bool StopConverter();
 
 // The user stopped the run to quit: the request cleans up after it and

@@ -20,6 +20,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <new>
 
 #include "runner/close_handle.h"
@@ -52,8 +53,12 @@ constexpr DWORD kMomentMs = 250;
 constexpr UINT kBatchMs = 80;
 
 // The most output shown at once: the edit control's line building takes
-// time with the size of the text, and the window answers between pieces.
-constexpr std::size_t kSliceBytes = 32768;
+// time with the number of lines, and the window answers between pieces.
+// Each piece costs the pane a fixed 20-40 ms besides under Wine, so they are
+// no smaller than they must be: 6,144 short lines take about 140 ms, a
+// full capture of 80-byte lines goes in one.
+constexpr std::size_t kSliceBytes = kCaptureLimit;
+constexpr std::size_t kSliceLines = 6144;
 
 constexpr UINT kWakeMessage = WM_APP;
 constexpr UINT_PTR kShowTimer = 1;
@@ -109,6 +114,23 @@ ConsoleApp* firstRun = nullptr;
 HWND runsWindow = nullptr;
 UINT showInterval = 0;  // the timer's interval now
 
+// Where the slice of `app`'s new output that begins at what has been shown
+// ends: after kSliceBytes, or after its kSliceLines-th line, or at the
+// fill count, whichever comes first.
+std::size_t SliceEnd(const ConsoleApp& app, std::size_t filled)
+{
+    std::size_t end = filled - app.shown > kSliceBytes ? app.shown + kSliceBytes : filled;
+    const char* from = app.captured + app.shown;
+    const char* last = app.captured + end;
+    for (std::size_t lines = 0; lines < kSliceLines; ++lines) {
+        const void* lineEnd = std::memchr(from, '\n', static_cast<std::size_t>(last - from));
+        if (!lineEnd)
+            return end;
+        from = static_cast<const char*>(lineEnd) + 1;
+    }
+    return static_cast<std::size_t>(from - app.captured);
+}
+
 // Whether the run's output has ended but the window has not been shown its
 // last byte yet.
 bool EndNotShown(ConsoleApp& app)
@@ -123,7 +145,8 @@ void SetShowInterval()
 {
     UINT interval = kBatchMs;
     for (ConsoleApp* app = firstRun; app; app = app->next)
-        if (OutputFilled(app->reader) - app->shown >= kSliceBytes || EndNotShown(*app))
+        if (SliceEnd(*app, OutputFilled(app->reader)) < OutputFilled(app->reader) ||
+            EndNotShown(*app))
             interval = USER_TIMER_MINIMUM;
     if (interval != showInterval && SetTimer(runsWindow, kShowTimer, interval, nullptr))
         showInterval = interval;
@@ -136,9 +159,8 @@ void ShowWhatIsNew()
         std::size_t filled = OutputFilled(app->reader);
         if (filled == app->shown)
             continue;
-        std::size_t upTo = filled - app->shown > kSliceBytes ? app->shown + kSliceBytes : filled;
-        app->shown = upTo;
-        ShowRunOutput(app->context, app->captured, upTo);
+        app->shown = SliceEnd(*app, filled);
+        ShowRunOutput(app->context, app->captured, app->shown);
     }
 }
 

@@ -116,9 +116,15 @@ bool SameButAsciiCase(const wchar_t* a, const wchar_t* b)
 
 const NameOrder kShorterFirst = {ShorterFirst, SameButAsciiCase};
 
-Candidate Known(const wchar_t* name, unsigned long long index, unsigned long volume = 7)
+Candidate Known(const wchar_t* name, unsigned long long index, unsigned long long volume = 7,
+                unsigned long long indexHigh = 0)
 {
-    return {name, {true, volume, index}};
+    FileStamp identity;
+    identity.look = FileLook::File;
+    identity.volume = volume;
+    identity.index = index;
+    identity.indexHigh = indexHigh;
+    return {name, identity};
 }
 
 Candidate Unknown(const wchar_t* name)
@@ -160,6 +166,16 @@ INSTANTIATE_TEST_SUITE_P(
         TwinsCase{"SameIndexOnAnotherVolume",
                   {Known(L"C:\\a.wav", 5, 1), Known(L"D:\\a.wav", 5, 2)},
                   {L"C:\\a.wav", L"D:\\a.wav"}},
+        // ReFS ids differ only in their high half.
+        TwinsCase{"IndexesApartInTheHighHalf",
+                  {Known(L"C:\\a.wav", 5, 7, 1), Known(L"C:\\b.wav", 5, 7, 2)},
+                  {L"C:\\a.wav", L"C:\\b.wav"}},
+        // A share that gives every file the identity 0 tells none apart:
+        // the names decide.
+        TwinsCase{"EveryFileOfAShareIdentifiedAsZero",
+                  {Known(L"N:\\b.wav", 0, 0), Known(L"N:\\a.wav", 0, 0),
+                   Known(L"N:\\A.WAV", 0, 0)},
+                  {L"N:\\A.WAV", L"N:\\b.wav"}},
         // Without an identity the names decide, whatever their case.
         TwinsCase{"MissingTwiceInOtherCase",
                   {Unknown(L"C:\\gone.wav"), Unknown(L"C:\\GONE.WAV"), Unknown(L"C:\\gone2.wav")},

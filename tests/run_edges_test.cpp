@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "child_processes.h"
 #include "converter_signal.h"
 #include "exe_folder.h"
+#include "failing_job_assignment.h"
 #include "fixture/fixture_pattern.h"
 #include "recorded_run_window.h"
 #include "recorded_runner_notice.h"
@@ -132,9 +132,8 @@ class StopDuringAFlood : public RunEdges, public testing::WithParamInterface<Flo
 
 TEST_P(StopDuringAFlood, EndsTheRunAtOnce)
 {
-    std::optional<NoJobs> noJobs;
     if (!GetParam().withJob)
-        noJobs.emplace();
+        FailNextJobAssignment();
     ConverterSignal ready("edges-flood");
     std::thread stopper = StopWhenReady(ready, 500);
     Outcome outcome = RunToItsEnd(FixtureCommand("--flood-child=20000 --flood-child=20000 " +
@@ -267,10 +266,11 @@ TEST_F(RunEdges, TheLastByteIsShownInSlicesBeforeTheRunEnds)
     const std::vector<std::size_t>& shows = RecordedOutputShows();
     ASSERT_FALSE(shows.empty());
     EXPECT_EQ(shows.back(), kCaptureLimit);
+    // 6,144 lines a slice at most.
     std::size_t before = 0;
     for (std::size_t shown : shows) {
         EXPECT_GT(shown, before);
-        EXPECT_LE(shown - before, 32768u);
+        EXPECT_LE(shown - before, 6144u * 3);
         before = shown;
     }
 }

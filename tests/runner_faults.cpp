@@ -13,25 +13,13 @@ Call SystemCall(const char* name)
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), name)));
 }
 
-using AssignCall = BOOL(WINAPI*)(HANDLE, HANDLE);
 using ReadCall = BOOL(WINAPI*)(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED);
 using TerminateJobCall = BOOL(WINAPI*)(HANDLE, UINT);
 
-volatile LONG noJobs = 0;
 volatile LONG failNextRead = 0;
 volatile LONG slowJobEnds = 0;
 DWORD lateEndMs = 0;
 std::vector<std::thread> lateEnds;
-
-BOOL WINAPI AssignOfTests(HANDLE job, HANDLE process)
-{
-    static auto system = SystemCall<AssignCall>("AssignProcessToJobObject");
-    if (InterlockedCompareExchange(&noJobs, 0, 0)) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
-    return system(job, process);
-}
 
 BOOL WINAPI ReadOfTests(HANDLE file, LPVOID into, DWORD size, LPDWORD got, LPOVERLAPPED overlapped)
 {
@@ -88,22 +76,10 @@ BOOL WINAPI TerminateJobOfTests(HANDLE job, UINT exitCode)
 }  // namespace
 
 // The names MinGW gives the import pointers of these stdcall calls.
-extern "C" AssignCall assignImport asm("__imp__AssignProcessToJobObject@8");
-AssignCall assignImport = AssignOfTests;
 extern "C" ReadCall readImport asm("__imp__ReadFile@20");
 ReadCall readImport = ReadOfTests;
 extern "C" TerminateJobCall terminateJobImport asm("__imp__TerminateJobObject@8");
 TerminateJobCall terminateJobImport = TerminateJobOfTests;
-
-NoJobs::NoJobs()
-{
-    InterlockedExchange(&noJobs, 1);
-}
-
-NoJobs::~NoJobs()
-{
-    InterlockedExchange(&noJobs, 0);
-}
 
 void FailNextRead()
 {

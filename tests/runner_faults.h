@@ -8,15 +8,6 @@
 
 #include <windows.h>
 
-// AssignProcessToJobObject fails from now until ~NoJobs, as it does where
-// the front-end itself runs in a job that takes no other.
-struct NoJobs {
-    NoJobs();
-    ~NoJobs();
-    NoJobs(const NoJobs&) = delete;
-    NoJobs& operator=(const NoJobs&) = delete;
-};
-
 // The next ReadFile fails with ERROR_ACCESS_DENIED, as a read that fails
 // other than at the end of the output.
 void FailNextRead();

@@ -16,8 +16,16 @@
 namespace {
 
 // What the user does, in order. "{}" in a name is the program's folder,
-// where the files picked are made first.
-enum class Action { PickSource, TypeSource, PasteSource, TypeDestination, PickDestination };
+// where the files picked are made first. DropTwo makes NAME1.wav and
+// NAME2.wav and drops both: a queue of two.
+enum class Action {
+    PickSource,
+    TypeSource,
+    PasteSource,
+    TypeDestination,
+    PickDestination,
+    DropTwo
+};
 
 struct Step {
     Action action;
@@ -103,6 +111,15 @@ protected:
         case Action::TypeDestination:
             TypeOver(IDC_DEST, name);
             break;
+        case Action::DropTwo: {
+            std::vector<std::wstring> two = {name + L"1.wav", name + L"2.wav"};
+            for (const std::wstring& recording : two)
+                ASSERT_TRUE(CreateSmallFile(recording));
+            ASSERT_TRUE(DropFiles(program, dialog, two));
+            ASSERT_TRUE(WaitForText(Item(IDC_SOURCE), "Queue of 2 recordings"))
+                << Text(Item(IDC_SOURCE));
+            break;
+        }
         }
     }
 };
@@ -178,6 +195,20 @@ INSTANTIATE_TEST_SUITE_P(
                     {Action::PickSource, L"{}\\take2.wav"},
                     {Action::TypeSource, L"take3.wav"}},
                    L"take3.wav", L"take3.cdt", "take3.tmp", nullptr},
+        // A queue between them: the source typed after it proposes again,
+        // whatever was named before the queue.
+        FieldsCase{"TypedPickedQueuedThenTyped",
+                   {{Action::TypeSource, L"take1.wav"},
+                    {Action::PickSource, L"{}\\take2.wav"},
+                    {Action::DropTwo, L"{}\\side"},
+                    {Action::TypeSource, L"take3.wav"}},
+                   L"take3.wav", L"take3.cdt", "take3.tmp", nullptr},
+        FieldsCase{"TypedDestinationQueuedThenTyped",
+                   {{Action::TypeSource, L"take1.wav"},
+                    {Action::TypeDestination, L"mine.cdt"},
+                    {Action::DropTwo, L"{}\\side"},
+                    {Action::TypeSource, L"take2.wav"}},
+                   L"take2.wav", L"take2.cdt", "take2.tmp", nullptr},
         FieldsCase{"ClearedDestinationStaysEmpty",
                    {{Action::TypeSource, L"take1.wav"}, {Action::TypeDestination, L""}},
                    L"take1.wav", L"", "", "Destination file missing"},

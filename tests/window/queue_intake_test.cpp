@@ -317,3 +317,26 @@ TEST_F(QueueFixture, DestinationPicksTheFolderOfTheImages)
     ExpectQueueShown({{"{}\\a.wav", "{}\\images\\a.cdt"}, {"{}\\b.wav", "{}\\images\\b.cdt"}},
                      "Tape images into " + images);
 }
+
+// The list of a long queue outgrows the text the pane takes by default; the
+// user may still type into it.
+TEST_F(QueueFixture, PaneTakesTypingAfterALongList)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 120; ++i)
+        names.push_back("{}\\" + std::string(100, 'r') + std::to_string(1000 + i) + ".wav");
+    std::vector<const char*> made;
+    for (const std::string& name : names)
+        made.push_back(name.c_str());
+    StartWith(made);
+    ASSERT_TRUE(DropFiles(program, dialog, {Widened(samples)}));
+    ASSERT_TRUE(WaitForText(Item(IDC_SOURCE), "Queue of 120 recordings"))
+        << Text(Item(IDC_SOURCE));
+    HWND pane = Item(IDC_LOG);
+    std::string list = Text(pane);
+    ASSERT_GT(list.size(), 32767u) << "the list fits the pane's default limit";
+    ASSERT_TRUE(FocusControl(dialog, pane));
+    PlaceCaret(pane, list.size());
+    TypeChar(pane, 'x');
+    EXPECT_TRUE(WaitForText(pane, list + "x")) << "nothing typed was taken";
+}
