@@ -11,13 +11,15 @@ namespace {
 // none to offer (no taskbar, an older system, no COM), nothing is shown
 // there and nothing fails.
 ITaskbarList3* taskbar = nullptr;
+bool taskbarAsked = false;  // once while work goes on: a refusal stands
 bool comStarted = false;
 bool marquee = false;
 
 ITaskbarList3* Taskbar()
 {
-    if (taskbar)
+    if (taskbarAsked)
         return taskbar;
+    taskbarAsked = true;
     if (!comStarted)
         comStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     void* made = nullptr;
@@ -37,6 +39,7 @@ void ReleaseTaskbar()
     if (taskbar)
         taskbar->Release();
     taskbar = nullptr;
+    taskbarAsked = false;
     if (comStarted)
         CoUninitialize();
     comStarted = false;
