@@ -15,6 +15,7 @@
 #include "app/window_fit.h"
 #include "conversion/conversion_request.h"
 #include "conversion/loader_table.h"
+#include "conversion/queue_request.h"
 #include "conversion/report.h"
 #include "conversion/request_platform.h"
 #include "conversion/text_area.h"
@@ -155,10 +156,14 @@ PathField ReadField(HWND dialog, int id)
 
 FieldToFix OnGo(HWND dialog)
 {
+    int selection = static_cast<int>(SendDlgItemMessageA(dialog, IDC_TYPE, CB_GETCURSEL, 0, 0));
+    // With a queue loaded the fields only tell of it.
+    if (!appState.queue.recordings.empty()) {
+        QueueRequest(appState, selection);
+        return FieldToFix::None;
+    }
     PathField source = ReadField(dialog, IDC_SOURCE);
     PathField destination = ReadField(dialog, IDC_DEST);
-    int selection = static_cast<int>(SendDlgItemMessageA(dialog, IDC_TYPE, CB_GETCURSEL, 0, 0));
-
     return ConversionRequest(appState, source, destination, selection);
 }
 
@@ -204,10 +209,15 @@ bool UserSaysYes(HWND dialog, const char* question)
 // itself meanwhile, the run ends as any run does; a Quit quits either way.
 void AskToStop(HWND dialog, bool quit)
 {
-    const char* question = quit ? kStopAndQuitQuestion : kStopQuestion;
+    bool queue = QueueInProgress();
+    const char* question = queue ? (quit ? kStopQueueAndQuitQuestion : kStopQueueQuestion)
+                                 : (quit ? kStopAndQuitQuestion : kStopQuestion);
     if (!UserSaysYes(dialog, question))
         return;
-    StopConsoleApp();
+    if (queue)
+        StopQueue();
+    else
+        StopConsoleApp();
     if (quit)
         QuitAfterRun();
 }
@@ -315,7 +325,8 @@ void OnEndSession(bool ending)
 {
     if (!ending)
         return;
-    EndRunForSessionEnd();
+    if (!EndRunForSessionEnd())
+        EndQueueForSessionEnd();
     ReplyMessage(0);
     ExitProcess(0);
 }

@@ -4,10 +4,12 @@
 #include <string>
 
 #include "app/notice_box.h"
+#include "app/progress_win32.h"
 #include "app/resource.h"
 #include "app/run_controls.h"
 #include "conversion/console_text.h"
 #include "conversion/conversion_request.h"
+#include "conversion/queue_platform.h"
 #include "conversion/request_platform.h"
 #include "conversion/user_texts.h"
 #include "conversion/whole_characters.h"
@@ -17,6 +19,7 @@ namespace {
 
 HWND requestWindow;
 bool converterRunning = false;
+bool queueRunning = false;
 bool quitAfterRun = false;
 bool converterNotStarted = false;
 
@@ -36,6 +39,8 @@ ConsoleText paneText(paneOutput, sizeof paneOutput, false);
 std::size_t paneSeenBytes = 0;
 std::size_t paneLineBytes = 0;
 int paneLineUnits = 0;
+// Where the output starts in the pane, in its units.
+int paneOutputUnits = 0;
 
 // While the converter runs, the destination is looked at this often, so
 // that the file that first appears there is known for the run's own before
@@ -160,6 +165,7 @@ void StartPaneOutput(std::size_t reportBytes)
     paneSeenBytes = 0;
     paneLineBytes = 0;
     paneLineUnits = GetWindowTextLengthW(GetDlgItem(requestWindow, IDC_LOG));
+    paneOutputUnits = paneLineUnits;
 }
 
 }  // namespace
@@ -206,7 +212,16 @@ HWND RequestWindow()
 
 bool ConverterRunning()
 {
-    return converterRunning;
+    return converterRunning || queueRunning;
+}
+
+void ShowQueueRunning(bool running)
+{
+    queueRunning = running;
+    if (running) {
+        quitAfterRun = false;
+        SetCursor(LoadCursorA(nullptr, IDC_APPSTARTING));
+    }
 }
 
 void QuitAfterRun()
@@ -249,10 +264,34 @@ void ReplaceLogText(const char* text)
     StartPaneOutput(std::strlen(text));
 }
 
-void ShowLiveOutput(const char* captured, std::size_t filled)
+void AppendLogText(const char* text)
+{
+    HWND pane = GetDlgItem(requestWindow, IDC_LOG);
+    ReplacePaneFrom(GetWindowTextLengthW(pane), text);
+    StartPaneOutput(std::strlen(text));
+}
+
+std::size_t SettleLogSection()
+{
+    // Only the output's last line may differ from how the output ends.
+    ReplacePaneFrom(paneLineUnits, "");
+    std::size_t settled = paneReportBytes + paneLineBytes;
+    StartPaneOutput(settled);
+    return settled;
+}
+
+void ForgetLiveOutput()
+{
+    ReplacePaneFrom(paneOutputUnits, "");
+    StartPaneOutput(paneReportBytes);
+}
+
+void ShowLiveOutput(const char* captured, std::size_t filled, std::size_t most)
 {
     if (paneOutputEnded)
         return;
+    if (filled - paneOutputBytes > most)
+        filled = paneOutputBytes + most;
     const char* from = captured + paneOutputBytes;
     std::size_t length = filled - paneOutputBytes;
     if (const void* zero = std::memchr(from, '\0', length)) {
@@ -289,7 +328,11 @@ void FinishLogText(const char* text)
 
 void ShowConverterRunning()
 {
+    // A queue's converters start in the queue's look.
+    if (queueRunning)
+        return;
     EnterRunLook(requestWindow);
+    ShowWorkGoingOn(requestWindow);
     // The window answers while the converter runs: the pointer says that
     // work goes on behind it, and the dialog keeps it so (WM_SETCURSOR).
     SetCursor(LoadCursorA(nullptr, IDC_APPSTARTING));
@@ -316,6 +359,7 @@ ConsoleRun RunConverter(char* commandLine)
     ConsoleRun run = RunConsoleApp(commandLine, "");
     KillTimer(nullptr, watch);
     converterRunning = false;
+    ShowWorkEnded(requestWindow);
     SetCursor(previous);
     return run;
 }
@@ -395,9 +439,7 @@ bool RemoveStampedFile(const char* path, const FileStamp& stamp)
 
 bool StopConverter()
 {
-    bool stopped = StopConsoleApp();
-    AwaitStoppedConsoleApps();
-    return stopped;
+    return StopConsoleApp();
 }
 
 void ShowRequestNotice(const wchar_t* message, NoticeKind kind)

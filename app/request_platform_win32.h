@@ -6,13 +6,19 @@
 
 #include "runner/runner_notice.h"
 #include "conversion/request_platform.h"
+#include "runner/console_runner.h"
 
 // The dialog that owns the conversion request's notices and log pane.
 void SetRequestWindow(HWND dialog);
 HWND RequestWindow();
 
-// True while the converter runs: Go is then Stop, and Quit asks first.
+// True while the converter runs, or a queue's converters: Go is then Stop,
+// and Quit asks first.
 bool ConverterRunning();
+
+// A queue starts (true) or has ended (false); while it runs, the dialog is in
+// the look of a run whether a converter runs at the moment or not.
+void ShowQueueRunning(bool running);
 
 // The user chose to stop the run and quit: the request leaves without a
 // notice, and the dialog ends once it has.
@@ -23,8 +29,9 @@ void QuitAfterRun();
 void ShowConverterRunning();
 
 // The converter's output so far, the first `filled` bytes of `captured`:
-// what the pane has not shown yet goes behind its text.
-void ShowLiveOutput(const char* captured, std::size_t filled);
+// what the pane has not shown yet goes behind its text, `most` bytes of it
+// at a time.
+void ShowLiveOutput(const char* captured, std::size_t filled, std::size_t most = kCaptureLimit);
 
 // An open file as it stands, with the identity the file system gives it;
 // Other for a folder or a handle that cannot be described.

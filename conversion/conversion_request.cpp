@@ -33,28 +33,15 @@ static_assert(sizeof kStoppedNotEnded >= sizeof kStoppedIncomplete &&
 // converter's output is never cut by the report.
 constexpr std::size_t kReportSize = kReportFixedPartMax + kCaptureLimit + kStopLineMax + 1;
 
-// The run in progress, what the stop's clean-up needs of it, also when the
-// session ends during the run; no destination when none runs.
-struct RunInProgress {
-    const char* destination = nullptr;
-    FileStamp before;
-    // The first file seen at the destination's name during the run, where
-    // nothing was before it: the run's own.
-    FileStamp firstSeen;
-};
-
+// The run in progress; no destination when none runs.
 RunInProgress runInProgress;
 
-struct InputProblem {
-    const char* notice;  // nullptr: none
-    FieldToFix field;
-};
+}  // namespace
 
-// The first problem with the inputs, in the order the user should hear of
-// them, and the field it lies in. A quotation mark would end the quoted
-// argument early and let the rest of the path become arguments of its own;
-// no Windows file name holds one. A converter that overwrites its own source
-// destroys the recording the user wanted converted.
+// A quotation mark would end the quoted argument early and let the rest of
+// the path become arguments of its own; no Windows file name holds one. A
+// converter that overwrites its own source destroys the recording the user
+// wanted converted.
 InputProblem FindInputProblem(const PathField& source, const PathField& destination)
 {
     if (source.form == AnsiForm::Exact && source.text[0] == '\0')
@@ -78,6 +65,8 @@ InputProblem FindInputProblem(const PathField& source, const PathField& destinat
     return {nullptr, FieldToFix::None};
 }
 
+namespace {
+
 // Whether the run made the file or changed the one that was there; what
 // could not be looked at before the run may have been anything.
 bool Touched(const FileStamp& before, const FileStamp& after)
@@ -96,6 +85,8 @@ bool WasWritten(const FileStamp& before, const FileStamp& after)
     return Touched(before, after) && after.size != 0;
 }
 
+}  // namespace
+
 // A destination that the stopped run made is a partial tape image and goes:
 // the file first seen at the name during the run, or, made at its very end
 // before any look, the one there now. One that was there before, or may
@@ -112,6 +103,23 @@ const char* CleanUpAfterStop(const RunInProgress& run, const FileStamp& after)
         return kStoppedIncomplete;
     return kStopped;
 }
+
+const char* StopVerdict(const ConsoleRun& run, const char* cleanedUp)
+{
+    return run.notEnded ? kStoppedNotEnded : cleanedUp;
+}
+
+RunVerdict VerdictOfRun(const ConsoleRun& run, const FileStamp& before, const FileStamp& after)
+{
+    bool written = WasWritten(before, after);
+    if (IsCrashExitCode(run.exitCode))
+        return {written ? kCrashedWritten : kCrashedNotWritten, NoticeKind::Failure};
+    if (written)
+        return {kDone, NoticeKind::Completion};
+    return {kNotWritten, NoticeKind::Failure};
+}
+
+namespace {
 
 // The output as the pane showed it while it came, each line in its last
 // state; a zero byte ends it.
@@ -137,14 +145,8 @@ void ShowClosingNotice(const ConsoleRun& run, const FileStamp& before, const Fil
 {
     if (QuittingAfterRun())
         return;
-    bool written = WasWritten(before, after);
-    if (IsCrashExitCode(run.exitCode)) {
-        ShowRequestNotice(written ? kCrashedWritten : kCrashedNotWritten, NoticeKind::Failure);
-    } else if (written) {
-        ShowRequestNotice(kDone, NoticeKind::Completion);
-    } else {
-        ShowRequestNotice(kNotWritten, NoticeKind::Failure);
-    }
+    RunVerdict verdict = VerdictOfRun(run, before, after);
+    ShowRequestNotice(verdict.text, verdict.kind);
 }
 
 // A stopped run is cleaned up and ends with its own notice, whatever its
@@ -153,12 +155,10 @@ void ShowClosingNotice(const ConsoleRun& run, const FileStamp& before, const Fil
 // nothing behind is what the user asked for, no failure; a tape image left
 // incomplete is one they must know of, and a converter that could not be
 // ended above all.
-void FinishStoppedRun(char (&report)[kReportSize], const RunInProgress& run,
-                      const FileStamp& after, bool notEnded)
+void FinishStoppedRun(char (&report)[kReportSize], const ConsoleRun& run,
+                      const RunInProgress& ended, const FileStamp& after)
 {
-    const char* notice = CleanUpAfterStop(run, after);
-    if (notEnded)
-        notice = kStoppedNotEnded;
+    const char* notice = StopVerdict(run, CleanUpAfterStop(ended, after));
     AppendLine(report, kLineBreak, notice, "");
     FinishLogText(report);
     if (!QuittingAfterRun())
@@ -226,14 +226,14 @@ FieldToFix ConversionRequest(AppState& state, const PathField& sourceField,
         // A run stopped after that is cleaned up as any stopped run is.
         ReplaceLogText(report);
         if (run.stopped)
-            FinishStoppedRun(report, ended, StampFile(destination), run.notEnded);
+            FinishStoppedRun(report, run, ended, StampFile(destination));
         return FieldToFix::None;
     }
     FileStamp after = StampFile(destination);
     AppendOutput(report, run.output);
     ReleaseConverterOutput(run.output);
     if (run.stopped) {
-        FinishStoppedRun(report, ended, after, run.notEnded);
+        FinishStoppedRun(report, run, ended, after);
         return FieldToFix::None;
     }
     FinishLogText(report);
@@ -241,14 +241,19 @@ FieldToFix ConversionRequest(AppState& state, const PathField& sourceField,
     return FieldToFix::None;
 }
 
+void NoteFirstFile(RunInProgress& run)
+{
+    if (run.before.look != FileLook::Absent || run.firstSeen.look == FileLook::File)
+        return;
+    FileStamp now = StampFile(run.destination);
+    if (now.look == FileLook::File)
+        run.firstSeen = now;
+}
+
 void WatchDestination()
 {
-    if (!runInProgress.destination || runInProgress.before.look != FileLook::Absent ||
-        runInProgress.firstSeen.look == FileLook::File)
-        return;
-    FileStamp now = StampFile(runInProgress.destination);
-    if (now.look == FileLook::File)
-        runInProgress.firstSeen = now;
+    if (runInProgress.destination)
+        NoteFirstFile(runInProgress);
 }
 
 bool EndRunForSessionEnd()

@@ -2,9 +2,7 @@
 
 #include "conversion/app_state.h"
 #include "conversion/path_field.h"
-
-// The field a refusal names, so that the user can mend it at once.
-enum class FieldToFix { None, Source, Destination };
+#include "conversion/run_verdict.h"
 
 // What Go does: checks the inputs, records the loader row in `state`, writes
 // the report, runs the converter, shows its output in the log pane as it

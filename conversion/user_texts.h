@@ -45,6 +45,26 @@ constexpr char kStopButton[] = "&Stop";
 constexpr char kStopQuestion[] = "Stop the conversion?";
 constexpr char kStopAndQuitQuestion[] = "Stop the conversion and quit?";
 
+// A queue of recordings. A '#' in a text stands for a count (CountedText).
+// The question before it starts, when tape images it would write exist.
+constexpr char kReplaceCaption[] = "Replace";
+constexpr char kOneImageExists[] = "1 tape image already exists. Replace it?";
+constexpr char kImagesExist[] = "# tape images already exist. Replace them?";
+// What Go and Quit ask while it runs.
+constexpr char kStopQueueQuestion[] = "Stop the conversions?";
+constexpr char kStopQueueAndQuitQuestion[] = "Stop the conversions and quit?";
+// A recording's result line when it did not run: the reason follows.
+constexpr char kSkippedLine[] = "Skipped: ";
+constexpr char kSameImageAsEarlier[] = "Same tape image as an earlier recording";
+constexpr char kImageExistsKept[] = "Tape image already exists";
+constexpr char kNotStarted[] = "Not started: conversions stopped";
+// The report's last line, and the closing notices but "Done!".
+constexpr char kQueueSummary[] = "Tape images: # written, # not written, # skipped, # stopped";
+constexpr char kSomeImagesWritten[] = "# of # tape images written";
+constexpr char kQueueStopped[] = "Conversions stopped: # of # tape images written";
+// The title bar while it runs: how many recordings have ended, then the title.
+constexpr char kQueueTitle[] = "# of # - " PROGRAM_TITLE;
+
 // The report's input lines, each followed by its value.
 constexpr char kSourceLine[] = "Source : ";
 constexpr char kDestinationLine[] = "Destination : ";

@@ -29,11 +29,19 @@ void ShowRequestNotice(const char* message, NoticeKind kind)
 void ReplaceLogText(const char* text)
 {
     fake.events.push_back({RequestEvent::LogText, text});
+    fake.pane = text;
+    fake.paneSection = 0;
 }
 
 void FinishLogText(const char* text)
 {
     fake.events.push_back({RequestEvent::LogTail, text});
+    std::string shown = fake.pane.substr(fake.paneSection);
+    if (std::string(text).compare(0, shown.size(), shown) != 0) {
+        fake.paneMismatch = true;
+        return;
+    }
+    fake.pane += text + shown.size();
 }
 
 ConsoleRun RunConverter(char* commandLine)
@@ -64,11 +72,17 @@ void ReleaseConverterOutput(char* output)
 FileStamp StampFile(const char* path)
 {
     fake.events.push_back({RequestEvent::Stamp, path});
+    if (fake.filesByName) {
+        auto file = fake.files.find(path);
+        return file == fake.files.end() ? FileStamp() : file->second;
+    }
     return fake.converterRan ? fake.after : fake.before;
 }
 
-bool SameExistingFile(const char*, const char*)
+bool SameExistingFile(const char* source, const char* destination)
 {
+    if (fake.filesByName)
+        return std::strcmp(source, destination) == 0 && fake.files.count(source) != 0;
     return fake.sameFile;
 }
 
@@ -88,6 +102,13 @@ bool RemoveStampedFile(const char* path, const FileStamp& stamp)
 {
     fake.events.push_back({RequestEvent::Remove, path});
     fake.removedStamp = stamp;
+    if (fake.filesByName) {
+        auto file = fake.files.find(path);
+        if (file == fake.files.end() || !SameIdentity(file->second, stamp))
+            return false;
+        fake.files.erase(file);
+        return true;
+    }
     // The stamp's numbers alone: whether an identity of 0 tells anything is
     // the request's to judge.
     bool stamped = fake.after.look == FileLook::File && stamp.volume == fake.after.volume &&

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,18 @@ struct FakeRequestPlatform {
     bool sameFile = false;          // what SameExistingFile says of any two names
     bool doubleByte = false;        // IsLeadByte as in code page 932, else as in 1252
     bool utf8 = false;              // AnsiIsUtf8
+
+    // With `filesByName`, the stamps and the deletions of files go by name
+    // in `files` instead of `before` and `after`, and two names are the same
+    // file when they are the same name of a file there.
+    bool filesByName = false;
+    std::map<std::string, FileStamp> files;
+
+    // The log pane as the texts given to it make it: `paneSection` is where
+    // the text that FinishLogText completes starts.
+    std::string pane;
+    std::size_t paneSection = 0;
+    bool paneMismatch = false;  // FinishLogText got a text the pane did not start
 };
 
 // The one fake the request's seam talks to; reset it for every test.

@@ -4,6 +4,7 @@
 // nothing, or half of it, is drawn there.
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <commctrl.h>
 
@@ -185,6 +186,10 @@ testing::AssertionResult DrawnAsBefore(HWND dialog, const std::vector<Picture>& 
                 return false;
             }
             for (std::size_t i = 0; i < now.size(); ++i) {
+                // A marquee moves by itself: no two pictures of it agree.
+                if (GetWindowLongW(now[i].control, GWL_STYLE) & PBS_MARQUEE &&
+                    ClassName(now[i].control) == PROGRESS_CLASSA)
+                    continue;
                 int differing = DifferingPixels(before[i], now[i]);
                 if (differing != 0)
                     wrong.push_back(Described(now[i].control) + ": " +

@@ -1,0 +1,85 @@
+// The queue's converters on the runner: each run's context names its entry,
+// so that the pane shows the output of the entry it follows alone.
+#include <windows.h>
+
+#include <cstdint>
+
+#include "app/queue_runs_win32.h"
+#include "conversion/queue_platform.h"
+#include "runner/console_runner.h"
+#include "runner/run_window.h"
+
+namespace {
+
+// The entry whose output the pane shows; -1: none.
+int followed = -1;
+
+// Entry + 1: a context of nullptr stays the single run's.
+void* ContextOf(int entry)
+{
+    return reinterpret_cast<void*>(static_cast<std::intptr_t>(entry) + 1);
+}
+
+int EntryOf(void* context)
+{
+    return static_cast<int>(reinterpret_cast<std::intptr_t>(context)) - 1;
+}
+
+}  // namespace
+
+bool IsSingleRun(void* context)
+{
+    return context == nullptr;
+}
+
+bool IsFollowedRun(void* context)
+{
+    return context && EntryOf(context) == followed;
+}
+
+bool StartQueuedConverter(int entry, char* commandLine, RunnerFailure& failure)
+{
+    return StartConsoleApp(commandLine, "", ContextOf(entry), failure) != nullptr;
+}
+
+QueuedRunEnd WaitForQueuedConverter()
+{
+    QueuedRunEnd end;
+    ConsoleApp* app = DriveConsoleApps();
+    if (!app)
+        return end;
+    end.entry = EntryOf(ConsoleAppContext(app));
+    end.run = FinishConsoleApp(app);
+    end.failure = RunnerFailure::OutputNotRead;
+    if (end.entry == followed)
+        followed = -1;
+    return end;
+}
+
+// As the runner's loop does: the dialog's keyboard interface first. A
+// WM_QUIT belongs to a loop outside the queue: it goes back at once, for the
+// runner's loop to keep.
+void HandleWindowMessages()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return;
+        }
+        if (!TakeDialogMessage(message)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+}
+
+void FollowQueuedOutput(int entry)
+{
+    followed = entry;
+}
+
+void StopQueuedConverters()
+{
+    StopConsoleApp();
+}

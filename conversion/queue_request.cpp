@@ -1,0 +1,414 @@
+#include "conversion/queue_request.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "conversion/command_line.h"
+#include "conversion/console_text.h"
+#include "conversion/counted_text.h"
+#include "conversion/loader_table.h"
+#include "conversion/queue_platform.h"
+#include "conversion/recording_queue.h"
+#include "conversion/report.h"
+#include "conversion/request_platform.h"
+#include "conversion/run_verdict.h"
+#include "conversion/user_texts.h"
+
+namespace {
+
+enum class Outcome { Pending, Written, NotWritten, Skipped, Stopped };
+
+// One recording of the queue, from the checks to its result line.
+struct Recording {
+    PathField source;
+    PathField destination;
+    RunInProgress run;  // its tape image before its converter started, and since
+    bool running = false;
+    const char* stopNotice = nullptr;  // set by the stop's clean-up, done once
+    Outcome outcome = Outcome::Pending;
+    std::string report;  // its part of the report, until it has gone into the pane
+};
+
+struct Queue {
+    std::vector<Recording> recordings;
+    const char* switchText = "";
+    int atOnce = 1;
+    int next = 0;     // the next recording to start
+    int running = 0;
+    int ended = 0;    // skipped ones included
+    int inPane = 0;   // recordings whose whole report the pane holds
+    bool paneFollows = false;  // the pane shows recordings[inPane]'s report so far
+    std::size_t paneHas = 0;   // ... or this much of it, a piece at a time
+    bool stopAsked = false;
+};
+
+// The queue at work, for a stop or the session's end.
+Queue* activeQueue = nullptr;
+
+int Total(const Queue& queue)
+{
+    return static_cast<int>(queue.recordings.size());
+}
+
+// The temporary file's name that a picked source gives: its tape image's,
+// with ".tmp" for ".cdt".
+std::wstring TempFileFor(const std::wstring& recording)
+{
+    std::wstring image = TapeImageFor(recording, std::wstring());
+    return image.replace(image.size() - 4, 4, L".tmp");
+}
+
+// The converter's own text where it can receive the name, else the name as
+// near as the code page goes.
+void AppendName(std::string& report, const PathField& field, const std::wstring& name)
+{
+    if (field.form == AnsiForm::Exact) {
+        report += field.text;
+        return;
+    }
+    char shown[kPathSize];
+    ShownName(name, shown);
+    report += shown;
+}
+
+void AppendInputLines(Recording& recording, const std::wstring& source,
+                      const std::wstring& image, const char* switchText)
+{
+    std::string& report = recording.report;
+    report += kSourceLine;
+    AppendName(report, recording.source, source);
+    report += kLineBreak;
+    report += kDestinationLine;
+    AppendName(report, recording.destination, image);
+    report += kLineBreak;
+    report += kSwitchLine;
+    report += switchText;
+    report += kLineBreak;
+    report += kTmpFileLine;
+    char tempFile[kPathSize];
+    ShownName(TempFileFor(source), tempFile);
+    report += tempFile;
+    report += kParagraphBreak;
+}
+
+// The result line ends the report of a recording that was to run, below its
+// output, as a single run's stop line does.
+void Finish(Queue& queue, Recording& recording, const char* result, Outcome outcome)
+{
+    recording.report += kLineBreak;
+    recording.report += result;
+    recording.report += kParagraphBreak;
+    recording.outcome = outcome;
+    ++queue.ended;
+}
+
+void Skip(Queue& queue, Recording& recording, const char* reason)
+{
+    recording.report += kSkippedLine;
+    recording.report += reason;
+    recording.report += kParagraphBreak;
+    recording.outcome = Outcome::Skipped;
+    ++queue.ended;
+}
+
+// Every check of a single run, then the one a queue adds: of two recordings
+// that would make the same tape image, the later is skipped, so that no two
+// runs write one file. A recording that is skipped anyway makes none.
+void CheckRecordings(Queue& queue, const RecordingQueue& loaded)
+{
+    std::unordered_set<std::wstring> images;
+    queue.recordings.resize(loaded.recordings.size());
+    for (std::size_t i = 0; i < loaded.recordings.size(); ++i) {
+        const std::wstring& source = loaded.recordings[i];
+        std::wstring image = TapeImageFor(source, loaded.imageFolder);
+        Recording& recording = queue.recordings[i];
+        recording.source = ConverterName(source);
+        recording.destination = ConverterName(image);
+        AppendInputLines(recording, source, image, queue.switchText);
+        InputProblem problem = FindInputProblem(recording.source, recording.destination);
+        if (problem.notice)
+            Skip(queue, recording, problem.notice);
+        else if (!images.insert(FoldedName(image)).second)
+            Skip(queue, recording, kSameImageAsEarlier);
+    }
+}
+
+// One question for all the tape images that exist, or may: Yes replaces
+// them, No skips their recordings, Cancel starts nothing. False for Cancel.
+bool AskAboutExistingImages(Queue& queue)
+{
+    int existing = 0;
+    for (Recording& recording : queue.recordings) {
+        if (recording.outcome != Outcome::Pending)
+            continue;
+        recording.run.before = StampFile(recording.destination.text);
+        if (recording.run.before.look != FileLook::Absent)
+            ++existing;
+    }
+    if (existing == 0)
+        return true;
+    std::string question =
+        existing == 1 ? std::string(kOneImageExists) : CountedText(kImagesExist, {existing});
+    switch (AskToReplace(question.c_str())) {
+    case ReplaceAnswer::Yes:
+        return true;
+    case ReplaceAnswer::Cancel:
+        return false;
+    case ReplaceAnswer::No:
+        break;
+    }
+    for (Recording& recording : queue.recordings)
+        if (recording.outcome == Outcome::Pending && recording.run.before.look != FileLook::Absent)
+            Skip(queue, recording, kImageExistsKept);
+    return true;
+}
+
+bool MayStartMore(const Queue& queue)
+{
+    return !queue.stopAsked && queue.running < queue.atOnce && queue.next < Total(queue);
+}
+
+// Starts the next converter, if one may start; a start that fails ends its
+// recording at once. One at a time: a start takes the window's thread some
+// milliseconds, and a queue may start many at once.
+void StartNext(Queue& queue)
+{
+    while (MayStartMore(queue)) {
+        int entry = queue.next++;
+        Recording& recording = queue.recordings[entry];
+        if (recording.outcome != Outcome::Pending)
+            continue;
+        char commandLine[kCommandLineSize];
+        BuildCommandLine(queue.switchText, recording.source.text, recording.destination.text,
+                         commandLine);
+        recording.report += commandLine;
+        recording.report += kParagraphBreak;
+        recording.run = {recording.destination.text, StampFile(recording.destination.text), {}};
+        RunnerFailure failure = RunnerFailure::NotStarted;
+        if (!StartQueuedConverter(entry, commandLine, failure)) {
+            Finish(queue, recording, RunnerFailureText(failure), Outcome::NotWritten);
+            continue;
+        }
+        recording.running = true;
+        ++queue.running;
+        return;
+    }
+}
+
+// Where the next piece of `text` from `from` ends: behind the last line
+// break within a slice, or the first one after it for a longer line; never
+// inside a character, whatever the code page, nor between CR and LF.
+std::size_t PieceEnd(const std::string& text, std::size_t from)
+{
+    if (text.size() - from <= kQueuePaneSlice)
+        return text.size();
+    std::size_t lineEnd = text.rfind('\n', from + kQueuePaneSlice - 1);
+    if (lineEnd == std::string::npos || lineEnd < from)
+        lineEnd = text.find('\n', from + kQueuePaneSlice);
+    return lineEnd == std::string::npos ? text.size() : lineEnd + 1;
+}
+
+// The pane takes the reports in the queue's order: each whole once it has
+// its result line; the first unfinished one as far as it has got, its
+// output following as it arrives. A report in the pane is dropped here.
+// Gives the pane one piece of text at most: under load a piece costs the
+// window up to a quarter of a second, however short. True while more waits.
+bool ShowWhatHasEnded(Queue& queue)
+{
+    bool given = false;
+    while (queue.inPane < Total(queue)) {
+        Recording& recording = queue.recordings[queue.inPane];
+        if (recording.outcome == Outcome::Pending) {
+            if (recording.running && !queue.paneFollows) {
+                AppendLogText(recording.report.c_str());
+                FollowQueuedOutput(queue.inPane);
+                queue.paneFollows = true;
+            }
+            return false;
+        }
+        // Of one the pane followed, the pane has shown the output so far.
+        if (queue.paneFollows) {
+            queue.paneHas = SettleLogSection();
+            queue.paneFollows = false;
+        }
+        if (given)
+            return true;
+        std::size_t end = PieceEnd(recording.report, queue.paneHas);
+        AppendLogText(recording.report.substr(queue.paneHas, end - queue.paneHas).c_str());
+        given = true;
+        queue.paneHas = end;
+        if (end < recording.report.size())
+            return true;
+        queue.paneHas = 0;
+        std::string().swap(recording.report);
+        ++queue.inPane;
+    }
+    return false;
+}
+
+// The output as a single run's report holds it: as the pane shows it, each
+// line in its last state; a zero byte ends it.
+std::string ShownOutput(const char* output)
+{
+    std::size_t length = std::strlen(output);
+    std::vector<char> area(length + 1, '\0');
+    ConsoleText shown(area.data(), area.size(), AnsiIsUtf8());
+    shown.Take(output, length);
+    shown.End();
+    return area.data();
+}
+
+// The clean-up of a single run's stop, done once, whether the session's
+// end or the run's own end comes first.
+const char* CleanUpOnce(Recording& recording)
+{
+    if (!recording.stopNotice)
+        recording.stopNotice =
+            CleanUpAfterStop(recording.run, StampFile(recording.destination.text));
+    return recording.stopNotice;
+}
+
+// A run that ended is judged as a single run is; a failed one by the
+// runner's words. A failed run's output, part of which may have been shown,
+// goes from the pane, as a single run's does.
+void EndRecording(Queue& queue, const QueuedRunEnd& end)
+{
+    Recording& recording = queue.recordings[end.entry];
+    recording.running = false;
+    --queue.running;
+    FileStamp after = StampFile(recording.destination.text);
+    if (end.run.output) {
+        recording.report += ShownOutput(end.run.output);
+        ReleaseConverterOutput(end.run.output);
+    } else if (queue.paneFollows && end.entry == queue.inPane) {
+        ForgetLiveOutput();
+    }
+    if (end.run.stopped) {
+        Finish(queue, recording, StopVerdict(end.run, CleanUpOnce(recording)), Outcome::Stopped);
+    } else if (!end.run.output) {
+        Finish(queue, recording, RunnerFailureText(end.failure), Outcome::NotWritten);
+    } else {
+        RunVerdict verdict = VerdictOfRun(end.run, recording.run.before, after);
+        Finish(queue, recording, verdict.text,
+               verdict.kind == NoticeKind::Completion ? Outcome::Written : Outcome::NotWritten);
+    }
+}
+
+int Count(const Queue& queue, Outcome outcome)
+{
+    int count = 0;
+    for (const Recording& recording : queue.recordings)
+        count += recording.outcome == outcome;
+    return count;
+}
+
+// The window leaves the queue's look before the notice, as after a single
+// run.
+void ShowSummaryAndNotice(const Queue& queue)
+{
+    int written = Count(queue, Outcome::Written);
+    std::string summary =
+        CountedText(kQueueSummary, {written, Count(queue, Outcome::NotWritten),
+                                    Count(queue, Outcome::Skipped), Count(queue, Outcome::Stopped)});
+    AppendLogText(summary.c_str());
+    ShowQueueEnded();
+    if (QuittingAfterRun())
+        return;
+    if (queue.stopAsked)
+        ShowRequestNotice(CountedText(kQueueStopped, {written, Total(queue)}).c_str(),
+                          NoticeKind::Failure);
+    else if (written == Total(queue))
+        ShowRequestNotice(kDone, NoticeKind::Completion);
+    else
+        ShowRequestNotice(CountedText(kSomeImagesWritten, {written, Total(queue)}).c_str(),
+                          NoticeKind::Failure);
+}
+
+void RunQueue(Queue& queue)
+{
+    ReplaceLogText(BuildReportHead());
+    ShowQueueStarted(Total(queue));
+    ShowQueueProgress(queue.ended, Total(queue));
+    for (;;) {
+        StartNext(queue);
+        bool paneHasMore = ShowWhatHasEnded(queue);
+        if (paneHasMore || MayStartMore(queue)) {
+            HandleWindowMessages();
+            continue;
+        }
+        if (queue.running == 0)
+            break;
+        QueuedRunEnd end = WaitForQueuedConverter();
+        if (end.entry < 0)
+            break;
+        EndRecording(queue, end);
+        ShowQueueProgress(queue.ended, Total(queue));
+    }
+    // After a stop: what never started says so, and is no part of the
+    // progress.
+    for (Recording& recording : queue.recordings) {
+        if (recording.outcome == Outcome::Pending) {
+            recording.report += kNotStarted;
+            recording.report += kParagraphBreak;
+            recording.outcome = Outcome::Stopped;
+        }
+    }
+    while (ShowWhatHasEnded(queue))
+        HandleWindowMessages();
+    ShowSummaryAndNotice(queue);
+}
+
+}  // namespace
+
+void QueueRequest(AppState& state, int selection)
+{
+    if (activeQueue)
+        return;
+    int row = (selection >= 0 && selection < kLoaderCount) ? selection : 0;
+    Queue queue;
+    queue.switchText = LoaderTable[row].switchText;
+    queue.atOnce = std::max(ConvertersAtOnce(), 1);
+    CheckRecordings(queue, state.queue);
+    if (!AskAboutExistingImages(queue))
+        return;
+    state.loaderIndex = row;
+    activeQueue = &queue;
+    RunQueue(queue);
+    activeQueue = nullptr;
+}
+
+bool QueueInProgress()
+{
+    return activeQueue != nullptr;
+}
+
+void StopQueue()
+{
+    if (!activeQueue || activeQueue->stopAsked)
+        return;
+    activeQueue->stopAsked = true;
+    StopQueuedConverters();
+}
+
+void WatchQueueDestinations()
+{
+    if (!activeQueue)
+        return;
+    for (Recording& recording : activeQueue->recordings)
+        if (recording.running)
+            NoteFirstFile(recording.run);
+}
+
+bool EndQueueForSessionEnd()
+{
+    if (!activeQueue)
+        return false;
+    StopQueue();
+    for (Recording& recording : activeQueue->recordings)
+        if (recording.running)
+            CleanUpOnce(recording);
+    return true;
+}

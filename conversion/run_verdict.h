@@ -1,0 +1,51 @@
+#pragma once
+
+// The rules one converter run is judged by, whether it is Go's single run or
+// one of a queue's: the checks before it starts, what it left, the clean-up
+// after a stop.
+
+#include "conversion/path_field.h"
+#include "conversion/request_platform.h"
+#include "runner/console_runner.h"
+
+// The field a refusal names, so that the user can mend it at once.
+enum class FieldToFix { None, Source, Destination };
+
+struct InputProblem {
+    const char* notice;  // nullptr: none
+    FieldToFix field;
+};
+
+// The first problem with the inputs, in the order the user should hear of
+// them, and the field it lies in.
+InputProblem FindInputProblem(const PathField& source, const PathField& destination);
+
+// What a run that ended by itself left, in the words of its notice: a
+// Completion for "Done!" alone.
+struct RunVerdict {
+    const char* text;
+    NoticeKind kind;
+};
+RunVerdict VerdictOfRun(const ConsoleRun& run, const FileStamp& before, const FileStamp& after);
+
+// A run in progress, what the stop's clean-up needs of it, also when the
+// session ends during the run.
+struct RunInProgress {
+    const char* destination = nullptr;
+    FileStamp before;
+    // The first file seen at the destination's name during the run, where
+    // nothing was before it: the run's own.
+    FileStamp firstSeen;
+};
+
+// Where nothing was at the destination's name before the run, notes the
+// first file seen there: the run's own, the one file a stop may delete.
+void NoteFirstFile(RunInProgress& run);
+
+// After a stop: deletes a destination that the run made, and gives the
+// notice that says what became of it.
+const char* CleanUpAfterStop(const RunInProgress& run, const FileStamp& after);
+
+// What a stopped run's notice says, given what its clean-up said: a
+// converter that could not be ended is said to be so above all.
+const char* StopVerdict(const ConsoleRun& run, const char* cleanedUp);

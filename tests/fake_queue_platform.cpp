@@ -1,0 +1,202 @@
+#include "fake_queue_platform.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <cwctype>
+
+#include "conversion/queue_request.h"
+#include "fake_request_platform.h"
+
+namespace {
+
+FakeQueuePlatform queue;
+
+// The names the queue's tests give, written in the 7-bit code page: anything
+// else is a character it lacks.
+std::string Narrow(const std::wstring& name)
+{
+    std::string text;
+    for (wchar_t c : name)
+        text += c < 0x80 ? static_cast<char>(c) : '?';
+    return text;
+}
+
+FakeRun RunOf(int entry)
+{
+    auto found = queue.runs.find(entry);
+    return found == queue.runs.end() ? FakeRun() : found->second;
+}
+
+// The destination is the last quoted argument of the command line.
+std::string DestinationOf(const std::string& commandLine)
+{
+    std::size_t close = commandLine.rfind('"');
+    std::size_t open = commandLine.rfind('"', close - 1);
+    return commandLine.substr(open + 1, close - open - 1);
+}
+
+char* Allocated(const std::string& text)
+{
+    char* output = static_cast<char*>(std::malloc(text.size() + 1));
+    std::memcpy(output, text.c_str(), text.size() + 1);
+    ++Fake().outputsHeld;
+    return output;
+}
+
+int NextToEnd()
+{
+    for (int entry : queue.endOrder)
+        if (std::find(queue.running.begin(), queue.running.end(), entry) != queue.running.end())
+            return entry;
+    return queue.running.front();
+}
+
+// The output a followed run has shown so far: its first half.
+std::string ShownPart(int entry)
+{
+    std::string output = RunOf(entry).output;
+    return output.substr(0, output.size() / 2);
+}
+
+}  // namespace
+
+FakeQueuePlatform& FakeQueue()
+{
+    return queue;
+}
+
+void ResetFakeQueue()
+{
+    queue = FakeQueuePlatform();
+}
+
+PathField ConverterName(const std::wstring& name)
+{
+    PathField field = {"", AnsiForm::Exact};
+    std::string text = Narrow(name);
+    if (text.size() >= kPathSize)
+        field.form = AnsiForm::TooLong;
+    else if (text.find('?') != std::string::npos)
+        field.form = AnsiForm::Unsupported;
+    else
+        CopyText(field.text, text.c_str());
+    return field;
+}
+
+void ShownName(const std::wstring& name, char (&area)[kPathSize])
+{
+    CopyText(area, Narrow(name).c_str());
+}
+
+std::wstring FoldedName(const std::wstring& name)
+{
+    std::wstring folded = name;
+    for (wchar_t& c : folded)
+        c = static_cast<wchar_t>(std::towupper(c));
+    return folded;
+}
+
+ReplaceAnswer AskToReplace(const char* question)
+{
+    queue.questions.push_back(question);
+    return queue.answer;
+}
+
+int ConvertersAtOnce()
+{
+    return queue.atOnce;
+}
+
+void ShowQueueStarted(int total)
+{
+    queue.queueShown = true;
+    queue.progressTotal = total;
+}
+
+void ShowQueueProgress(int ended, int total)
+{
+    queue.progress.push_back(ended);
+    queue.progressTotal = total;
+}
+
+void ShowQueueEnded()
+{
+    queue.queueShown = false;
+}
+
+bool StartQueuedConverter(int entry, char* commandLine, RunnerFailure& failure)
+{
+    FakeRun run = RunOf(entry);
+    if (run.startFails) {
+        failure = run.failure;
+        return false;
+    }
+    queue.commandLines.push_back(commandLine);
+    queue.running.push_back(entry);
+    if (run.writesTape) {
+        FakeRequestPlatform& files = Fake();
+        ++queue.clock;
+        files.files[DestinationOf(commandLine)] = {FileLook::File, queue.clock, 10, 7, queue.clock};
+    }
+    return true;
+}
+
+QueuedRunEnd WaitForQueuedConverter()
+{
+    QueuedRunEnd end;
+    if (queue.running.empty())
+        return end;
+    queue.runningAtWait.push_back(static_cast<int>(queue.running.size()));
+    // The program's timer does this while the converters run.
+    WatchQueueDestinations();
+    if (queue.duringWait)
+        queue.duringWait(static_cast<int>(queue.runningAtWait.size()) - 1);
+    end.entry = NextToEnd();
+    queue.running.erase(std::find(queue.running.begin(), queue.running.end(), end.entry));
+    FakeRun run = RunOf(end.entry);
+    end.run.exitCode = run.exitCode;
+    end.run.stopped = queue.stopAsked;
+    if (run.runFails)
+        end.failure = run.failure;
+    else
+        end.run.output = Allocated(run.output);
+    return end;
+}
+
+void FollowQueuedOutput(int entry)
+{
+    queue.followed = entry;
+    Fake().pane += ShownPart(entry);
+}
+
+void ForgetLiveOutput()
+{
+    FakeRequestPlatform& fake = Fake();
+    fake.pane.resize(fake.pane.size() - ShownPart(queue.followed).size());
+}
+
+// The fake's output has no carriage returns: all it shows stays.
+std::size_t SettleLogSection()
+{
+    return Fake().pane.size() - Fake().paneSection;
+}
+
+void HandleWindowMessages()
+{
+    ++queue.messagesHandled;
+}
+
+void AppendLogText(const char* text)
+{
+    queue.longestAppend = std::max(queue.longestAppend, std::strlen(text));
+    FakeRequestPlatform& fake = Fake();
+    fake.events.push_back({RequestEvent::LogText, text});
+    fake.paneSection = fake.pane.size();
+    fake.pane += text;
+}
+
+void StopQueuedConverters()
+{
+    queue.stopAsked = true;
+}

@@ -1,0 +1,464 @@
+#include "conversion/queue_request.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "conversion/report.h"
+#include "fake_queue_platform.h"
+#include "fake_request_platform.h"
+#include "row_name.h"
+
+namespace {
+
+// The recordings are T:\r0.wav, T:\r1.wav, ...; their tape images T:\r0.cdt, ...
+std::wstring Recording(int i)
+{
+    return L"T:\\r" + std::to_wstring(i) + L".wav";
+}
+
+std::string Image(int i)
+{
+    return "T:\\r" + std::to_string(i) + ".cdt";
+}
+
+std::string Command(int i)
+{
+    return "varkelto.exe  \"T:\\r" + std::to_string(i) + ".wav\" \"" + Image(i) + "\"";
+}
+
+// A recording's report, as a single run with row 0 gives it after the head,
+// then its result line.
+std::string RunReport(int i, const std::string& output, const std::string& result)
+{
+    std::string n = std::to_string(i);
+    return "Source : T:\\r" + n + ".wav\r\n Destination : " + Image(i) +
+           "\r\n Switch : \r\n tmp file : T:\\r" + n + ".tmp\r\n \r\n " + Command(i) +
+           "\r\n \r\n " + output + "\r\n " + result + "\r\n \r\n ";
+}
+
+std::string SkippedReport(const std::string& source, const std::string& image,
+                          const std::string& tmp, const std::string& reason)
+{
+    return "Source : " + source + "\r\n Destination : " + image + "\r\n Switch : \r\n tmp file : " +
+           tmp + "\r\n \r\n Skipped: " + reason + "\r\n \r\n ";
+}
+
+std::string Summary(int written, int notWritten, int skipped, int stopped)
+{
+    return "Tape images: " + std::to_string(written) + " written, " + std::to_string(notWritten) +
+           " not written, " + std::to_string(skipped) + " skipped, " + std::to_string(stopped) +
+           " stopped";
+}
+
+std::vector<RequestEvent> Notices()
+{
+    std::vector<RequestEvent> notices;
+    for (const RequestEvent& event : Fake().events)
+        if (event.kind == RequestEvent::FailureNotice || event.kind == RequestEvent::CompletionNotice)
+            notices.push_back(event);
+    return notices;
+}
+
+class QueueRequestTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetFake();
+        ResetFakeQueue();
+        Fake().filesByName = true;
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(Fake().outputsHeld, 0) << "converter output not released";
+        EXPECT_FALSE(Fake().paneMismatch) << "the pane was to be completed with another text";
+        EXPECT_FALSE(QueueInProgress());
+    }
+
+    void Load(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            state.queue.recordings.push_back(Recording(i));
+    }
+
+    AppState state;
+};
+
+struct EndOrderCase {
+    const char* name;
+    int atOnce;
+    std::vector<int> endOrder;
+};
+
+void PrintTo(const EndOrderCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class QueueEndOrder : public QueueRequestTest, public testing::WithParamInterface<EndOrderCase> {};
+
+}  // namespace
+
+// However the converters end, the pane holds each report whole, in the
+// queue's order, the first unfinished one's output where it was shown live.
+TEST_P(QueueEndOrder, ReportsStandInTheQueuesOrder)
+{
+    const EndOrderCase& c = GetParam();
+    FakeQueue().atOnce = c.atOnce;
+    FakeQueue().endOrder = c.endOrder;
+    for (int i = 0; i < 4; ++i)
+        FakeQueue().runs[i].output = "output of r" + std::to_string(i) + " line\r\nmore";
+    Load(4);
+
+    QueueRequest(state, 0);
+
+    std::string expected = BuildReportHead();
+    for (int i = 0; i < 4; ++i)
+        expected += RunReport(i, "output of r" + std::to_string(i) + " line\r\nmore", "Done!");
+    expected += Summary(4, 0, 0, 0);
+    EXPECT_EQ(Fake().pane, expected);
+    EXPECT_EQ(Notices(), (std::vector<RequestEvent>{{RequestEvent::CompletionNotice, "Done!"}}));
+    EXPECT_EQ(FakeQueue().progress, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(FakeQueue().progressTotal, 4);
+    EXPECT_FALSE(FakeQueue().queueShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, QueueEndOrder,
+    testing::Values(EndOrderCase{"OneAtATime", 1, {}},
+                    EndOrderCase{"InOrder", 2, {0, 1, 2, 3}},
+                    EndOrderCase{"SecondBeforeFirst", 2, {1, 0, 3, 2}},
+                    EndOrderCase{"FirstLast", 4, {3, 2, 1, 0}},
+                    EndOrderCase{"MoreAtOnceThanRecordings", 8, {2, 0, 3, 1}}),
+    RowName());
+
+// As many at once as allowed while the queue has more, never more; and
+// never more than the queue holds.
+TEST_F(QueueRequestTest, RunsAsManyAtOnceAsAllowedWhileTheQueueHasMore)
+{
+    struct Case {
+        int atOnce;
+        int recordings;
+        std::vector<int> runningAtWait;
+    };
+    for (const Case& c : {Case{3, 7, {3, 3, 3, 3, 3, 2, 1}}, Case{16, 5, {5, 4, 3, 2, 1}}}) {
+        SetUp();
+        state = AppState();
+        FakeQueue().atOnce = c.atOnce;
+        FakeQueue().endOrder = {1, 0, 4, 2};
+        Load(c.recordings);
+
+        QueueRequest(state, 0);
+
+        EXPECT_EQ(FakeQueue().runningAtWait, c.runningAtWait) << c.atOnce << " at once";
+        EXPECT_EQ(FakeQueue().commandLines.size(), static_cast<std::size_t>(c.recordings));
+        EXPECT_EQ(FakeQueue().commandLines.front(), Command(0));
+    }
+}
+
+namespace {
+
+struct ResultCase {
+    const char* name;
+    FakeRun run;
+    std::string output;  // what its report shows of it
+    std::string result;
+    bool written;
+};
+
+void PrintTo(const ResultCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class QueueResultLine : public QueueRequestTest, public testing::WithParamInterface<ResultCase> {};
+
+FakeRun Run(unsigned long exitCode, bool writesTape)
+{
+    FakeRun run;
+    run.exitCode = exitCode;
+    run.writesTape = writesTape;
+    return run;
+}
+
+FakeRun Failing(bool atStart, RunnerFailure failure)
+{
+    FakeRun run;
+    run.startFails = atStart;
+    run.runFails = !atStart;
+    run.failure = failure;
+    run.writesTape = false;
+    return run;
+}
+
+}  // namespace
+
+// The middle recording's result line is its single run's notice; the others
+// go on whatever becomes of it; the closing notice counts what was written.
+TEST_P(QueueResultLine, IsWhatItsSingleRunsNoticeWouldSay)
+{
+    const ResultCase& c = GetParam();
+    FakeQueue().runs[1] = c.run;
+    Load(3);
+
+    QueueRequest(state, 0);
+
+    std::string middle = c.run.startFails
+                             ? "Source : T:\\r1.wav\r\n Destination : T:\\r1.cdt\r\n Switch : \r\n "
+                               "tmp file : T:\\r1.tmp\r\n \r\n " + Command(1) + "\r\n \r\n \r\n " +
+                                   c.result + "\r\n \r\n "
+                             : RunReport(1, c.output, c.result);
+    std::string expected = BuildReportHead() + RunReport(0, "converted\r\n", "Done!") + middle +
+                           RunReport(2, "converted\r\n", "Done!") +
+                           Summary(c.written ? 3 : 2, c.written ? 0 : 1, 0, 0);
+    EXPECT_EQ(Fake().pane, expected);
+    RequestEvent closing = c.written ? RequestEvent{RequestEvent::CompletionNotice, "Done!"}
+                                     : RequestEvent{RequestEvent::FailureNotice,
+                                                    "2 of 3 tape images written"};
+    EXPECT_EQ(Notices(), std::vector<RequestEvent>{closing});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, QueueResultLine,
+    testing::Values(
+        ResultCase{"Written", Run(0, true), "converted\r\n", "Done!", true},
+        ResultCase{"NotWritten", Run(3, false), "converted\r\n", "Destination file not written",
+                   false},
+        ResultCase{"CrashedAfterWriting", Run(0xC0000005, true), "converted\r\n",
+                   "Converter crashed; destination file may be incomplete", false},
+        ResultCase{"CrashedBeforeWriting", Run(0xC0000005, false), "converted\r\n",
+                   "Converter crashed; destination file not written", false},
+        ResultCase{"NotStarted", Failing(true, RunnerFailure::NotStarted), "",
+                   "Can't start console app", false},
+        // Its output shown live goes again, as a single run's does.
+        ResultCase{"ReadFailed", Failing(false, RunnerFailure::OutputNotRead), "",
+                   "Can't read output of console app", false}),
+    RowName());
+
+// Each check of a single run skips a recording with its reason in the pane;
+// the later of two recordings that would make one tape image, whatever the
+// case of their names, is skipped too. No notice but the closing one.
+TEST_F(QueueRequestTest, RefusedAndDuplicateRecordingsAreSkippedWithTheirReason)
+{
+    state.queue.recordings = {
+        Recording(0),
+        L"T:\\caf\u00e9.wav",
+        L"T:\\" + std::wstring(300, L'x') + L".wav",
+        L"T:\\q\"uote.wav",
+        L"T:\\R0.voc",
+        L"T:\\same.cdt",
+        Recording(1),
+    };
+    Fake().files["T:\\same.cdt"] = {FileLook::File, 1, 5, 7, 1};
+    FakeQueue().answer = ReplaceAnswer::Yes;
+
+    QueueRequest(state, 0);
+
+    EXPECT_EQ(FakeQueue().commandLines, (std::vector<std::string>{Command(0), Command(1)}));
+    std::string longName = "T:\\" + std::string(300, 'x');
+    std::string expected =
+        BuildReportHead() + RunReport(0, "converted\r\n", "Done!") +
+        SkippedReport("T:\\caf?.wav", "T:\\caf?.cdt", "T:\\caf?.tmp",
+                      "Unsupported character in source path") +
+        SkippedReport((longName + ".wav").substr(0, 259), (longName + ".cdt").substr(0, 259),
+                      (longName + ".tmp").substr(0, 259), "Source path too long") +
+        SkippedReport("T:\\q\"uote.wav", "T:\\q\"uote.cdt", "T:\\q\"uote.tmp",
+                      "Quotation mark in source path") +
+        SkippedReport("T:\\R0.voc", "T:\\R0.cdt", "T:\\R0.tmp",
+                      "Same tape image as an earlier recording") +
+        SkippedReport("T:\\same.cdt", "T:\\same.cdt", "T:\\same.tmp",
+                      "Source and destination are the same file") +
+        RunReport(1, "converted\r\n", "Done!") + Summary(2, 0, 5, 0);
+    EXPECT_EQ(Fake().pane, expected);
+    // The one existing file is the skipped recording itself: nothing to ask.
+    EXPECT_TRUE(FakeQueue().questions.empty());
+    EXPECT_EQ(Notices(), (std::vector<RequestEvent>{
+                             {RequestEvent::FailureNotice, "2 of 7 tape images written"}}));
+    // Skipped ones count as ended from the start.
+    EXPECT_EQ(FakeQueue().progress.front(), 5);
+}
+
+// A refused recording's tape image is no other's: a later one may make it.
+TEST_F(QueueRequestTest, ARefusedRecordingLeavesItsTapeImageToALaterOne)
+{
+    state.queue.recordings = {L"T:\\q\"uote.wav", L"T:\\q\"uote.voc"};
+
+    QueueRequest(state, 0);
+
+    EXPECT_TRUE(FakeQueue().commandLines.empty());
+    EXPECT_NE(Fake().pane.find("Skipped: Quotation mark in source path\r\n \r\n Source : "
+                               "T:\\q\"uote.voc"),
+              std::string::npos);
+    EXPECT_EQ(Fake().pane.find("Same tape image"), std::string::npos);
+}
+
+namespace {
+
+struct ExistingCase {
+    const char* name;
+    int existing;  // of the first recordings' tape images
+    ReplaceAnswer answer;
+    std::string question;
+    std::vector<int> run;  // the recordings whose converters run
+};
+
+void PrintTo(const ExistingCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class ExistingImages : public QueueRequestTest, public testing::WithParamInterface<ExistingCase> {};
+
+}  // namespace
+
+TEST_P(ExistingImages, OneQuestionForThemAll)
+{
+    const ExistingCase& c = GetParam();
+    for (int i = 0; i < c.existing; ++i)
+        Fake().files[Image(i)] = {FileLook::File, 1, 99, 7, 1000u + i};
+    FakeQueue().answer = c.answer;
+    state.loaderIndex = 5;
+    Load(3);
+
+    QueueRequest(state, 18);
+
+    EXPECT_EQ(FakeQueue().questions, std::vector<std::string>{c.question});
+    std::vector<std::string> expectedRuns;
+    for (int i : c.run)
+        expectedRuns.push_back("varkelto.exe /slock1 \"T:\\r" + std::to_string(i) + ".wav\" \"" +
+                               Image(i) + "\"");
+    EXPECT_EQ(FakeQueue().commandLines, expectedRuns);
+    if (c.answer == ReplaceAnswer::Cancel) {
+        // Nothing started, nothing changed: not the pane, not the Type row.
+        EXPECT_TRUE(Fake().events.empty() ||
+                    Fake().events.back().kind == RequestEvent::Stamp);
+        EXPECT_TRUE(Fake().pane.empty());
+        EXPECT_EQ(state.loaderIndex, 5);
+        EXPECT_TRUE(FakeQueue().progress.empty());
+        return;
+    }
+    EXPECT_EQ(state.loaderIndex, 18);
+    for (int i = 0; i < 3; ++i) {
+        bool kept = c.answer == ReplaceAnswer::No && i < c.existing;
+        EXPECT_EQ(Fake().files[Image(i)].size, kept ? 99u : 10u) << Image(i);
+        std::string skip = "tmp file : T:\\r" + std::to_string(i) +
+                           ".tmp\r\n \r\n Skipped: Tape image already exists\r\n";
+        EXPECT_EQ(Fake().pane.find(skip) != std::string::npos, kept) << Image(i);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ExistingImages,
+    testing::Values(
+        ExistingCase{"OneYes", 1, ReplaceAnswer::Yes, "1 tape image already exists. Replace it?",
+                     {0, 1, 2}},
+        ExistingCase{"TwoYes", 2, ReplaceAnswer::Yes,
+                     "2 tape images already exist. Replace them?", {0, 1, 2}},
+        ExistingCase{"TwoNo", 2, ReplaceAnswer::No, "2 tape images already exist. Replace them?",
+                     {2}},
+        ExistingCase{"OneCancel", 1, ReplaceAnswer::Cancel,
+                     "1 tape image already exists. Replace it?", {}}),
+    RowName());
+
+namespace {
+
+struct StopCase {
+    const char* name;
+    bool quitting;
+    bool sessionEnds;
+};
+
+void PrintTo(const StopCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class StopDuringQueue : public QueueRequestTest, public testing::WithParamInterface<StopCase> {};
+
+}  // namespace
+
+// Two of five have ended when the stop comes, two run, one never started.
+// Finished tape images stay; a running one's new image goes, an older file
+// it replaced stays; the pane marks each stopped and the one never started.
+TEST_P(StopDuringQueue, KeepsWhatIsFinishedAndRemovesWhatIsPartial)
+{
+    const StopCase& c = GetParam();
+    FakeQueue().atOnce = 2;
+    Fake().files[Image(3)] = {FileLook::File, 1, 99, 7, 500};
+    Load(5);
+    FakeQueue().duringWait = [&](int wait) {
+        if (wait != 2)
+            return;
+        Fake().quitting = c.quitting;
+        if (c.sessionEnds) {
+            EXPECT_TRUE(EndQueueForSessionEnd());
+            // Cleaned up before the system ends the program.
+            EXPECT_EQ(Fake().files.count(Image(2)), 0u);
+        } else {
+            StopQueue();
+        }
+    };
+
+    QueueRequest(state, 0);
+
+    EXPECT_EQ(Fake().files.count(Image(0)), 1u);
+    EXPECT_EQ(Fake().files.count(Image(1)), 1u);
+    EXPECT_EQ(Fake().files.count(Image(2)), 0u);
+    EXPECT_EQ(Fake().files[Image(3)].lastWrite, FakeQueue().clock);
+    EXPECT_EQ(Fake().files.count(Image(4)), 0u);
+    EXPECT_EQ(FakeQueue().commandLines.size(), 4u);
+
+    std::string expected =
+        BuildReportHead() + RunReport(0, "converted\r\n", "Done!") +
+        RunReport(1, "converted\r\n", "Done!") +
+        RunReport(2, "converted\r\n", "Conversion stopped") +
+        RunReport(3, "converted\r\n", "Conversion stopped; destination file incomplete") +
+        "Source : T:\\r4.wav\r\n Destination : T:\\r4.cdt\r\n Switch : \r\n tmp file : "
+        "T:\\r4.tmp\r\n \r\n Not started: conversions stopped\r\n \r\n " +
+        Summary(2, 0, 0, 3);
+    EXPECT_EQ(Fake().pane, expected);
+    std::vector<RequestEvent> notices;
+    if (!c.quitting)
+        notices = {{RequestEvent::FailureNotice, "Conversions stopped: 2 of 5 tape images written"}};
+    EXPECT_EQ(Notices(), notices);
+    // The progress counts what ended, not what never started.
+    EXPECT_EQ(FakeQueue().progress.back(), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, StopDuringQueue,
+                         testing::Values(StopCase{"Stop", false, false},
+                                         StopCase{"Quit", true, false},
+                                         StopCase{"SessionEnd", true, true}),
+                         RowName());
+
+TEST_F(QueueRequestTest, NoQueueRunningHasNothingToStop)
+{
+    EXPECT_FALSE(QueueInProgress());
+    EXPECT_FALSE(EndQueueForSessionEnd());
+    StopQueue();
+    EXPECT_FALSE(FakeQueue().stopAsked);
+}
+
+// A long report goes into the pane in pieces, each ending a line, with the
+// window's messages handled between them; it arrives whole.
+TEST_F(QueueRequestTest, LongReportsGoIntoThePaneInPieces)
+{
+    std::string longOutput;
+    for (int line = 0; longOutput.size() < 200000; ++line)
+        longOutput += "line " + std::to_string(line) + " of a long output\r\n";
+    FakeQueue().atOnce = 3;
+    FakeQueue().endOrder = {2, 1, 0};
+    for (int i : {1, 2})
+        FakeQueue().runs[i].output = longOutput;
+    Load(3);
+
+    QueueRequest(state, 0);
+
+    std::string expected = BuildReportHead() + RunReport(0, "converted\r\n", "Done!") +
+                           RunReport(1, longOutput, "Done!") + RunReport(2, longOutput, "Done!") +
+                           Summary(3, 0, 0, 0);
+    EXPECT_EQ(Fake().pane, expected);
+    EXPECT_LE(FakeQueue().longestAppend, 32768u);
+    EXPECT_GE(FakeQueue().messagesHandled, 2 * 200000 / 32768);
+}

@@ -1,0 +1,497 @@
+// A queue of recordings named on the command line, converted with one Go:
+// its report, its checks and question, the converters at once, Stop, Quit
+// and the session's end, and its progress, through the real window. Each
+// recording's text is the fixture converter's actions for it.
+
+#include <windows.h>
+#include <commctrl.h>
+#include <tlhelp32.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "child_processes.h"
+#include "converter_signal.h"
+#include "handle_count.h"
+#include "conversion/report.h"
+#include "window/long_run_fixture.h"
+
+namespace {
+
+int Processors()
+{
+    return static_cast<int>(GetActiveProcessorCount(ALL_PROCESSOR_GROUPS));
+}
+
+std::string Name(int i)
+{
+    return "r" + std::to_string(i);
+}
+
+// The lines of the converters' shared log, "start rN" and "end rN".
+std::vector<std::string> LogLines(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::istringstream text(FileText(path));
+    for (std::string line; std::getline(text, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+int CountStarting(const std::vector<std::string>& lines, const std::string& what)
+{
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.compare(0, what.size(), what) == 0;
+    }));
+}
+
+LRESULT Ask(HWND window, UINT message, WPARAM wParam = 0)
+{
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutW(window, message, wParam, 0, SMTO_NORMAL, kWaitMs, &answer))
+        return -1;
+    return static_cast<LRESULT>(answer);
+}
+
+class Queue : public LongRun {
+protected:
+    void SetUp() override {}
+
+    // The recordings r0.wav, r1.wav, ... in a folder of their own, each
+    // holding its converter's actions; the program started with all of them
+    // named on its command line.
+    void StartWith(const std::vector<std::string>& actions)
+    {
+        ASSERT_TRUE(MadeFolder());
+        std::wstring arguments;
+        for (std::size_t i = 0; i < actions.size(); ++i) {
+            std::string path = Recording(static_cast<int>(i));
+            std::FILE* file = std::fopen(path.c_str(), "wb");
+            ASSERT_NE(file, nullptr) << path;
+            std::fputs(actions[i].c_str(), file);
+            std::fclose(file);
+            arguments += L" \"" + Widened(path) + L"\"";
+        }
+        Start(true, std::string(), arguments);
+    }
+
+    void TearDown() override
+    {
+        LongRun::TearDown();
+        if (!recordings.empty()) {
+            EXPECT_TRUE(RemoveFolder(recordings)) << recordings << " left behind";
+        }
+    }
+
+    // The recordings' folder, made once.
+    bool MadeFolder()
+    {
+        if (recordings.empty())
+            recordings = MakeFreshFolder("queue");
+        return !recordings.empty();
+    }
+
+    std::string Recording(int i) const { return recordings + "\\" + Name(i) + ".wav"; }
+    std::string Image(int i) const { return recordings + "\\" + Name(i) + ".cdt"; }
+    std::string Log() const { return recordings + "\\runs.log"; }
+    std::string LogAction() const { return "--log=" + Log(); }
+
+    // Its report after the head: a single run's, then its result line.
+    std::string RunReport(int i, const std::string& printed, const std::string& result) const
+    {
+        std::string report =
+            Report("", Recording(i), Image(i), recordings + "\\" + Name(i) + ".tmp", printed);
+        return report.substr(std::string(BuildReportHead()).size()) + "\r\n " + result +
+               "\r\n \r\n ";
+    }
+
+    Seen Warning(const std::string& text) const { return {"Error", text, NoticeIcon::Warning, dialog}; }
+
+    // The queue is gone from the window's state once nothing runs and no
+    // notice is up: the caption is the program's own again.
+    bool QueueEnded(DWORD timeoutMs = kRunWaitMs)
+    {
+        return WaitForText(dialog, PROGRAM_TITLE, timeoutMs);
+    }
+
+    std::string recordings;
+};
+
+}  // namespace
+
+// The converters end in the opposite order of the queue's; the report holds
+// each whole, in the queue's order, each with its result line, then the
+// summary.
+TEST_F(Queue, ReportsStandInTheQueuesOrderWhateverOrderTheyEndIn)
+{
+    std::vector<std::string> actions;
+    for (int i = 0; i < 4; ++i)
+        actions.push_back("--text=output of " + Name(i) + "\r\n --sleep=" +
+                          std::to_string(1600 - 400 * i) + " --text=end of " + Name(i));
+    StartWith(actions);
+
+    PostCommand(dialog, IDC_GO);
+    std::string pane = Done();
+
+    std::string expected = BuildReportHead();
+    for (int i = 0; i < 4; ++i)
+        expected += RunReport(i, "output of " + Name(i) + "\r\nend of " + Name(i), "Done!");
+    expected += "Tape images: 4 written, 0 not written, 0 skipped, 0 stopped";
+    EXPECT_TRUE(SameText(pane, expected));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(FileExists(Image(i))) << Image(i);
+}
+
+// Two more recordings than processors, each converter about a second: as
+// many run at once as there are processors, never more, and each that ends
+// while more wait makes room for the next at once.
+TEST_F(Queue, RunsOneConverterForEachProcessorWhileTheQueueHasMore)
+{
+    int processors = Processors();
+    int count = processors + 2;
+    ASSERT_TRUE(MadeFolder());
+    std::vector<std::string> actions;
+    // Ends far enough apart that the next start comes before the next end.
+    for (int i = 0; i < count; ++i)
+        actions.push_back(LogAction() + " --sleep=" + std::to_string(1000 + 300 * i));
+    StartWith(actions);
+
+    PostCommand(dialog, IDC_GO);
+    Done();
+
+    std::vector<std::string> lines = LogLines(Log());
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(2 * count));
+    int running = 0;
+    int most = 0;
+    int started = 0;
+    for (const std::string& line : lines) {
+        if (line.compare(0, 6, "start ") == 0) {
+            ++started;
+            most = std::max(most, ++running);
+        } else {
+            // While more wait, every slot is busy when one ends.
+            if (started < count) {
+                EXPECT_EQ(running, processors) << "at " << line;
+            }
+            --running;
+        }
+    }
+    EXPECT_EQ(most, processors);
+}
+
+namespace {
+
+struct ReplaceCase {
+    const char* name;
+    int answer;  // IDYES, IDNO, IDCANCEL
+};
+
+void PrintTo(const ReplaceCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class ReplaceQuestion : public Queue, public testing::WithParamInterface<ReplaceCase> {};
+
+}  // namespace
+
+// r0's and r2's tape images exist: one question for both. Yes replaces
+// them, No keeps them and skips their recordings, Cancel starts nothing.
+TEST_P(ReplaceQuestion, AskedOnceForAllExistingImages)
+{
+    const ReplaceCase& c = GetParam();
+    ASSERT_TRUE(MadeFolder());
+    StartWith({LogAction(), LogAction(), LogAction()});
+    for (int i : {0, 2}) {
+        std::FILE* older = std::fopen(Image(i).c_str(), "wb");
+        ASSERT_NE(older, nullptr);
+        std::fputs("older", older);
+        std::fclose(older);
+    }
+    ASSERT_TRUE(WaitUntil(kWaitMs, [&] { return Text(Item(IDC_LOG)).find(Name(2)) != std::string::npos; }))
+        << "the queue was not loaded";
+    std::string before = Text(Item(IDC_LOG));
+
+    PostCommand(dialog, IDC_GO);
+    std::optional<Notice> question = WaitForNotice(program);
+    ASSERT_TRUE(question);
+    EXPECT_EQ(SeenOf(*question), (Seen{"Replace", "2 tape images already exist. Replace them?",
+                                       NoticeIcon::Question, dialog}));
+    ASSERT_TRUE(AnswerNotice(*question, c.answer));
+
+    if (c.answer == IDCANCEL) {
+        EXPECT_FALSE(WaitForNotice(program, 1000));
+        EXPECT_EQ(Text(Item(IDC_LOG)), before);
+        EXPECT_FALSE(FileExists(Log())) << "a converter ran";
+        EXPECT_EQ(FileText(Image(0)), "older");
+        return;
+    }
+    std::string pane;
+    if (c.answer == IDYES) {
+        pane = Done();
+    } else {
+        pane = ClosesWith(Warning("1 of 3 tape images written"));
+        EXPECT_NE(pane.find("Skipped: Tape image already exists"), std::string::npos);
+    }
+    std::vector<std::string> lines = LogLines(Log());
+    for (int i : {0, 2}) {
+        bool replaced = c.answer == IDYES;
+        EXPECT_EQ(FileText(Image(i)) == "older", !replaced) << Image(i);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "start " + Name(i) + ".wav"), replaced ? 1 : 0);
+    }
+    EXPECT_NE(FileText(Image(1)), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ReplaceQuestion,
+                         testing::Values(ReplaceCase{"Yes", IDYES}, ReplaceCase{"No", IDNO},
+                                         ReplaceCase{"Cancel", IDCANCEL}),
+                         RowName());
+
+// A recording whose name the converter cannot receive, and the later of two
+// that would make one tape image, are skipped with their reasons in the
+// pane; the others run; no notice but the closing one.
+TEST_F(Queue, SkipsARefusedNameAndADuplicateImageAmongGoodOnes)
+{
+    ASSERT_TRUE(MadeFolder());
+    std::wstring in = Widened(recordings);
+    std::vector<std::wstring> names = {in + L"\\good.wav", in + L"\\GOOD.voc",
+                                       in + L"\\\u0141\u00f3d\u017a.wav", in + L"\\other.wav"};
+    std::wstring arguments;
+    for (const std::wstring& name : names) {
+        ASSERT_TRUE(CreateSmallFile(name));
+        arguments += L" \"" + name + L"\"";
+    }
+    Start(true, std::string(), arguments);
+
+    PostCommand(dialog, IDC_GO);
+    std::string pane = ClosesWith(Warning("2 of 4 tape images written"));
+
+    // In Explorer's order GOOD.voc comes first and makes the tape image.
+    EXPECT_NE(pane.find("good.wav\r\n Destination : " + recordings +
+                        "\\good.cdt\r\n Switch : \r\n tmp file : " + recordings +
+                        "\\good.tmp\r\n \r\n Skipped: Same tape image as an earlier recording\r\n"),
+              std::string::npos)
+        << pane;
+    EXPECT_NE(pane.find("\r\n \r\n Skipped: Unsupported character in source path\r\n"),
+              std::string::npos)
+        << pane;
+    EXPECT_NE(pane.find("Tape images: 2 written, 0 not written, 2 skipped, 0 stopped"),
+              std::string::npos);
+    EXPECT_TRUE(FileExists(recordings + "\\GOOD.cdt"));
+    EXPECT_TRUE(FileExists(recordings + "\\other.cdt"));
+}
+
+namespace {
+
+enum class Ending { Stop, Quit, SessionEnd };
+
+struct StopCase {
+    const char* name;
+    Ending ending;
+};
+
+void PrintTo(const StopCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class StopDuringQueue : public Queue, public testing::WithParamInterface<StopCase> {};
+
+}  // namespace
+
+// r0 ends at once; one converter for each processor then runs, slowly, its
+// tape image begun; two never start. r1's tape image was the user's before.
+// Whatever ends the queue, r0's tape image stays, the user's file stays,
+// the partial ones go, and no converter is left.
+TEST_P(StopDuringQueue, KeepsFinishedImagesRemovesPartialOnesLeavesNoConverter)
+{
+    const StopCase& c = GetParam();
+    int processors = Processors();
+    int count = processors + 3;
+    ASSERT_TRUE(MadeFolder());
+    std::vector<std::string> actions = {LogAction() + " --tape"};
+    for (int i = 1; i < count; ++i)
+        actions.push_back(LogAction() + " --tape-now --sleep=30000");
+    StartWith(actions);
+    ASSERT_TRUE(CreateSmallFile(Image(1)));
+    ASSERT_TRUE(WaitUntil(kWaitMs, [&] { return Text(Item(IDC_LOG)).find(Name(count - 1)) != std::string::npos; }));
+
+    PostCommand(dialog, IDC_GO);
+    std::optional<Notice> replace = WaitForNotice(program);
+    ASSERT_TRUE(replace);
+    ASSERT_TRUE(AnswerNotice(*replace, IDYES));
+    ASSERT_TRUE(WaitUntil(kRunWaitMs, [&] {
+        std::vector<std::string> lines = LogLines(Log());
+        return CountStarting(lines, "start ") == processors + 1 && CountStarting(lines, "end ") == 1;
+    })) << "the converters did not start";
+
+    switch (c.ending) {
+    case Ending::Stop: {
+        PostCommand(dialog, IDC_GO);
+        std::optional<Notice> question = Asked("Stop the conversions?");
+        ASSERT_TRUE(question);
+        ASSERT_TRUE(AnswerNotice(*question, IDYES));
+        std::string pane =
+            ClosesWith(Warning("Conversions stopped: 1 of " + std::to_string(count) +
+                               " tape images written"));
+        EXPECT_NE(pane.find(RunReport(0, "", "Done!")), std::string::npos) << pane;
+        EXPECT_NE(pane.find(RunReport(2, "", "Conversion stopped")), std::string::npos);
+        EXPECT_NE(pane.find(RunReport(1, "", "Conversion stopped; destination file incomplete")),
+                  std::string::npos);
+        EXPECT_NE(pane.find(recordings + "\\" + Name(count - 1) +
+                            ".tmp\r\n \r\n Not started: conversions stopped\r\n"),
+                  std::string::npos);
+        EXPECT_NE(pane.find("Tape images: 1 written, 0 not written, 0 skipped, " +
+                            std::to_string(count - 1) + " stopped"),
+                  std::string::npos);
+        break;
+    }
+    case Ending::Quit: {
+        PostCommand(dialog, IDC_QUIT);
+        std::optional<Notice> question = Asked("Stop the conversions and quit?");
+        ASSERT_TRUE(question);
+        ASSERT_TRUE(AnswerNotice(*question, IDYES));
+        EXPECT_EQ(WaitForExit(program, kRunWaitMs), std::optional<DWORD>(0));
+        break;
+    }
+    case Ending::SessionEnd: {
+        ASSERT_EQ(Ask(dialog, WM_QUERYENDSESSION), TRUE);
+        ASSERT_NE(Ask(dialog, WM_ENDSESSION, TRUE), -1) << "no answer";
+        // Cleaned up by the time the system would end the program.
+        for (int i = 2; i <= processors; ++i)
+            EXPECT_FALSE(FileExists(Image(i))) << Image(i);
+        EXPECT_EQ(WaitForExit(program, kRunWaitMs), std::optional<DWORD>(0));
+        break;
+    }
+    }
+    EXPECT_EQ(ChildProcessId(program.processId, "varkelto.exe"), 0u) << "a converter is left";
+    EXPECT_TRUE(FileExists(Image(0)));
+    EXPECT_TRUE(FileExists(Image(1))) << "the user's file went";
+    for (int i = 2; i < count; ++i)
+        EXPECT_FALSE(FileExists(Image(i))) << Image(i);
+    EXPECT_EQ(CountStarting(LogLines(Log()), "start "), processors + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, StopDuringQueue,
+                         testing::Values(StopCase{"Stop", Ending::Stop},
+                                         StopCase{"Quit", Ending::Quit},
+                                         StopCase{"SessionEnd", Ending::SessionEnd}),
+                         RowName());
+
+// The bar counts the recordings that have ended out of all of them, and the
+// title says so beside the program's; after the queue the bar stays where
+// it got to and the title is the program's own.
+TEST_F(Queue, ProgressBarAndTitleCountTheEndedRecordings)
+{
+    ConverterSignal firstEnded("queue-first");
+    StartWith({firstEnded.Action(), "--sleep=60000", "--sleep=300"});
+    HWND bar = Item(IDC_PROGRESS);
+    ASSERT_NE(bar, nullptr);
+
+    PostCommand(dialog, IDC_GO);
+    ASSERT_TRUE(firstEnded.WaitSet(kRunWaitMs));
+    // r0 and r2 end; r1 holds the queue.
+    EXPECT_TRUE(WaitForText(dialog, "2 of 3 - " PROGRAM_TITLE, kRunWaitMs)) << Text(dialog);
+    EXPECT_EQ(Ask(bar, PBM_GETRANGE, FALSE), 3);
+    EXPECT_EQ(Ask(bar, PBM_GETPOS), 2);
+
+    PostCommand(dialog, IDC_GO);
+    std::optional<Notice> question = Asked("Stop the conversions?");
+    ASSERT_TRUE(question);
+    ASSERT_TRUE(AnswerNotice(*question, IDYES));
+    ClosesWith(Warning("Conversions stopped: 2 of 3 tape images written"));
+    EXPECT_TRUE(QueueEnded());
+    EXPECT_EQ(Ask(bar, PBM_GETRANGE, FALSE), 3);
+    EXPECT_EQ(Ask(bar, PBM_GETPOS), 3);
+}
+
+// A single run shows that work goes on, of no known length; after it the
+// bar is empty.
+TEST_F(Queue, ProgressBarShowsAMarqueeDuringASingleRun)
+{
+    Start(true);
+    HWND bar = Item(IDC_PROGRESS);
+    ASSERT_NE(bar, nullptr);
+    ConverterSignal running("single-marquee");
+    StartRun(running.Action() + " --sleep=1500");
+    ASSERT_TRUE(running.WaitSet(kRunWaitMs));
+    EXPECT_NE(GetWindowLongW(bar, GWL_STYLE) & PBS_MARQUEE, 0);
+    EXPECT_EQ(Text(dialog), PROGRAM_TITLE);
+
+    Done();
+    EXPECT_EQ(GetWindowLongW(bar, GWL_STYLE) & PBS_MARQUEE, 0);
+    EXPECT_EQ(Ask(bar, PBM_GETPOS), 0);
+}
+
+namespace {
+
+int CountThreads(DWORD processId)
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return -1;
+    int count = 0;
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        count += entry.th32OwnerProcessID == processId;
+    CloseHandle(snapshot);
+    return count;
+}
+
+}  // namespace
+
+// A folder of 1,000 recordings, named on the command line, converts; once
+// it has, the program holds the handles and threads it held before, and no
+// converter is left.
+TEST_F(Queue, AThousandRecordingsConvertAndLeaveNothingBehind)
+{
+    constexpr int kCount = 1000;
+    ASSERT_TRUE(MadeFolder());
+    for (int i = 0; i < kCount; ++i)
+        ASSERT_TRUE(CreateSmallFile(Recording(i)));
+    Start(true, std::string(), L"\"" + Widened(recordings) + L"\"");
+    // The first queue loads what the process keeps for good.
+    Click(Item(IDC_GO));
+    ASSERT_TRUE(WaitUntil(10 * kRunWaitMs, [&] { return NoticeShowing(program); }));
+    std::optional<Notice> done = WaitForNotice(program);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->text, "Done!");
+    ASSERT_TRUE(DismissNotice(*done));
+    ASSERT_TRUE(QueueEnded());
+    int handles = CountProcessHandles(program.processId);
+    int threads = CountThreads(program.processId);
+
+    // Every tape image exists now: Yes replaces them.
+    Click(Item(IDC_GO));
+    std::optional<Notice> replace = WaitForNotice(program);
+    ASSERT_TRUE(replace);
+    EXPECT_EQ(replace->text, "1000 tape images already exist. Replace them?");
+    ASSERT_TRUE(AnswerNotice(*replace, IDYES));
+    std::optional<Notice> closing = WaitForNotice(program, 10 * kRunWaitMs);
+    ASSERT_TRUE(closing);
+    EXPECT_EQ(closing->text, "Done!");
+    std::string pane = Text(Item(IDC_LOG));
+    ASSERT_TRUE(DismissNotice(*closing));
+    ASSERT_TRUE(QueueEnded());
+
+    EXPECT_NE(pane.find("Tape images: 1000 written, 0 not written, 0 skipped, 0 stopped"),
+              std::string::npos);
+    std::size_t results = 0;
+    for (std::size_t at = pane.find("\r\n Done!\r\n"); at != std::string::npos;
+         at = pane.find("\r\n Done!\r\n", at + 1))
+        ++results;
+    EXPECT_EQ(results, static_cast<std::size_t>(kCount));
+    ASSERT_GT(handles, 0) << "the handle table cannot be read";
+    EXPECT_LE(CountProcessHandles(program.processId), handles + 10);
+    EXPECT_LE(CountThreads(program.processId), threads);
+    EXPECT_EQ(ChildProcessId(program.processId, "varkelto.exe"), 0u) << "a converter is left";
+}
