@@ -215,39 +215,37 @@ std::size_t PieceEnd(const std::string& text, std::size_t from)
 // The pane takes the reports in the queue's order: each whole once it has
 // its result line; the first unfinished one as far as it has got, its
 // output following as it arrives. A report in the pane is dropped here.
-// Gives the pane one piece of text at most: under load a piece costs the
-// window up to a quarter of a second, however short. True while more waits.
+// One step at most a call, the window's messages handled between steps:
+// under load each costs the window up to a quarter of a second, however
+// short. True while more waits.
 bool ShowWhatHasEnded(Queue& queue)
 {
-    bool given = false;
-    while (queue.inPane < Total(queue)) {
-        Recording& recording = queue.recordings[queue.inPane];
-        if (recording.outcome == Outcome::Pending) {
-            if (recording.running && !queue.paneFollows) {
-                AppendLogText(recording.report.c_str());
-                FollowQueuedOutput(queue.inPane);
-                queue.paneFollows = true;
-            }
-            return false;
+    if (queue.inPane == Total(queue))
+        return false;
+    Recording& recording = queue.recordings[queue.inPane];
+    if (recording.outcome == Outcome::Pending) {
+        if (recording.running && !queue.paneFollows) {
+            AppendLogText(recording.report.c_str());
+            FollowQueuedOutput(queue.inPane);
+            queue.paneFollows = true;
         }
-        // Of one the pane followed, the pane has shown the output so far.
-        if (queue.paneFollows) {
-            queue.paneHas = SettleLogSection();
-            queue.paneFollows = false;
-        }
-        if (given)
-            return true;
-        std::size_t end = PieceEnd(recording.report, queue.paneHas);
-        AppendLogText(recording.report.substr(queue.paneHas, end - queue.paneHas).c_str());
-        given = true;
-        queue.paneHas = end;
-        if (end < recording.report.size())
-            return true;
+        return false;
+    }
+    // Of one the pane followed, the pane has shown the output so far.
+    if (queue.paneFollows) {
+        queue.paneHas = SettleLogSection();
+        queue.paneFollows = false;
+        return true;
+    }
+    std::size_t end = PieceEnd(recording.report, queue.paneHas);
+    AppendLogText(recording.report.substr(queue.paneHas, end - queue.paneHas).c_str());
+    queue.paneHas = end;
+    if (end == recording.report.size()) {
         queue.paneHas = 0;
         std::string().swap(recording.report);
         ++queue.inPane;
     }
-    return false;
+    return true;
 }
 
 // The output as a single run's report holds it: as the pane shows it, each
@@ -333,13 +331,16 @@ void RunQueue(Queue& queue)
     ReplaceLogText(BuildReportHead());
     ShowQueueStarted(Total(queue));
     ShowQueueProgress(queue.ended, Total(queue));
+    // The window's messages after each step that costs it: a start, a step
+    // of the pane, and a run's end, which comes back at once when one has
+    // ended already.
     for (;;) {
         StartNext(queue);
+        HandleWindowMessages();
         bool paneHasMore = ShowWhatHasEnded(queue);
-        if (paneHasMore || MayStartMore(queue)) {
-            HandleWindowMessages();
+        HandleWindowMessages();
+        if (paneHasMore || MayStartMore(queue))
             continue;
-        }
         if (queue.running == 0)
             break;
         QueuedRunEnd end = WaitForQueuedConverter();

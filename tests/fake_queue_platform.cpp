@@ -59,6 +59,11 @@ std::string ShownPart(int entry)
     return output.substr(0, output.size() / 2);
 }
 
+void HoldWindow()
+{
+    queue.longestStretch = std::max(queue.longestStretch, ++queue.stepsSinceMessages);
+}
+
 }  // namespace
 
 FakeQueuePlatform& FakeQueue()
@@ -153,6 +158,7 @@ QueuedRunEnd WaitForQueuedConverter()
     if (queue.duringWait)
         queue.duringWait(static_cast<int>(queue.runningAtWait.size()) - 1);
     end.entry = NextToEnd();
+    HoldWindow();
     queue.running.erase(std::find(queue.running.begin(), queue.running.end(), end.entry));
     FakeRun run = RunOf(end.entry);
     end.run.exitCode = run.exitCode;
@@ -179,17 +185,20 @@ void ForgetLiveOutput()
 // The fake's output has no carriage returns: all it shows stays.
 std::size_t SettleLogSection()
 {
+    HoldWindow();
     return Fake().pane.size() - Fake().paneSection;
 }
 
 void HandleWindowMessages()
 {
     ++queue.messagesHandled;
+    queue.stepsSinceMessages = 0;
 }
 
 void AppendLogText(const char* text)
 {
     queue.longestAppend = std::max(queue.longestAppend, std::strlen(text));
+    HoldWindow();
     FakeRequestPlatform& fake = Fake();
     fake.events.push_back({RequestEvent::LogText, text});
     fake.paneSection = fake.pane.size();

@@ -41,6 +41,10 @@ struct FakeQueuePlatform {
     int followed = -1;         // the entry whose output the pane follows
     int messagesHandled = 0;   // calls of HandleWindowMessages
     std::size_t longestAppend = 0;  // the longest text AppendLogText was given
+    // Steps that hold the window (a text into the pane, a run's end) since
+    // HandleWindowMessages, and the most of them in a row.
+    int stepsSinceMessages = 0;
+    int longestStretch = 0;
     unsigned long long clock = 100;  // the last write time a fake tape image gets
 };
 

@@ -472,7 +472,9 @@ TEST_F(QueueRequestTest, NoQueueRunningHasNothingToStop)
 }
 
 // A long report goes into the pane in pieces, each ending a line, with the
-// window's messages handled between them; it arrives whole.
+// window's messages handled between them; it arrives whole. The followed
+// run's end, the settling of its output and each piece are steps of their
+// own, the messages handled after each.
 TEST_F(QueueRequestTest, LongReportsGoIntoThePaneInPieces)
 {
     std::string longOutput;
@@ -492,4 +494,5 @@ TEST_F(QueueRequestTest, LongReportsGoIntoThePaneInPieces)
     EXPECT_EQ(Fake().pane, expected);
     EXPECT_LE(FakeQueue().longestAppend, 32768u);
     EXPECT_GE(FakeQueue().messagesHandled, 2 * 200000 / 32768);
+    EXPECT_EQ(FakeQueue().longestStretch, 1);
 }
