@@ -85,6 +85,9 @@ void HandleWindowMessages()
 void FollowQueuedOutput(int entry)
 {
     followed = entry;
+    auto run = runs.find(entry);
+    if (run != runs.end())
+        ShowConsoleAppAgain(run->second);
 }
 
 bool StopQueuedConverter(int entry)

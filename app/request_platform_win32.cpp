@@ -286,10 +286,10 @@ void ForgetLiveOutput()
     StartPaneOutput(paneReportBytes);
 }
 
-void ShowLiveOutput(const char* captured, std::size_t filled, std::size_t most)
+std::size_t ShowLiveOutput(const char* captured, std::size_t filled, std::size_t most)
 {
-    if (paneOutputEnded)
-        return;
+    if (paneOutputEnded || filled <= paneOutputBytes)
+        return filled;
     if (filled - paneOutputBytes > most)
         filled = paneOutputBytes + most;
     const char* from = captured + paneOutputBytes;
@@ -303,6 +303,7 @@ void ShowLiveOutput(const char* captured, std::size_t filled, std::size_t most)
         paneText.End();
     paneOutputBytes += length;
     ShowPaneChanges();
+    return paneOutputEnded ? filled : paneOutputBytes;
 }
 
 void FinishLogText(const char* text)

@@ -30,8 +30,10 @@ void ShowConverterRunning();
 
 // The converter's output so far, the first `filled` bytes of `captured`:
 // what the pane has not shown yet goes behind its text, `most` bytes of it
-// at a time.
-void ShowLiveOutput(const char* captured, std::size_t filled, std::size_t most = kCaptureLimit);
+// at a time. Returns how far the pane has taken the output; all of it once
+// the output's zero byte has come, as nothing after it is shown.
+std::size_t ShowLiveOutput(const char* captured, std::size_t filled,
+                           std::size_t most = kCaptureLimit);
 
 // An open file as it stands, with the identity the file system gives it;
 // Other for a folder or a handle that cannot be described.

@@ -26,12 +26,13 @@ constexpr std::size_t kFollowedPiece = 8192;
 // waits in their capture areas until they end. One followed only once it
 // has written much is shown a piece at a time, as the runner's ticks come;
 // what is left goes into the pane in pieces as the run ends.
-void ShowRunOutput(void* context, const char* captured, std::size_t filled)
+std::size_t ShowRunOutput(void* context, const char* captured, std::size_t filled)
 {
     if (IsSingleRun(context))
-        ShowLiveOutput(captured, filled);
-    else if (IsFollowedRun(context))
-        ShowLiveOutput(captured, filled, kFollowedPiece);
+        return ShowLiveOutput(captured, filled);
+    if (IsFollowedRun(context))
+        return ShowLiveOutput(captured, filled, kFollowedPiece);
+    return filled;
 }
 
 // The runner's notices have no owner window; the dialog still hears of what

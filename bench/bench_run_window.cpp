@@ -11,6 +11,7 @@ bool TakeDialogMessage(MSG&)
     return false;
 }
 
-void ShowRunOutput(void*, const char*, std::size_t)
+std::size_t ShowRunOutput(void*, const char*, std::size_t filled)
 {
+    return filled;
 }

@@ -75,7 +75,7 @@ struct ConsoleApp {
     HANDLE inputRead = nullptr;    // its standard input
     HANDLE job = nullptr;
     PROCESS_INFORMATION child = {};
-    std::size_t shown = 0;        // bytes handed to ShowRunOutput
+    std::size_t shown = 0;        // bytes ShowRunOutput has taken
     bool failureSeen = false;     // the output failed, at `failedAt`
     DWORD failedAt = 0;
     bool endedByUs = false;       // we ended the job, at `endedAt`
@@ -159,8 +159,9 @@ void ShowWhatIsNew()
         std::size_t filled = OutputFilled(app->reader);
         if (filled == app->shown)
             continue;
-        app->shown = SliceEnd(*app, filled);
-        ShowRunOutput(app->context, app->captured, app->shown);
+        std::size_t offered = SliceEnd(*app, filled);
+        std::size_t taken = ShowRunOutput(app->context, app->captured, offered);
+        app->shown = taken < offered ? taken : offered;
     }
 }
 
@@ -528,6 +529,12 @@ ConsoleApp* DriveConsoleApps()
     if (quitSeen)
         PostQuitMessage(quitCode);
     return ended;
+}
+
+void ShowConsoleAppAgain(ConsoleApp* app)
+{
+    app->shown = 0;
+    SetShowInterval();
 }
 
 void* ConsoleAppContext(const ConsoleApp* app)

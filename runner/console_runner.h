@@ -66,6 +66,11 @@ ConsoleApp* StartConsoleApp(char* commandLine, const char* input, void* context,
 // again until it is finished.
 ConsoleApp* DriveConsoleApps();
 
+// The window shows `app`'s output anew from its start (it has begun to
+// follow a run it did not show before): the timer offers it again, a slice
+// at a time.
+void ShowConsoleAppAgain(ConsoleApp* app);
+
 // What StartConsoleApp was given for `app`.
 void* ConsoleAppContext(const ConsoleApp* app);
 

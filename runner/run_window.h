@@ -20,4 +20,7 @@ bool TakeDialogMessage(MSG& message);
 // bytes of `captured`, which stay where they are until the run is finished.
 // Called from whatever message loop runs on the thread, on the runner's
 // timer, with at most a slice more each time, until the run's last byte.
-void ShowRunOutput(void* context, const char* captured, std::size_t filled);
+// Returns how much of it the window has taken, at most `filled`: the next
+// call offers the rest again, so that a window that takes a piece at a time
+// catches up with a run that has since gone quiet.
+std::size_t ShowRunOutput(void* context, const char* captured, std::size_t filled);

@@ -42,8 +42,9 @@ bool TakeDialogMessage(MSG& message)
     return true;
 }
 
-void ShowRunOutput(void* context, const char*, std::size_t filled)
+std::size_t ShowRunOutput(void* context, const char*, std::size_t filled)
 {
     RecordedOutputShows().push_back(filled);
     LastShownByContext()[context] = filled;
+    return filled;
 }

@@ -19,6 +19,7 @@
 #include "converter_signal.h"
 #include "handle_count.h"
 #include "conversion/report.h"
+#include "fixture/fixture_pattern.h"
 #include "window/long_run_fixture.h"
 
 namespace {
@@ -149,6 +150,42 @@ TEST_F(Queue, ReportsStandInTheQueuesOrderWhateverOrderTheyEndIn)
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(FileExists(Image(i))) << Image(i);
 }
+
+// The pane follows the first unfinished run live, as a single run's: what it
+// printed at once shows whole while it goes quiet, also when it printed it
+// before the run ahead of it ended and the pane came to follow it.
+struct FollowedCase {
+    const char* name;
+    std::vector<std::string> actions;
+    const char* closing;  // once Stop has ended the quiet one
+};
+
+class FollowedRun : public Queue, public testing::WithParamInterface<FollowedCase> {};
+
+TEST_P(FollowedRun, ShowsAllItPrintedWhileItIsQuiet)
+{
+    StartWith(GetParam().actions);
+    PostCommand(dialog, IDC_GO);
+    std::string printed = FixturePattern(40000);
+    EXPECT_TRUE(WaitUntil(kRunWaitMs / 2, [&] {
+        return Text(Item(IDC_LOG)).find(printed) != std::string::npos;
+    })) << "the pane holds " << Text(Item(IDC_LOG)).size() << " bytes";
+
+    PostCommand(dialog, IDC_GO);
+    std::optional<Notice> question = Asked("Stop the conversions?");
+    ASSERT_TRUE(question);
+    ASSERT_TRUE(AnswerNotice(*question, IDYES));
+    ClosesWith(Warning(GetParam().closing));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Live, FollowedRun,
+    testing::Values(FollowedCase{"First", {"--no-tape --print=40000 --sleep=30000", "--sleep=300"},
+                                 "Conversions stopped: 1 of 2 tape images written"},
+                    FollowedCase{"AfterTheOneAheadEnded",
+                                 {"--sleep=1500", "--no-tape --print=40000 --sleep=30000"},
+                                 "Conversions stopped: 1 of 2 tape images written"}),
+    RowName());
 
 // Two more recordings than processors, each converter about a second: as
 // many run at once as there are processors, never more, and each that ends
