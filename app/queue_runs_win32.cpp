@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <map>
 
 #include "app/queue_runs_win32.h"
 #include "conversion/queue_platform.h"
@@ -13,6 +14,9 @@ namespace {
 
 // The entry whose output the pane shows; -1: none.
 int followed = -1;
+
+// The runs of the entries whose converters run, until they are finished.
+std::map<int, ConsoleApp*> runs;
 
 // Entry + 1: a context of nullptr stays the single run's.
 void* ContextOf(int entry)
@@ -39,7 +43,10 @@ bool IsFollowedRun(void* context)
 
 bool StartQueuedConverter(int entry, char* commandLine, RunnerFailure& failure)
 {
-    return StartConsoleApp(commandLine, "", ContextOf(entry), failure) != nullptr;
+    ConsoleApp* app = StartConsoleApp(commandLine, "", ContextOf(entry), failure);
+    if (app)
+        runs[entry] = app;
+    return app != nullptr;
 }
 
 QueuedRunEnd WaitForQueuedConverter()
@@ -49,6 +56,7 @@ QueuedRunEnd WaitForQueuedConverter()
     if (!app)
         return end;
     end.entry = EntryOf(ConsoleAppContext(app));
+    runs.erase(end.entry);
     end.run = FinishConsoleApp(app);
     end.failure = RunnerFailure::OutputNotRead;
     if (end.entry == followed)
@@ -79,7 +87,13 @@ void FollowQueuedOutput(int entry)
     followed = entry;
 }
 
-void StopQueuedConverters()
+bool StopQueuedConverter(int entry)
 {
-    StopConsoleApp();
+    auto run = runs.find(entry);
+    return run != runs.end() && StopConsoleRun(run->second);
+}
+
+void AwaitStoppedConverters()
+{
+    AwaitStoppedConsoleApps();
 }

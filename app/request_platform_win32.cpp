@@ -439,7 +439,9 @@ bool RemoveStampedFile(const char* path, const FileStamp& stamp)
 
 bool StopConverter()
 {
-    return StopConsoleApp();
+    bool stopped = StopConsoleApp();
+    AwaitStoppedConsoleApps();
+    return stopped;
 }
 
 void ShowRequestNotice(const wchar_t* message, NoticeKind kind)

@@ -13,10 +13,10 @@
 // destination the run made is deleted) or "Conversion stopped; destination
 // file incomplete", or "Conversion stopped; the converter could not be
 // ended" when the system had not ended it 5 s after the stop, also after
-// the runner's notice, and the same text as the report's last line; no notice when they quit, whether the converter
-// was still running or not. `selection` is the Type
-// list's current row. Returns the field that a refusal of the inputs names,
-// or None when the converter ran.
+// the runner's notice, and the same text as the report's last line; no
+// notice when they quit, whether the converter was still running or not.
+// `selection` is the Type list's current row. Returns the field that a
+// refusal of the inputs names, or None when the converter ran.
 FieldToFix ConversionRequest(AppState& state, const PathField& source,
                              const PathField& destination, int selection);
 

@@ -90,8 +90,13 @@ std::size_t SettleLogSection();
 // follows it.
 void AppendLogText(const char* text);
 
-// Ends every converter of the queue that still runs, from a message handled
-// during WaitForQueuedConverter, and returns once none of them can write any
-// more; each then ends as stopped, or as it would have when it had ended by
-// itself.
-void StopQueuedConverters();
+// Ends entry `entry`'s converter, from a message handled during
+// WaitForQueuedConverter, and returns at once. True if that cut its run
+// short; false if it and all it started had ended by themselves, and the run
+// ends as it would have.
+bool StopQueuedConverter(int entry);
+
+// For the session's end: waits, 5 s at most, until no process of a stopped
+// converter lives, so that none still writes or holds a tape image that the
+// clean-up deletes.
+void AwaitStoppedConverters();

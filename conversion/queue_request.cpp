@@ -27,6 +27,7 @@ struct Recording {
     PathField destination;
     RunInProgress run;  // its tape image before its converter started, and since
     bool running = false;
+    bool cutShort = false;             // a stop ended its converter while it ran
     const char* stopNotice = nullptr;  // set by the stop's clean-up, done once
     Outcome outcome = Outcome::Pending;
     std::string report;  // its part of the report, until it has gone into the pane
@@ -390,7 +391,11 @@ void StopQueue()
     if (!activeQueue || activeQueue->stopAsked)
         return;
     activeQueue->stopAsked = true;
-    StopQueuedConverters();
+    for (std::size_t i = 0; i < activeQueue->recordings.size(); ++i) {
+        Recording& recording = activeQueue->recordings[i];
+        if (recording.running)
+            recording.cutShort = StopQueuedConverter(static_cast<int>(i));
+    }
 }
 
 void WatchQueueDestinations()
@@ -407,8 +412,10 @@ bool EndQueueForSessionEnd()
     if (!activeQueue)
         return false;
     StopQueue();
+    AwaitStoppedConverters();
+    // A converter that had ended by itself left a finished tape image.
     for (Recording& recording : activeQueue->recordings)
-        if (recording.running)
+        if (recording.running && recording.cutShort)
             CleanUpOnce(recording);
     return true;
 }

@@ -156,7 +156,7 @@ QueuedRunEnd WaitForQueuedConverter()
     queue.running.erase(std::find(queue.running.begin(), queue.running.end(), end.entry));
     FakeRun run = RunOf(end.entry);
     end.run.exitCode = run.exitCode;
-    end.run.stopped = queue.stopAsked;
+    end.run.stopped = queue.stopAsked && !run.endedByItself;
     if (run.runFails)
         end.failure = run.failure;
     else
@@ -196,7 +196,14 @@ void AppendLogText(const char* text)
     fake.pane += text;
 }
 
-void StopQueuedConverters()
+bool StopQueuedConverter(int entry)
 {
     queue.stopAsked = true;
+    return !RunOf(entry).endedByItself;
+}
+
+// Where the clean-up comes in the request's events: after this.
+void AwaitStoppedConverters()
+{
+    Fake().events.push_back({RequestEvent::Stop, "awaited"});
 }

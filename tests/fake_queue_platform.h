@@ -14,6 +14,7 @@ struct FakeRun {
     bool writesTape = true;   // its tape image appears as it starts
     bool startFails = false;  // StartQueuedConverter fails with `failure`
     bool runFails = false;    // it ends with no output, failing with `failure`
+    bool endedByItself = false;  // a stop finds it ended, its end not yet told
     RunnerFailure failure = RunnerFailure::NotStarted;
 };
 
@@ -36,7 +37,7 @@ struct FakeQueuePlatform {
     std::vector<int> progress;              // each ended count shown
     int progressTotal = -1;
     bool queueShown = false;   // between ShowQueueStarted and ShowQueueEnded
-    bool stopAsked = false;    // StopQueuedConverters was called
+    bool stopAsked = false;    // StopQueuedConverter was called
     int followed = -1;         // the entry whose output the pane follows
     int messagesHandled = 0;   // calls of HandleWindowMessages
     std::size_t longestAppend = 0;  // the longest text AppendLogText was given

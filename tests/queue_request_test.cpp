@@ -432,6 +432,37 @@ INSTANTIATE_TEST_SUITE_P(Ends, StopDuringQueue,
                                          StopCase{"SessionEnd", true, true}),
                          RowName());
 
+// The session ends while r0's converter writes and r1's has ended by
+// itself, its end not yet told: r0's partial image goes, once nothing of the
+// stopped converters can hold it any more; r1's finished one stays.
+TEST_F(QueueRequestTest, SessionEndKeepsTheImageOfAConverterThatHadEnded)
+{
+    FakeQueue().atOnce = 2;
+    FakeQueue().runs[1].endedByItself = true;
+    Load(2);
+    FakeQueue().duringWait = [&](int wait) {
+        if (wait != 0)
+            return;
+        Fake().quitting = true;
+        Fake().events.clear();
+        EXPECT_TRUE(EndQueueForSessionEnd());
+        EXPECT_EQ(Fake().files.count(Image(0)), 0u);
+        EXPECT_EQ(Fake().files.count(Image(1)), 1u) << "a finished tape image went";
+        std::vector<RequestEvent> stopAndRemove;
+        for (const RequestEvent& event : Fake().events)
+            if (event.kind == RequestEvent::Stop || event.kind == RequestEvent::Remove)
+                stopAndRemove.push_back(event);
+        std::vector<RequestEvent> inOrder = {{RequestEvent::Stop, "awaited"},
+                                             {RequestEvent::Remove, Image(0)}};
+        EXPECT_EQ(stopAndRemove, inOrder);
+    };
+
+    QueueRequest(state, 0);
+
+    EXPECT_NE(Fake().pane.find(RunReport(1, "converted\r\n", "Done!")), std::string::npos)
+        << Fake().pane;
+}
+
 TEST_F(QueueRequestTest, NoQueueRunningHasNothingToStop)
 {
     EXPECT_FALSE(QueueInProgress());

@@ -160,10 +160,11 @@ INSTANTIATE_TEST_SUITE_P(Edges, StopDuringAFlood,
 // A read that fails closes our end at once: a converter with more to write
 // finds its writes failing instead of waiting for good, and one that goes
 // on regardless is ended a moment later. Either way the run ends as the
-// read failure.
+// read failure. The read that fails is the one after the output's first
+// piece, while the converter writes on.
 struct FailedReadCase {
     const char* name;
-    const char* afterTheFailure;  // the converter's actions from the failure on
+    const char* converter;  // its actions
     unsigned long exitCode;
 };
 
@@ -171,11 +172,8 @@ class FailedRead : public RunEdges, public testing::WithParamInterface<FailedRea
 
 TEST_P(FailedRead, EndsTheRunAsTheReadFailure)
 {
-    ConverterSignal ready("edges-failed-read");
-    std::thread failer = WhenReady(ready, [] { FailNextRead(); });
-    Outcome outcome = RunToItsEnd(FixtureCommand("--no-tape --text=start " + ready.Action() +
-                                         " --sleep=300 " + GetParam().afterTheFailure));
-    failer.join();
+    FailingRead second(1);
+    Outcome outcome = RunToItsEnd(FixtureCommand(std::string("--no-tape ") + GetParam().converter));
 
     EXPECT_FALSE(outcome.held);
     EXPECT_TRUE(outcome.run.outputNotRead);

@@ -16,7 +16,9 @@ Call SystemCall(const char* name)
 using ReadCall = BOOL(WINAPI*)(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED);
 using TerminateJobCall = BOOL(WINAPI*)(HANDLE, UINT);
 
-volatile LONG failNextRead = 0;
+// The reads still to go through before the one that fails, plus one; 0
+// while no read is to fail.
+volatile LONG readsUntilFailure = 0;
 volatile LONG slowJobEnds = 0;
 DWORD lateEndMs = 0;
 std::vector<std::thread> lateEnds;
@@ -24,7 +26,8 @@ std::vector<std::thread> lateEnds;
 BOOL WINAPI ReadOfTests(HANDLE file, LPVOID into, DWORD size, LPDWORD got, LPOVERLAPPED overlapped)
 {
     static auto system = SystemCall<ReadCall>("ReadFile");
-    if (InterlockedExchange(&failNextRead, 0)) {
+    if (InterlockedCompareExchange(&readsUntilFailure, 0, 0) > 0 &&
+        InterlockedDecrement(&readsUntilFailure) == 0) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
@@ -81,9 +84,14 @@ ReadCall readImport = ReadOfTests;
 extern "C" TerminateJobCall terminateJobImport asm("__imp__TerminateJobObject@8");
 TerminateJobCall terminateJobImport = TerminateJobOfTests;
 
-void FailNextRead()
+FailingRead::FailingRead(LONG readsBefore)
 {
-    InterlockedExchange(&failNextRead, 1);
+    InterlockedExchange(&readsUntilFailure, readsBefore + 1);
+}
+
+FailingRead::~FailingRead()
+{
+    InterlockedExchange(&readsUntilFailure, 0);
 }
 
 SlowJobEnds::SlowJobEnds(DWORD lateMs)

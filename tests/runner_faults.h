@@ -8,9 +8,18 @@
 
 #include <windows.h>
 
-// The next ReadFile fails with ERROR_ACCESS_DENIED, as a read that fails
-// other than at the end of the output.
-void FailNextRead();
+// Until ~FailingRead, of the ReadFile calls from its start the first
+// `readsBefore` go through and the next fails with ERROR_ACCESS_DENIED, as a
+// read that fails other than at the end of the output; later ones go
+// through. Counted, not timed: the runner starts its next read at once after
+// each one completes, so a fault armed from another thread would hit that one
+// or the one after as the threads happen to run.
+struct FailingRead {
+    explicit FailingRead(LONG readsBefore);
+    ~FailingRead();
+    FailingRead(const FailingRead&) = delete;
+    FailingRead& operator=(const FailingRead&) = delete;
+};
 
 // How TerminateJobObject ends a job's processes until ~SlowJobEnds: the
 // first in the job's list at once, the others `lateMs` later, from another

@@ -799,6 +799,7 @@ namespace {
 struct SessionEndCase {
     const char* name;
     bool olderDestination;  // out.cdt is there before the run
+    const char* tape;       // how the converter writes it
     bool destinationLeft;
 };
 
@@ -821,7 +822,8 @@ TEST_P(SessionEndDuringARun, EndsTheConverterAndCleansUpBeforeAnswering)
     if (c.olderDestination)
         ExistingFile("out.cdt");
     ConverterSignal ready("session-end");
-    std::string actions = "--text=half --tape-now " + ready.Action() + " --sleep=20000";
+    std::string actions =
+        "--text=half " + std::string(c.tape) + " " + ready.Action() + " --sleep=20000";
     StartRun(actions, destination);
     ASSERT_TRUE(ready.WaitSet(kWaitMs)) << "the converter did not start";
     HANDLE converter = OpenConverter();
@@ -847,8 +849,10 @@ TEST_P(SessionEndDuringARun, EndsTheConverterAndCleansUpBeforeAnswering)
 
 INSTANTIATE_TEST_SUITE_P(
     Destinations, SessionEndDuringARun,
-    testing::Values(SessionEndCase{"MadeByTheRunIsDeleted", false, false},
-                    SessionEndCase{"OlderOneRewrittenIsKept", true, true}),
+    testing::Values(SessionEndCase{"MadeByTheRunIsDeleted", false, "--tape-now", false},
+                    // Deletable only once the converter has gone.
+                    SessionEndCase{"HeldOpenByTheRunIsDeleted", false, "--tape-open", false},
+                    SessionEndCase{"OlderOneRewrittenIsKept", true, "--tape-now", true}),
     RowName());
 
 namespace {
