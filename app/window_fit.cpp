@@ -92,10 +92,45 @@ void FrameTheDesignedClient(HWND dialog)
                      designedClient.height + (frame.bottom - frame.top) - client.bottom};
 }
 
+RECT PlaceInDialog(HWND dialog, HWND control)
+{
+    RECT place;
+    GetWindowRect(control, &place);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&place), 2);
+    return place;
+}
+
+// The template's labels reach under the fields beside them, and whichever
+// is drawn last shows there: the label's grey over the field's border and
+// the Type list's text. Each label ends where the control beside it
+// begins; what it shows stays the same, the colon was always under the
+// field.
+void EndLabelsAtTheirFields(HWND dialog)
+{
+    for (HWND label = GetWindow(dialog, GW_CHILD); label; label = GetWindow(label, GW_HWNDNEXT)) {
+        wchar_t className[8] = {};
+        GetClassNameW(label, className, static_cast<int>(std::size(className)));
+        if (lstrcmpiW(className, L"Static") != 0)
+            continue;
+        RECT place = PlaceInDialog(dialog, label);
+        LONG end = place.right;
+        for (HWND other = GetWindow(dialog, GW_CHILD); other; other = GetWindow(other, GW_HWNDNEXT)) {
+            RECT beside = PlaceInDialog(dialog, other);
+            RECT common;
+            if (other != label && beside.left > place.left && IntersectRect(&common, &place, &beside))
+                end = beside.left < end ? beside.left : end;
+        }
+        if (end != place.right)
+            SetWindowPos(label, nullptr, 0, 0, end - place.left, place.bottom - place.top,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
 }  // namespace
 
 void RememberDesignedLayout(HWND dialog)
 {
+    EndLabelsAtTheirFields(dialog);
     // The units the dialog manager laid the template out with.
     RECT baseUnits = {0, 0, 4, 8};
     MapDialogRect(dialog, &baseUnits);

@@ -9,7 +9,8 @@
 // of the width and all the height. It never gets smaller than the template
 // lays it out, which is also its layout at that size, whatever the DPI.
 
-// Once the template's controls are in place (WM_INITDIALOG): their places,
+// Once the template's controls are in place (WM_INITDIALOG): each label
+// cut to end where the field beside it begins, then the controls' places,
 // the client area and the frame as designed.
 void RememberDesignedLayout(HWND dialog);
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -72,6 +73,25 @@ auto OfTemplateOnly(Measure measure) -> std::optional<decltype(measure(HWND()))>
     return measured;
 }
 
+// The template's labels reach under the fields beside them; the window
+// ends each where that field begins, so that neither paints over the other.
+std::vector<Place> LabelsEndingAtTheirFields(std::vector<Place> places)
+{
+    for (Place& label : places) {
+        bool fitted = std::any_of(std::begin(kFollowing), std::end(kFollowing),
+                                  [&](const Follows& follows) { return follows.id == label.id; });
+        if (fitted || label.openedList)
+            continue;
+        for (const Place& beside : places) {
+            RECT common;
+            if (!beside.openedList && beside.box.left > label.box.left &&
+                IntersectRect(&common, &label.box, &beside.box))
+                label.box.right = std::min(label.box.right, beside.box.left);
+        }
+    }
+    return places;
+}
+
 struct Designed {
     std::vector<Place> places;
     SIZE client;
@@ -105,7 +125,8 @@ TEST_F(WindowFit, OpensLaidOutAsTheTemplateAloneLaysItOut)
     std::optional<Designed> designed = TemplateLayout();
     ASSERT_TRUE(designed) << "no dialog from the exe's template";
 
-    EXPECT_EQ(Shown(ClosedOnly(SettledPlaces(dialog))), Shown(ClosedOnly(designed->places)));
+    EXPECT_EQ(Shown(ClosedOnly(SettledPlaces(dialog))),
+              Shown(LabelsEndingAtTheirFields(ClosedOnly(designed->places))));
     EXPECT_EQ(CoveredByTheProgressBar(designed->places), std::vector<std::string>());
     SIZE client = ClientAreaSize(dialog);
     EXPECT_EQ(client.cx, designed->client.cx);
