@@ -8,7 +8,6 @@
 #include "app/queue_runs_win32.h"
 #include "conversion/queue_platform.h"
 #include "runner/console_runner.h"
-#include "runner/run_window.h"
 
 namespace {
 
@@ -64,22 +63,9 @@ QueuedRunEnd WaitForQueuedConverter()
     return end;
 }
 
-// As the runner's loop does: the dialog's keyboard interface first. A
-// WM_QUIT belongs to a loop outside the queue: it goes back at once, for the
-// runner's loop to keep.
 void HandleWindowMessages()
 {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) {
-            PostQuitMessage(static_cast<int>(message.wParam));
-            return;
-        }
-        if (!TakeDialogMessage(message)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-    }
+    HandleWaitingMessages();
 }
 
 void FollowQueuedOutput(int entry)

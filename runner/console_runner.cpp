@@ -531,6 +531,15 @@ ConsoleApp* DriveConsoleApps()
     return ended;
 }
 
+void HandleWaitingMessages()
+{
+    bool quitSeen = false;
+    int quitCode = 0;
+    HandleMessages(quitSeen, quitCode);
+    if (quitSeen)
+        PostQuitMessage(quitCode);
+}
+
 void ShowConsoleAppAgain(ConsoleApp* app)
 {
     app->shown = 0;

@@ -71,6 +71,11 @@ ConsoleApp* DriveConsoleApps();
 // at a time.
 void ShowConsoleAppAgain(ConsoleApp* app);
 
+// Hands every message waiting on the thread to the window as
+// DriveConsoleApps does, and returns at once; a WM_QUIT is posted again for
+// the loop outside.
+void HandleWaitingMessages();
+
 // What StartConsoleApp was given for `app`.
 void* ConsoleAppContext(const ConsoleApp* app);
 
