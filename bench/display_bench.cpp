@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "conversion/app_state.h"
-#include "app/resource.h"
+#include "app/window/resource.h"
 #include "bench/bench_timing.h"
 #include "bench/program_dialog.h"
 #include "conversion/conversion_request.h"
@@ -83,10 +83,10 @@ void FinishLogText(const char* text)
     ReplaceLogText(text);
 }
 
-ConsoleRun RunConverter(char*)
+RunResult RunConverter(char*)
 {
     std::size_t size = outputUnderTest->size() + 1;
-    ConsoleRun run;
+    RunResult run;
     run.output = static_cast<char*>(GlobalAlloc(GMEM_FIXED, size));
     if (run.output)
         CopyMemory(run.output, outputUnderTest->c_str(), size);

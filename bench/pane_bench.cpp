@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/request_platform_win32.h"
-#include "app/resource.h"
+#include "app/queue/log_pane_win32.h"
+#include "app/queue/request_platform_win32.h"
+#include "app/window/resource.h"
 #include "bench/bench_timing.h"
 #include "bench/program_dialog.h"
 #include "conversion/report.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/resource.h"
+#include "app/window/resource.h"
 #include "tests/exe_folder.h"
 
 HWND OpenProgramDialog(DLGPROC procedure)

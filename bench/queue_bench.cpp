@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/resource.h"
+#include "app/window/resource.h"
 #include "bench/bench_timing.h"
 #include "conversion/user_texts.h"
 #include "window/program_folder.h"

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "app/resource.h"
+#include "app/window/resource.h"
 #include "bench/bare_start.h"
 #include "bench/bench_timing.h"
 #include "conversion/user_texts.h"

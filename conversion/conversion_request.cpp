@@ -104,12 +104,12 @@ const char* CleanUpAfterStop(const RunInProgress& run, const FileStamp& after)
     return kStopped;
 }
 
-const char* StopVerdict(const ConsoleRun& run, const char* cleanedUp)
+const char* StopVerdict(const RunResult& run, const char* cleanedUp)
 {
     return run.notEnded ? kStoppedNotEnded : cleanedUp;
 }
 
-RunVerdict VerdictOfRun(const ConsoleRun& run, const FileStamp& before, const FileStamp& after)
+RunVerdict VerdictOfRun(const RunResult& run, const FileStamp& before, const FileStamp& after)
 {
     bool written = WasWritten(before, after);
     if (IsCrashExitCode(run.exitCode))
@@ -141,7 +141,7 @@ void AppendLine(char (&report)[N], const char* label, const char* value, const c
 // After the report of a run that ended by itself: what it left for the user
 // to trust. A user who chose to quit hears nothing, also of a converter that
 // had ended by itself before it could be stopped.
-void ShowClosingNotice(const ConsoleRun& run, const FileStamp& before, const FileStamp& after)
+void ShowClosingNotice(const RunResult& run, const FileStamp& before, const FileStamp& after)
 {
     if (QuittingAfterRun())
         return;
@@ -155,7 +155,7 @@ void ShowClosingNotice(const ConsoleRun& run, const FileStamp& before, const Fil
 // nothing behind is what the user asked for, no failure; a tape image left
 // incomplete is one they must know of, and a converter that could not be
 // ended above all.
-void FinishStoppedRun(char (&report)[kReportSize], const ConsoleRun& run,
+void FinishStoppedRun(char (&report)[kReportSize], const RunResult& run,
                       const RunInProgress& ended, const FileStamp& after)
 {
     const char* notice = StopVerdict(run, CleanUpAfterStop(ended, after));
@@ -217,7 +217,7 @@ FieldToFix ConversionRequest(AppState& state, const PathField& sourceField,
     // arrives.
     ReplaceLogText(report);
     runInProgress = {destination, StampFile(destination), {}};
-    ConsoleRun run = RunConverter(commandLine);
+    RunResult run = RunConverter(commandLine);
     const RunInProgress ended = runInProgress;
     runInProgress = {};
     if (!run.output) {

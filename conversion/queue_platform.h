@@ -52,7 +52,7 @@ bool StartQueuedConverter(int entry, char* commandLine, RunnerFailure& failure);
 // failed as `failure` says; no notice was shown.
 struct QueuedRunEnd {
     int entry = -1;  // -1: no converter of the queue runs
-    ConsoleRun run;
+    RunResult run;
     RunnerFailure failure = RunnerFailure::OutputNotRead;
 };
 

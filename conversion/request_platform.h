@@ -25,7 +25,7 @@ void FinishLogText(const char* text);
 // Runs the converter with its input closed, showing its output behind the
 // log pane's text as it arrives, until it has ended or the user stopped it;
 // meanwhile calls WatchDestination (conversion_request.h) every so often.
-ConsoleRun RunConverter(char* commandLine);
+RunResult RunConverter(char* commandLine);
 
 // Releases the output RunConverter returned.
 void ReleaseConverterOutput(char* output);

@@ -26,7 +26,7 @@ struct RunVerdict {
     const char* text;
     NoticeKind kind;
 };
-RunVerdict VerdictOfRun(const ConsoleRun& run, const FileStamp& before, const FileStamp& after);
+RunVerdict VerdictOfRun(const RunResult& run, const FileStamp& before, const FileStamp& after);
 
 // A run in progress, what the stop's clean-up needs of it, also when the
 // session ends during the run.
@@ -48,4 +48,4 @@ const char* CleanUpAfterStop(const RunInProgress& run, const FileStamp& after);
 
 // What a stopped run's notice says, given what its clean-up said: a
 // converter that could not be ended is said to be so above all.
-const char* StopVerdict(const ConsoleRun& run, const char* cleanedUp);
+const char* StopVerdict(const RunResult& run, const char* cleanedUp);

@@ -4,12 +4,12 @@
 // with pipes on its standard input and output (its error output shares the
 // output pipe, as 2>&1 makes them), and hands back what each printed.
 //
-// - StartConsoleApp starts a child and returns at once with its run, which
-//   is the runner's from then until FinishConsoleApp; it shows nothing, and
+// - StartChildRun starts a child and returns at once with its run, which
+//   is the runner's from then until FinishChildRun; it shows nothing, and
 //   tells a failure to the caller. Every run has a thread of its own
 //   (runner/output_reader.h) that writes the input and reads the output
 //   into the run's capture area; it never waits for the window.
-// - DriveConsoleApps runs on the thread that started the runs, the window's,
+// - WaitForEndedRun runs on the thread that started the runs, the window's,
 //   and is its one loop while runs go on: it handles the thread's messages
 //   (the dialog's keyboard interface first, runner/run_window.h) until a run
 //   has ended, and returns that run. A WM_QUIT is kept and posted again on
@@ -27,7 +27,7 @@
 //   ended, or a moment after; or 5 s after the stop if the system has not
 //   ended them all by then. The window's thread never waits meanwhile: it
 //   looks at a stopped job every few milliseconds.
-// - FinishConsoleApp takes a run DriveConsoleApps returned, releases all of
+// - FinishChildRun takes a run WaitForEndedRun returned, releases all of
 //   it, ending whatever its child started and left running, and hands back
 //   the output, which is the caller's from then.
 // - RunConsoleApp is all of it for a single run, with the runner's notices.
@@ -39,11 +39,11 @@
 // The most output a run keeps; what comes after it is read and dropped.
 constexpr std::size_t kCaptureLimit = 409600;
 
-// One run in progress; the runner's until FinishConsoleApp.
-struct ConsoleApp;
+// One run in progress; the runner's until FinishChildRun.
+struct ChildRun;
 
 // How a run of the child ended.
-struct ConsoleRun {
+struct RunResult {
     char* output = nullptr;      // zero-terminated; the caller releases it with GlobalFree;
                                  // nullptr after a failure, or a failed write of the input
     unsigned long exitCode = 0;  // the child's exit code once it has ended (GetExitCodeProcess)
@@ -56,32 +56,32 @@ struct ConsoleRun {
 // Starts `commandLine` with `input` to be written to it, and returns its
 // run; or nullptr with `failure` set, having shown nothing and left nothing
 // running. `context` comes back with the run's output (ShowRunOutput) and
-// from ConsoleAppContext. `commandLine` must be writable (CreateProcessA may
-// change it) and `input` must live until FinishConsoleApp.
-ConsoleApp* StartConsoleApp(char* commandLine, const char* input, void* context,
+// from ChildRunContext. `commandLine` must be writable (CreateProcessA may
+// change it) and `input` must live until FinishChildRun.
+ChildRun* StartChildRun(char* commandLine, const char* input, void* context,
                             RunnerFailure& failure);
 
 // Handles the thread's messages until a run has ended and returns it, or
 // nullptr at once when no run is in progress. A run it returned is returned
 // again until it is finished.
-ConsoleApp* DriveConsoleApps();
+ChildRun* WaitForEndedRun();
 
 // The window shows `app`'s output anew from its start (it has begun to
 // follow a run it did not show before): the timer offers it again, a slice
 // at a time.
-void ShowConsoleAppAgain(ConsoleApp* app);
+void ShowRunOutputAgain(ChildRun* app);
 
 // Hands every message waiting on the thread to the window as
-// DriveConsoleApps does, and returns at once; a WM_QUIT is posted again for
+// WaitForEndedRun does, and returns at once; a WM_QUIT is posted again for
 // the loop outside.
 void HandleWaitingMessages();
 
-// What StartConsoleApp was given for `app`.
-void* ConsoleAppContext(const ConsoleApp* app);
+// What StartChildRun was given for `app`.
+void* ChildRunContext(const ChildRun* app);
 
-// Ends `app`, which DriveConsoleApps returned: releases all of it and
+// Ends `app`, which WaitForEndedRun returned: releases all of it and
 // returns how it went.
-ConsoleRun FinishConsoleApp(ConsoleApp* app);
+RunResult FinishChildRun(ChildRun* app);
 
 // Stops `app` from a message handled meanwhile: ends its child's job,
 // whatever is in it (the child alone without a job), and returns at once.
@@ -90,20 +90,20 @@ ConsoleRun FinishConsoleApp(ConsoleApp* app);
 // it would have. The run ends once no process of it lives, within
 // milliseconds as a rule, 5 s later at the latest. A second call answers
 // as the first.
-bool StopConsoleRun(ConsoleApp* app);
+bool StopChildRun(ChildRun* app);
 
-// Stops every run in progress as StopConsoleRun does; true if any of them
+// Stops every run in progress as StopChildRun does; true if any of them
 // was stopped, false also when none is in progress.
-bool StopConsoleApp();
+bool StopAllChildRuns();
 
 // Waits, 5 s at most and without handling messages, until no process of
 // any stopped run lives: for the session's end, after which the system ends
 // the program before any run could end its own way.
-void AwaitStoppedConsoleApps();
+void AwaitStoppedChildRuns();
 
 // Starts `commandLine`, writes `input` to it and collects its output until
 // the output has ended and the child too, meanwhile handling the thread's
 // messages and showing the output so far; the only run in progress. Shows
 // the runner's notice of a failure, but for a failed write of a non-empty
 // `input`.
-ConsoleRun RunConsoleApp(char* commandLine, const char* input);
+RunResult RunConsoleApp(char* commandLine, const char* input);

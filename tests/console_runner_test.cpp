@@ -29,17 +29,17 @@ std::string FixtureCommand(const std::string& arguments)
 
 // Runs the command and keeps the output as a string; `held` tells whether
 // the runner returned anything at all.
-struct RunResult {
+struct CapturedRun {
     bool held = false;
     std::string output;  // up to the first zero, as the caller sees it
     unsigned long exitCode = 0;
     bool stopped = false;
 };
 
-RunResult RunCaptured(std::string command, const char* input = "")
+CapturedRun RunCaptured(std::string command, const char* input = "")
 {
-    RunResult result;
-    ConsoleRun run = RunConsoleApp(&command[0], input);
+    CapturedRun result;
+    ::RunResult run = RunConsoleApp(&command[0], input);
     if (run.output) {
         result.held = true;
         result.output = run.output;
@@ -67,7 +67,7 @@ protected:
 TEST_P(ConsoleRunner, CapturesStandardOutput)
 {
     const RunCase& c = GetParam();
-    RunResult result = RunCaptured(FixtureCommand(c.arguments), c.input);
+    CapturedRun result = RunCaptured(FixtureCommand(c.arguments), c.input);
     ASSERT_TRUE(result.held);
     EXPECT_EQ(result.output.size(), c.expected.size());
     EXPECT_TRUE(result.output == c.expected);
@@ -113,7 +113,7 @@ class ConsoleRunnerExit : public testing::TestWithParam<ExitCase> {};
 TEST_P(ConsoleRunnerExit, ReportsTheExitCodeTheChildEndedWith)
 {
     const ExitCase& c = GetParam();
-    RunResult result = RunCaptured(FixtureCommand(c.arguments));
+    CapturedRun result = RunCaptured(FixtureCommand(c.arguments));
     ASSERT_TRUE(result.held);
     EXPECT_EQ(result.exitCode, c.exitCode);
 }
@@ -153,7 +153,7 @@ TEST(ConsoleRunnerLimits, BytesAfterAZeroArriveButAreNotShown)
 TEST(ConsoleRunnerFailures, MissingProgramCannotStart)
 {
     RecordedRunnerNotices().clear();
-    RunResult result = RunCaptured("no_such_converter_here.exe \"a.wav\" \"b.cdt\"");
+    CapturedRun result = RunCaptured("no_such_converter_here.exe \"a.wav\" \"b.cdt\"");
     EXPECT_FALSE(result.held);
     EXPECT_EQ(RecordedRunnerNotices(), std::vector<std::string>{"Can't start console app"});
 }
@@ -165,7 +165,7 @@ TEST(ConsoleRunnerFailures, ChildKilledMidRunKeepsWhatItPrinted)
     std::thread killer(EndChildrenWhenReady, ready.event, GetCurrentProcessId(),
                        "fixture_converter.exe");
     // Were the kill to fail, the sleep would still end the test in 20 s.
-    RunResult result = RunCaptured(
+    CapturedRun result = RunCaptured(
         FixtureCommand("--text=started " + ready.Action() + " --sleep=20000 --text=finished"));
     killer.join();
     ASSERT_TRUE(result.held);
@@ -177,7 +177,7 @@ TEST(ConsoleRunnerFailures, ChildKilledMidRunKeepsWhatItPrinted)
 // holds the output or not.
 TEST(ConsoleRunnerLimits, ARunLeavesNothingOfItsOwnRunning)
 {
-    RunResult result = RunCaptured(FixtureCommand("--start=30000 --no-tape"));
+    CapturedRun result = RunCaptured(FixtureCommand("--start=30000 --no-tape"));
     ASSERT_TRUE(result.held);
     unsigned long startedId = 0;
     ASSERT_EQ(std::sscanf(result.output.c_str(), "started %lu", &startedId), 1) << result.output;
@@ -227,7 +227,7 @@ TEST(ConsoleRunnerLimits, InheritableHandlesOfOursStayOurs)
     ASSERT_EQ(WaitForSingleObject(probe, 0), WAIT_OBJECT_0) << "the fixture cannot tell";
     ResetEvent(probe);
 
-    RunResult result = RunCaptured(FixtureCommand(SetHandleAction(probe)));
+    CapturedRun result = RunCaptured(FixtureCommand(SetHandleAction(probe)));
     EXPECT_TRUE(result.held);
     EXPECT_EQ(WaitForSingleObject(probe, 0), static_cast<DWORD>(WAIT_TIMEOUT))
         << "the child got our handle";
@@ -255,7 +255,7 @@ TEST(ConsoleRunnerFailures, RunsLeaveNoHandlesBehind)
 TEST(ConsoleRunnerLimits, EveryWritePastTheLimitSucceeds)
 {
     RecordedRunnerNotices().clear();
-    RunResult result = RunCaptured(FixtureCommand("--checked --print=1048576 --exit=0"));
+    CapturedRun result = RunCaptured(FixtureCommand("--checked --print=1048576 --exit=0"));
     ASSERT_TRUE(result.held);
     EXPECT_EQ(result.exitCode, 0u) << "a write failed";
     EXPECT_TRUE(result.output == FixturePattern(kCaptureLimit));
@@ -297,7 +297,7 @@ protected:
 TEST_F(ConsoleRunnerLive, ShowsTheOutputWhileItArrivesInBatches)
 {
     DWORD start = GetTickCount();
-    RunResult result = RunCaptured(
+    CapturedRun result = RunCaptured(
         FixtureCommand("--text=first --sleep=400 --write-size=1 --print=20000 --sleep=200"));
     DWORD elapsed = GetTickCount() - start;
     ASSERT_TRUE(result.held);
@@ -316,7 +316,7 @@ TEST_F(ConsoleRunnerLive, StopEndsTheChildAndWhatItStartedAtOnce)
     ConverterSignal ready("runner-stop");
     std::thread stopper = PostWhenReady(ready, kStopMessage);
     DWORD start = GetTickCount();
-    RunResult result =
+    CapturedRun result =
         RunCaptured(FixtureCommand("--start=30000 " + ready.Action() + " --sleep=20000 --text=late"));
     DWORD elapsed = GetTickCount() - start;
     stopper.join();
@@ -339,7 +339,7 @@ TEST_F(ConsoleRunnerLive, QuitDuringTheRunIsPostedAgainAfter)
 {
     ConverterSignal ready("runner-quit");
     std::thread quitter = PostWhenReady(ready, WM_QUIT);
-    RunResult result = RunCaptured(FixtureCommand(ready.Action() + " --sleep=300 --text=done"));
+    CapturedRun result = RunCaptured(FixtureCommand(ready.Action() + " --sleep=300 --text=done"));
     quitter.join();
 
     EXPECT_EQ(result.output, "done");

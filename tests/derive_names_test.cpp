@@ -1,4 +1,4 @@
-#include "app/derive_names.h"
+#include "app/open/derive_names.h"
 
 #include <gtest/gtest.h>
 

@@ -44,13 +44,13 @@ void FinishLogText(const char* text)
     fake.pane += text + shown.size();
 }
 
-ConsoleRun RunConverter(char* commandLine)
+RunResult RunConverter(char* commandLine)
 {
     fake.events.push_back({RequestEvent::Run, commandLine});
     fake.converterRan = true;
     if (fake.duringRun)
         fake.duringRun();
-    ConsoleRun run;
+    RunResult run;
     run.exitCode = fake.exitCode;
     run.stopped = fake.stopped;
     run.notEnded = fake.notEnded;

@@ -1,4 +1,4 @@
-#include "app/queue_intake.h"
+#include "app/open/queue_intake.h"
 
 #include <gtest/gtest.h>
 

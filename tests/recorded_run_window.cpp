@@ -37,7 +37,7 @@ bool TakeDialogMessage(MSG& message)
     if (message.message != kStopMessage)
         return false;
     Sleep(static_cast<DWORD>(message.wParam));
-    LastStopAnswer() = StopConsoleApp();
+    LastStopAnswer() = StopAllChildRuns();
     ++StopsHandled();
     return true;
 }

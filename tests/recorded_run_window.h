@@ -18,7 +18,7 @@ std::map<void*, std::size_t>& LastShownByContext();
 // thread `wParam` milliseconds as the Stop question would.
 constexpr UINT kStopMessage = WM_APP + 1;
 
-// What StopConsoleApp answered for the last kStopMessage, and how many were
+// What StopAllChildRuns answered for the last kStopMessage, and how many were
 // handled.
 bool& LastStopAnswer();
 int& StopsHandled();

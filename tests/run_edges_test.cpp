@@ -36,7 +36,7 @@ std::string FixtureCommand(const std::string& arguments)
 struct Outcome {
     bool held = false;
     std::string output;
-    ConsoleRun run;
+    RunResult run;
     DWORD elapsedMs = 0;
 };
 

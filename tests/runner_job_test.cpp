@@ -47,7 +47,7 @@ TEST(RunnerJob, HasTheLimitsThatKeepTheConverterInHand)
     };
     ForgetJobLimits();
     std::string command = FixtureCommand("--no-tape");
-    ConsoleRun run = RunConsoleApp(&command[0], "");
+    RunResult run = RunConsoleApp(&command[0], "");
     ASSERT_NE(run.output, nullptr);
     GlobalFree(run.output);
 
@@ -81,7 +81,7 @@ TEST_P(UnresumedChild, IsGoneWhenTheRunReturns)
         FailNextJobAssignment();
     FailNextResumeThread();
     std::string command = FixtureCommand("--text=ran");
-    ConsoleRun run = RunConsoleApp(&command[0], "");
+    RunResult run = RunConsoleApp(&command[0], "");
     HANDLE child = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, ProcessOfFailedResume());
 
     EXPECT_EQ(run.output, nullptr);

@@ -32,9 +32,9 @@ struct Ended {
 std::map<void*, Ended> DriveToTheEnd()
 {
     std::map<void*, Ended> ended;
-    while (ConsoleApp* app = DriveConsoleApps()) {
-        void* context = ConsoleAppContext(app);
-        ConsoleRun run = FinishConsoleApp(app);
+    while (ChildRun* app = WaitForEndedRun()) {
+        void* context = ChildRunContext(app);
+        RunResult run = FinishChildRun(app);
         Ended& one = ended[context];
         one.held = run.output != nullptr;
         if (run.output)
@@ -75,7 +75,7 @@ TEST_F(SeveralRuns, MoreRunsThanOneWaitCanHoldAllEnd)
     RunWatchdog watchdog(120000);
     for (int i = 0; i < kRuns; ++i) {
         RunnerFailure failure;
-        ASSERT_NE(StartConsoleApp(&commands[i][0], "", &contexts[i], failure), nullptr) << i;
+        ASSERT_NE(StartChildRun(&commands[i][0], "", &contexts[i], failure), nullptr) << i;
     }
     SetEvent(go.event);
     std::map<void*, Ended> ended = DriveToTheEnd();
@@ -87,7 +87,7 @@ TEST_F(SeveralRuns, MoreRunsThanOneWaitCanHoldAllEnd)
         EXPECT_EQ(one.output, std::to_string(i));
         EXPECT_EQ(LastShownByContext()[&contexts[i]], one.output.size()) << i;
     }
-    EXPECT_EQ(DriveConsoleApps(), nullptr);
+    EXPECT_EQ(WaitForEndedRun(), nullptr);
     EXPECT_TRUE(RecordedRunnerNotices().empty());
 }
 
@@ -102,11 +102,11 @@ TEST_F(SeveralRuns, StoppingOneRunLeavesTheOthers)
     int keptContext = 0;
     RunWatchdog watchdog(60000);
     RunnerFailure failure;
-    ConsoleApp* stopped = StartConsoleApp(&first[0], "", &stoppedContext, failure);
+    ChildRun* stopped = StartChildRun(&first[0], "", &stoppedContext, failure);
     ASSERT_NE(stopped, nullptr);
-    ASSERT_NE(StartConsoleApp(&second[0], "", &keptContext, failure), nullptr);
+    ASSERT_NE(StartChildRun(&second[0], "", &keptContext, failure), nullptr);
 
-    EXPECT_TRUE(StopConsoleRun(stopped));
+    EXPECT_TRUE(StopChildRun(stopped));
     SetEvent(go.event);
     std::map<void*, Ended> ended = DriveToTheEnd();
 
@@ -122,8 +122,8 @@ TEST_F(SeveralRuns, AFailedStartIsToldNotShown)
 {
     std::string missing = "no_such_converter_here.exe";
     RunnerFailure failure = RunnerFailure::OutOfMemory;
-    EXPECT_EQ(StartConsoleApp(&missing[0], "", nullptr, failure), nullptr);
+    EXPECT_EQ(StartChildRun(&missing[0], "", nullptr, failure), nullptr);
     EXPECT_EQ(failure, RunnerFailure::NotStarted);
     EXPECT_TRUE(RecordedRunnerNotices().empty());
-    EXPECT_EQ(DriveConsoleApps(), nullptr);
+    EXPECT_EQ(WaitForEndedRun(), nullptr);
 }

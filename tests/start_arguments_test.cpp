@@ -1,4 +1,4 @@
-#include "app/start_arguments.h"
+#include "app/open/start_arguments.h"
 
 #include <gtest/gtest.h>
 

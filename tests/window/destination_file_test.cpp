@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/request_platform_win32.h"
+#include "app/files/file_stamps_win32.h"
+#include "app/queue/request_platform_win32.h"
 #include "conversion/request_platform.h"
 #include "row_name.h"
 #include "window/program_folder.h"

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "app/resource.h"
+#include "app/window/resource.h"
 #include "exe_folder.h"
 #include "window/window_driver.h"
 

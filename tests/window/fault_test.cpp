@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "app/resource.h"
+#include "app/window/resource.h"
 #include "conversion/report.h"
 #include "child_processes.h"
 #include "converter_signal.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/main_dialog.h"
-#include "app/resource.h"
+#include "app/dialog/main_dialog.h"
+#include "app/window/resource.h"
 #include "exe_folder.h"
 
 namespace {

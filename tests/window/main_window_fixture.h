@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/resource.h"
+#include "app/window/resource.h"
 #include "conversion/user_texts.h"
 #include "fixture/fixture_pattern.h"
 #include "row_name.h"

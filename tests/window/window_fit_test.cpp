@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/window_fit.h"
+#include "app/window/window_fit.h"
 #include "exe_folder.h"
 #include "window/main_window_fixture.h"
 #include "window/window_places.h"

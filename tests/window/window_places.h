@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/resource.h"
+#include "app/window/resource.h"
 #include "window/window_driver.h"
 
 // Which edges of a control move with the client area's right and bottom

@@ -1,0 +1,189 @@
+#include "app/queue/log_pane_win32.h"
+
+#include <cstring>
+
+#include "app/queue/request_platform_win32.h"
+#include "app/window/resource.h"
+#include "conversion/console_text.h"
+#include "conversion/request_platform.h"
+#include "conversion/whole_characters.h"
+
+namespace {
+
+// How far the pane has got: the bytes of the report before the output, and
+// how many bytes of the output it has taken; once the output's zero byte has
+// come, nothing after it is shown, as the report ends there too.
+std::size_t paneReportBytes = 0;
+std::size_t paneOutputBytes = 0;
+bool paneOutputEnded = false;
+
+// The output as the pane shows it, each line in its last state, and what of
+// it the pane has been given. Only the last line can still change: the pane
+// is rewritten from where it starts at most, so its place in the pane is
+// kept in the pane's own units, UTF-16 characters.
+char paneOutput[kCaptureLimit + 1];
+ConsoleText paneText(paneOutput, sizeof paneOutput, false);
+std::size_t paneSeenBytes = 0;
+std::size_t paneLineBytes = 0;
+int paneLineUnits = 0;
+// Where the output starts in the pane, in its units.
+int paneOutputUnits = 0;
+
+// The pane's units that `length` bytes of ANSI text, whole characters, take.
+int PaneUnits(const char* text, std::size_t length)
+{
+    if (length == 0)
+        return 0;
+    return MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(length), nullptr, 0);
+}
+
+// Puts `text` in place of the pane's text from `at` on. The pane follows the
+// end unless the user has scrolled up to read; their selection stays as it
+// was.
+void ReplacePaneFrom(int at, const char* text)
+{
+    HWND pane = GetDlgItem(RequestWindow(), IDC_LOG);
+    SCROLLINFO bar = {};
+    bar.cbSize = sizeof bar;
+    bar.fMask = SIF_ALL;
+    bool atEnd = !GetScrollInfo(pane, SB_VERT, &bar) ||
+                 bar.nPos + static_cast<int>(bar.nPage) > bar.nMax;
+    LRESULT firstLine = SendMessageA(pane, EM_GETFIRSTVISIBLELINE, 0, 0);
+    DWORD selectionStart = 0;
+    DWORD selectionEnd = 0;
+    SendMessageA(pane, EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart),
+                 reinterpret_cast<LPARAM>(&selectionEnd));
+
+    SendMessageA(pane, EM_SETSEL, at, GetWindowTextLengthW(pane));
+    SendMessageA(pane, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text));
+
+    // Under Wine setting the selection scrolls it into view: the scrolling
+    // comes after.
+    SendMessageA(pane, EM_SETSEL, selectionStart, selectionEnd);
+    if (atEnd) {
+        SendMessageA(pane, WM_VSCROLL, SB_BOTTOM, 0);
+    } else {
+        LRESULT nowFirst = SendMessageA(pane, EM_GETFIRSTVISIBLELINE, 0, 0);
+        SendMessageA(pane, EM_LINESCROLL, 0, firstLine - nowFirst);
+    }
+}
+
+// Gives the pane what changed in the output's text since it last looked.
+void ShowPaneChanges()
+{
+    std::size_t changed = paneText.ChangedFrom();
+    if (changed == paneText.Length())
+        return;
+    // Output that only adds goes behind the pane's end, which is the
+    // output's end while the converter runs: the pane is read-only then.
+    HWND pane = GetDlgItem(RequestWindow(), IDC_LOG);
+    int at = changed == paneSeenBytes
+                 ? GetWindowTextLengthW(pane)
+                 : paneLineUnits + PaneUnits(paneOutput + paneLineBytes, changed - paneLineBytes);
+    ReplacePaneFrom(at, paneOutput + changed);
+    std::size_t lineStart = paneText.LineStart();
+    if (lineStart != paneLineBytes) {
+        paneLineUnits = at + PaneUnits(paneOutput + changed, lineStart - changed);
+        paneLineBytes = lineStart;
+    }
+    paneText.MarkSeen();
+    paneSeenBytes = paneText.Length();
+}
+
+// The pane holds a report of `reportBytes` and no output yet.
+void StartPaneOutput(std::size_t reportBytes)
+{
+    paneReportBytes = reportBytes;
+    paneOutputBytes = 0;
+    paneOutputEnded = false;
+    paneOutput[0] = '\0';
+    paneText = ConsoleText(paneOutput, sizeof paneOutput, AnsiIsUtf8());
+    paneSeenBytes = 0;
+    paneLineBytes = 0;
+    paneLineUnits = GetWindowTextLengthW(GetDlgItem(RequestWindow(), IDC_LOG));
+    paneOutputUnits = paneLineUnits;
+}
+
+}  // namespace
+
+void ReplaceLogText(const char* text)
+{
+    // Under Wine every text set into the visible pane costs a fixed 20-40 ms
+    // of scroll bar drawing, an empty text too; hidden, almost nothing. Hidden
+    // without a redraw, the dialog does not erase where the pane was, and the
+    // old report stays on screen until the new one is painted over it, once.
+    // Unlike ShowWindow, SetWindowPos leaves the focus where it is.
+    const UINT inPlace = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW;
+    HWND pane = GetDlgItem(RequestWindow(), IDC_LOG);
+    SetWindowPos(pane, nullptr, 0, 0, 0, 0, inPlace | SWP_HIDEWINDOW);
+    // Emptied first, the pane frees the old report before it takes the new
+    // one instead of holding both at once.
+    SetWindowTextA(pane, "");
+    SetWindowTextA(pane, text);
+    SetWindowPos(pane, nullptr, 0, 0, 0, 0, inPlace | SWP_SHOWWINDOW);
+    RedrawWindow(pane, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+    StartPaneOutput(std::strlen(text));
+}
+
+void AppendLogText(const char* text)
+{
+    HWND pane = GetDlgItem(RequestWindow(), IDC_LOG);
+    ReplacePaneFrom(GetWindowTextLengthW(pane), text);
+    StartPaneOutput(std::strlen(text));
+}
+
+std::size_t SettleLogSection()
+{
+    // Only the output's last line may differ from how the output ends.
+    ReplacePaneFrom(paneLineUnits, "");
+    std::size_t settled = paneReportBytes + paneLineBytes;
+    StartPaneOutput(settled);
+    return settled;
+}
+
+void ForgetLiveOutput()
+{
+    ReplacePaneFrom(paneOutputUnits, "");
+    StartPaneOutput(paneReportBytes);
+}
+
+std::size_t ShowLiveOutput(const char* captured, std::size_t filled, std::size_t most)
+{
+    if (paneOutputEnded || filled <= paneOutputBytes)
+        return filled;
+    if (filled - paneOutputBytes > most)
+        filled = paneOutputBytes + most;
+    const char* from = captured + paneOutputBytes;
+    std::size_t length = filled - paneOutputBytes;
+    if (const void* zero = std::memchr(from, '\0', length)) {
+        length = static_cast<const char*>(zero) - from;
+        paneOutputEnded = true;
+    }
+    paneText.Take(from, length);
+    if (paneOutputEnded)
+        paneText.End();
+    paneOutputBytes += length;
+    ShowPaneChanges();
+    return paneOutputEnded ? filled : paneOutputBytes;
+}
+
+void FinishLogText(const char* text)
+{
+    // The pane holds the report's start, then the output as it came, which
+    // may differ from the output's end only in its last line: it is
+    // rewritten from the first character that differs.
+    const char* output = text + paneReportBytes;
+    bool utf8 = AnsiIsUtf8();
+    std::size_t same = paneLineBytes;
+    while (same < paneSeenBytes && output[same] != '\0') {
+        std::size_t next = same + CharacterLength(paneOutput + same, paneSeenBytes - same, utf8);
+        if (next == same || std::memcmp(output + same, paneOutput + same, next - same) != 0)
+            break;
+        same = next;
+    }
+    if (same < paneSeenBytes || output[same] != '\0') {
+        int at = paneLineUnits + PaneUnits(paneOutput + paneLineBytes, same - paneLineBytes);
+        ReplacePaneFrom(at, output + same);
+    }
+    StartPaneOutput(std::strlen(text));
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+// The log pane's text while a report grows in it: the report so far, then a
+// run's output behind it as it arrives, shown as a console shows it (only
+// its last line can still change). The pane's state lives here alone.
+
+#include <cstddef>
+
+#include "runner/console_runner.h"
+
+// The converter's output so far, the first `filled` bytes of `captured`:
+// what the pane has not shown yet goes behind its text, `most` bytes of it
+// at a time. Returns how far the pane has taken the output; all of it once
+// the output's zero byte has come, as nothing after it is shown.
+std::size_t ShowLiveOutput(const char* captured, std::size_t filled,
+                           std::size_t most = kCaptureLimit);

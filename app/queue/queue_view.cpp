@@ -1,0 +1,116 @@
+#include "app/queue/queue_view.h"
+
+#include <shlobj.h>
+
+#include <utility>
+
+#include "app/window/field_text.h"
+#include "app/window/resource.h"
+#include "conversion/report.h"
+#include "conversion/user_texts.h"
+
+namespace {
+
+std::wstring ReportHead()
+{
+    const char* head = BuildReportHead();
+    int units = MultiByteToWideChar(CP_ACP, 0, head, -1, nullptr, 0);
+    std::wstring wide(units > 0 ? units : 1, L'\0');
+    MultiByteToWideChar(CP_ACP, 0, head, -1, &wide[0], units);
+    wide.resize(wide.size() - 1);
+    return wide;
+}
+
+std::wstring QueueList(const RecordingQueue& queue)
+{
+    std::wstring list = ReportHead();
+    const wchar_t* lineBreak = L"";
+    for (const std::wstring& recording : queue.recordings) {
+        list += lineBreak;
+        list += recording;
+        list += kQueueArrow;
+        list += TapeImageFor(recording, queue.imageFolder);
+        lineBreak = L"\r\n ";
+    }
+    return list;
+}
+
+// A long queue's list outgrows the text the pane takes by default, and a
+// pane at its limit takes no typing.
+void ShowInPane(HWND dialog, const std::wstring& text)
+{
+    HWND pane = GetDlgItem(dialog, IDC_LOG);
+    SetWindowTextW(pane, text.c_str());
+    if (GetWindowTextLengthW(pane) >= SendMessageW(pane, EM_GETLIMITTEXT, 0, 0))
+        SendMessageW(pane, EM_SETLIMITTEXT, 0, 0);
+}
+
+void SetDestinationTyped(HWND dialog, bool typed)
+{
+    SendDlgItemMessageW(dialog, IDC_DEST, EM_SETREADONLY, typed ? FALSE : TRUE, 0);
+}
+
+// SHBrowseForFolder hands back an item list for the shell's allocator.
+bool BrowseForFolder(HWND dialog, std::wstring& folder)
+{
+    BROWSEINFOW browse = {};
+    browse.hwndOwner = dialog;
+    browse.lpszTitle = kImageFolderTitle;
+    // The resizable kind, which can also make a new folder. No BIF_EDITBOX:
+    // Wine reads a name typed there from the desktop, not the folder chosen.
+    browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+    // It may move the current directory as the file dialogs do; the
+    // converter is looked for, and runs, in the one the program started in.
+    wchar_t current[MAX_PATH];
+    DWORD length = GetCurrentDirectoryW(MAX_PATH, current);
+    PIDLIST_ABSOLUTE item = SHBrowseForFolderW(&browse);
+    if (length > 0 && length < MAX_PATH)
+        SetCurrentDirectoryW(current);
+    if (!item)
+        return false;
+    wchar_t path[MAX_PATH];
+    bool named = SHGetPathFromIDListW(item, path) != FALSE;
+    CoTaskMemFree(item);
+    if (named)
+        folder = path;
+    return named;
+}
+
+}  // namespace
+
+void LoadQueue(HWND dialog, AppState& state, std::vector<std::wstring> recordings)
+{
+    state.queue.recordings = std::move(recordings);
+    state.queue.imageFolder.clear();
+    ShowQueue(dialog, state.queue);
+}
+
+void ShowQueue(HWND dialog, const RecordingQueue& queue)
+{
+    std::wstring loaded = kQueueLoaded + std::to_wstring(queue.recordings.size()) + kQueueRecordings;
+    std::wstring where = queue.imageFolder.empty() ? kImagesBeside : kImagesInto + queue.imageFolder;
+    SetFieldText(dialog, IDC_SOURCE, loaded.c_str());
+    SetFieldText(dialog, IDC_DEST, where.c_str());
+    SetDestinationTyped(dialog, false);
+    ShowInPane(dialog, QueueList(queue));
+}
+
+void LeaveQueue(HWND dialog, AppState& state)
+{
+    if (state.queue.recordings.empty())
+        return;
+    state.queue = RecordingQueue();
+    SetDestinationTyped(dialog, true);
+    SetFieldText(dialog, IDC_DEST, L"");
+    state.destinationChosen = false;
+    SetDlgItemTextA(dialog, IDC_LOG, BuildReportHead());
+}
+
+void PickImageFolder(HWND dialog, AppState& state)
+{
+    std::wstring folder;
+    if (!BrowseForFolder(dialog, folder))
+        return;
+    state.queue.imageFolder = folder;
+    ShowQueue(dialog, state.queue);
+}

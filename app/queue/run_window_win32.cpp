@@ -1,0 +1,45 @@
+// The runner's needs of the window, answered for the main dialog.
+#include "app/window/notice_box.h"
+#include "app/queue/queue_runs_win32.h"
+#include "app/queue/log_pane_win32.h"
+#include "app/queue/request_platform_win32.h"
+#include "conversion/user_texts.h"
+#include "runner/run_window.h"
+#include "runner/runner_notice.h"
+
+void ChildStarted()
+{
+    ShowConverterRunning();
+}
+
+bool TakeDialogMessage(MSG& message)
+{
+    return IsDialogMessageW(RequestWindow(), &message) != FALSE;
+}
+
+// The most of a queue's followed run that the pane takes at one tick of the
+// runner's timer: with many converters at once the window has much else to
+// do (measured: 32 KiB pieces held it up 600-800 ms as 16 floods ended,
+// 8 KiB ones 230-280 ms).
+constexpr std::size_t kFollowedPiece = 8192;
+
+// Of a queue's runs, the pane shows the one it follows; the others' output
+// waits in their capture areas until they end. One followed only once it
+// has written much is shown a piece at a time, as the runner's ticks come;
+// what is left goes into the pane in pieces as the run ends.
+std::size_t ShowRunOutput(void* context, const char* captured, std::size_t filled)
+{
+    if (IsSingleRun(context))
+        return ShowLiveOutput(captured, filled);
+    if (IsFollowedRun(context))
+        return ShowLiveOutput(captured, filled, kFollowedPiece);
+    return filled;
+}
+
+// The runner's notices have no owner window; the dialog still hears of what
+// arrives meanwhile and must not act on it.
+void ShowRunnerNotice(RunnerFailure failure)
+{
+    NoteRunnerFailure(failure);
+    ShowNoticeBox(nullptr, RunnerFailureText(failure), kErrorCaption, MB_OK | MB_ICONWARNING);
+}

@@ -1,0 +1,21 @@
+#include "app/window/ansi_text.h"
+
+#include <windows.h>
+
+AnsiForm ToAnsi(const wchar_t* text, char (&area)[kPathSize])
+{
+    // Without the flag "Ł" would quietly become "L". A UTF-8 code page holds
+    // every character; it accepts neither that flag nor the default-character
+    // report, and fails only on a broken surrogate pair.
+    bool utf8 = GetACP() == CP_UTF8;
+    BOOL usedDefault = FALSE;
+    int written = WideCharToMultiByte(CP_ACP, utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS,
+                                      text, -1, area, kPathSize, nullptr,
+                                      utf8 ? nullptr : &usedDefault);
+    if (written > 0 && !usedDefault)
+        return AnsiForm::Exact;
+
+    bool tooLong = written == 0 && GetLastError() == ERROR_INSUFFICIENT_BUFFER;
+    area[0] = '\0';
+    return tooLong ? AnsiForm::TooLong : AnsiForm::Unsupported;
+}

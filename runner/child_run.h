@@ -1,0 +1,62 @@
+#pragma once
+
+// Inside the runner: one run of a child, everything it holds, and the list
+// of the runs in progress, in start order. All of it lives on the one thread
+// that starts the runs, the window's; only the reader (runner/output_reader.h)
+// runs beside it, on the capture area and its own handles.
+
+#include <windows.h>
+
+#include <cstddef>
+
+#include "runner/close_handle.h"
+#include "runner/console_runner.h"
+#include "runner/output_reader.h"
+
+// Everything of a run belongs to it; its destructor ends the reader first
+// and then releases what is still held.
+struct ChildRun {
+    void* context = nullptr;
+    char* captured = nullptr;  // the capture area, until handed to the caller
+    OutputReader reader;       // holds our ends of both pipes
+    HANDLE outputWrite = nullptr;  // the child's standard output
+    HANDLE errorWrite = nullptr;   // its standard error
+    HANDLE inputRead = nullptr;    // its standard input
+    HANDLE job = nullptr;
+    PROCESS_INFORMATION child = {};
+    std::size_t shown = 0;        // bytes ShowRunOutput has taken
+    bool failureSeen = false;     // the output failed, at `failedAt`
+    DWORD failedAt = 0;
+    bool endedByUs = false;       // we ended the job, at `endedAt`
+    DWORD endedAt = 0;
+    bool stopped = false;         // ... by a stop, while a process of it ran
+    bool gone = false;            // ... and no process of it lives since `goneAt`
+    DWORD goneAt = 0;
+    bool notEnded = false;        // ... or kEndLimitMs passed first
+    ChildRun* next = nullptr;   // the next run in progress
+
+    ChildRun() = default;
+    ChildRun(const ChildRun&) = delete;
+    ChildRun& operator=(const ChildRun&) = delete;
+
+    ~ChildRun()
+    {
+        // First: the reader writes into the capture area.
+        EndOutputReader(reader);
+        CloseIfOpen(outputWrite);
+        CloseIfOpen(errorWrite);
+        CloseIfOpen(inputRead);
+        CloseIfOpen(child.hProcess);
+        CloseIfOpen(child.hThread);
+        // Last: ends whatever the child started and left running.
+        CloseIfOpen(job);
+        if (captured)
+            GlobalFree(captured);
+    }
+};
+
+// The first run in progress, or nullptr; the rest follow by `next`.
+ChildRun* FirstChildRun();
+
+void AddChildRun(ChildRun* run);
+void RemoveChildRun(ChildRun* run);

@@ -1,0 +1,140 @@
+// The runner's message-only window and its one timer, which shows what is
+// new of each run's output (ShowRunOutput, runner/run_window.h). It ticks at
+// the batch interval while output comes at the pace of a converter, and at
+// the system's shortest interval while a slice or more waits, or a run's
+// output has ended and its last part has not been shown. A timer's message
+// comes only once no input and no painting waits, so the window answers and
+// repaints between two slices. The readers' wake messages only return the
+// thread to whatever loop runs it.
+#include "runner/runs_window.h"
+
+#include <cstring>
+
+#include "runner/child_run.h"
+#include "runner/run_window.h"
+
+namespace {
+
+// Output that arrives within this time is shown in one piece, so the cost
+// of showing it goes with the time the converter runs, not with its writes.
+constexpr UINT kBatchMs = 80;
+
+// The most output shown at once: the edit control's line building takes
+// time with the number of lines, and the window answers between pieces.
+// Each piece costs the pane a fixed 20-40 ms besides under Wine, so they are
+// no smaller than they must be: 6,144 short lines take about 140 ms, a
+// full capture of 80-byte lines goes in one.
+constexpr std::size_t kSliceBytes = kCaptureLimit;
+constexpr std::size_t kSliceLines = 6144;
+
+constexpr UINT_PTR kShowTimer = 1;
+constexpr wchar_t kWindowClass[] = L"VarkeltoGuiRuns";
+
+HWND runsWindow = nullptr;
+UINT showInterval = 0;  // the timer's interval now
+
+// Where the slice of `app`'s new output that begins at what has been shown
+// ends: after kSliceBytes, or after its kSliceLines-th line, or at the
+// fill count, whichever comes first.
+std::size_t SliceEnd(const ChildRun& app, std::size_t filled)
+{
+    std::size_t end = filled - app.shown > kSliceBytes ? app.shown + kSliceBytes : filled;
+    const char* from = app.captured + app.shown;
+    const char* last = app.captured + end;
+    for (std::size_t lines = 0; lines < kSliceLines; ++lines) {
+        const void* lineEnd = std::memchr(from, '\n', static_cast<std::size_t>(last - from));
+        if (!lineEnd)
+            return end;
+        from = static_cast<const char*>(lineEnd) + 1;
+    }
+    return static_cast<std::size_t>(from - app.captured);
+}
+
+// Whether the run's output has ended but the window has not been shown its
+// last byte yet.
+bool EndNotShown(ChildRun& app)
+{
+    OutputReader& reader = app.reader;
+    return (IsSet(reader.outputEnded) || IsSet(reader.ended)) && app.shown < OutputFilled(reader);
+}
+
+// A slice at most of each run's new output.
+void ShowWhatIsNew()
+{
+    for (ChildRun* app = FirstChildRun(); app; app = app->next) {
+        std::size_t filled = OutputFilled(app->reader);
+        if (filled == app->shown)
+            continue;
+        std::size_t offered = SliceEnd(*app, filled);
+        std::size_t taken = ShowRunOutput(app->context, app->captured, offered);
+        app->shown = taken < offered ? taken : offered;
+    }
+}
+
+// The wake only returns the thread to the loop, which looks at every run.
+LRESULT CALLBACK RunsWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_TIMER && wParam == kShowTimer) {
+        ShowWhatIsNew();
+        SetShowInterval();
+        return 0;
+    }
+    if (message == kWakeMessage) {
+        SetShowInterval();
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+// At the batch interval while output trickles in; as often as it can while
+// more than a slice waits or only the end is left to show.
+void SetShowInterval()
+{
+    UINT interval = kBatchMs;
+    for (ChildRun* app = FirstChildRun(); app; app = app->next)
+        if (SliceEnd(*app, OutputFilled(app->reader)) < OutputFilled(app->reader) ||
+            EndNotShown(*app))
+            interval = USER_TIMER_MINIMUM;
+    if (interval != showInterval && SetTimer(runsWindow, kShowTimer, interval, nullptr))
+        showInterval = interval;
+}
+
+// A message-only window: never shown, yet every message loop of the thread
+// hands it what is posted to it, unlike a thread's own messages, which
+// nested loops drop; and its timer ticks under them too.
+bool MakeRunsWindow()
+{
+    if (runsWindow)
+        return true;
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSW windowClass = {};
+        windowClass.lpfnWndProc = RunsWindowProc;
+        windowClass.hInstance = instance;
+        windowClass.lpszClassName = kWindowClass;
+        registered = RegisterClassW(&windowClass) != 0;
+    }
+    runsWindow = CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                 instance, nullptr);
+    if (!runsWindow)
+        return false;
+    showInterval = 0;
+    SetShowInterval();
+    return showInterval != 0;
+}
+
+// Messages still waiting for it go with it.
+void DestroyRunsWindow()
+{
+    if (runsWindow)
+        DestroyWindow(runsWindow);
+    runsWindow = nullptr;
+}
+
+HWND RunsWindow()
+{
+    return runsWindow;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+// The runner's message-only window, made with the first run and gone with
+// the last, and its one timer that shows what is new of each run's output.
+// Inside the runner only.
+
+#include <windows.h>
+
+// What a run's reader posts to the window when its output, its child or the
+// reader itself has ended: it only wakes the thread's loop.
+constexpr UINT kWakeMessage = WM_APP;
+
+// Makes the window if there is none; false if it cannot be made.
+bool MakeRunsWindow();
+
+// Messages still waiting for it go with it.
+void DestroyRunsWindow();
+
+HWND RunsWindow();
+
+// Sets the timer to what the runs need now: the batch interval while output
+// trickles in, the shortest while more than a slice waits or only the end
+// is left to show.
+void SetShowInterval();
