@@ -2,6 +2,7 @@
 
 #include "conversion/tape_image.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
@@ -87,6 +88,59 @@ inline Bytes TurboBlock(const Bytes& data, TurboLead lead = {}, DataTimings timi
     PutLittle(block, static_cast<std::uint32_t>(data.size()), 3);
     PutBytes(block, data);
     return block;
+}
+
+// CRC-16 as the CPC firmware's rule gives it, a bit at a time: polynomial
+// 0x1021, seed 0xFFFF, each byte's most significant bit first.
+inline unsigned CrcByTheRule(const unsigned char* bytes, std::size_t size)
+{
+    unsigned crc = 0xFFFF;
+    for (std::size_t i = 0; i < size; ++i) {
+        for (int bit = 7; bit >= 0; --bit) {
+            bool in = (bytes[i] >> bit & 1) != 0;
+            bool out = (crc & 0x8000) != 0;
+            crc = crc << 1 & 0xFFFF;
+            if (in != out)
+                crc ^= 0x1021;
+        }
+    }
+    return crc;
+}
+
+enum class CrcStored { AsTheFirmware, LowByteFirst, NotComplemented };
+
+// A CPC firmware record: sync byte, `segments` of 256 bytes each with its CRC,
+// four 0xFF bytes.
+inline Bytes CpcRecord(unsigned char sync, int segments, CrcStored stored = CrcStored::AsTheFirmware)
+{
+    Bytes record{sync};
+    for (int s = 0; s < segments; ++s) {
+        Bytes segment(256);
+        for (std::size_t i = 0; i < segment.size(); ++i)
+            segment[i] = static_cast<unsigned char>(i * 7 + s * 13 + 1);
+        unsigned crc = CrcByTheRule(segment.data(), segment.size());
+        if (stored != CrcStored::NotComplemented)
+            crc = ~crc & 0xFFFF;
+        PutBytes(record, segment);
+        if (stored == CrcStored::LowByteFirst)
+            PutLittle(record, crc, 2);
+        else
+            record.insert(record.end(), {static_cast<unsigned char>(crc >> 8), static_cast<unsigned char>(crc)});
+    }
+    record.insert(record.end(), {0xFF, 0xFF, 0xFF, 0xFF});
+    return record;
+}
+
+// A flag, the bytes, and the XOR of all of them: the Spectrum ROM's layout.
+inline Bytes RomBlock(unsigned char flag, const Bytes& bytes)
+{
+    Bytes data{flag};
+    PutBytes(data, bytes);
+    unsigned char parity = 0;
+    for (unsigned char b : data)
+        parity ^= b;
+    data.push_back(parity);
+    return data;
 }
 
 // Each read from a heap buffer of exactly the image's size, so that
