@@ -88,12 +88,23 @@ std::uint32_t OnesInWord(std::uint32_t word)
     return word * 0x01010101u >> 24;
 }
 
+// Four bytes at a time, each byte's count of ones kept in its own byte of a
+// sum that 31 words cannot overflow (31 * 8 < 256), added up once per 31.
 std::uint64_t OnesIn(const unsigned char* bytes, std::size_t size)
 {
     std::uint64_t ones = 0;
     std::size_t i = 0;
-    for (; i + 4 <= size; i += 4)
-        ones += OnesInWord(Load32(bytes + i));
+    while (i + 4 <= size) {
+        std::uint32_t byteSums = 0;
+        for (int n = 0; n < 31 && i + 4 <= size; ++n, i += 4) {
+            std::uint32_t word = Load32(bytes + i);
+            word = word - (word >> 1 & 0x55555555u);
+            word = (word & 0x33333333u) + (word >> 2 & 0x33333333u);
+            byteSums += (word + (word >> 4)) & 0x0F0F0F0Fu;
+        }
+        std::uint32_t pairSums = (byteSums & 0x00FF00FFu) + (byteSums >> 8 & 0x00FF00FFu);
+        ones += (pairSums & 0xFFFF) + (pairSums >> 16);
+    }
     for (; i < size; ++i)
         ones += OnesInWord(bytes[i]);
     return ones;
@@ -125,30 +136,42 @@ std::uint64_t DataBitTStates(const unsigned char* data, std::size_t size, unsign
     return 2 * (ones * one + (bits - ones) * zero);
 }
 
-struct CrcTable {
-    std::uint16_t entry[256];
+// entry[k][v]: the CRC, from zero, of byte v followed by k zero bytes; eight
+// bytes then take eight lookups that do not wait on each other.
+struct CrcTables {
+    std::uint16_t entry[8][256];
 };
 
-constexpr CrcTable MakeCrcTable()
+constexpr CrcTables MakeCrcTables()
 {
-    CrcTable table{};
+    CrcTables tables{};
     for (unsigned byte = 0; byte < 256; ++byte) {
         unsigned crc = byte << 8;
         for (int bit = 0; bit < 8; ++bit)
             crc = crc & 0x8000 ? crc << 1 ^ 0x1021 : crc << 1;
-        table.entry[byte] = static_cast<std::uint16_t>(crc);
+        tables.entry[0][byte] = static_cast<std::uint16_t>(crc);
     }
-    return table;
+    for (int k = 1; k < 8; ++k)
+        for (unsigned byte = 0; byte < 256; ++byte) {
+            unsigned before = tables.entry[k - 1][byte];
+            tables.entry[k][byte] = static_cast<std::uint16_t>(before << 8 ^ tables.entry[0][before >> 8]);
+        }
+    return tables;
 }
 
-constexpr CrcTable kCrcTable = MakeCrcTable();
+constexpr CrcTables kCrcTables = MakeCrcTables();
 
-// CRC-16, polynomial 0x1021, seed 0xFFFF, most significant bit first.
+// CRC-16, polynomial 0x1021, seed 0xFFFF, most significant bit first, over
+// a multiple of 8 bytes.
 unsigned Crc16(const unsigned char* bytes, std::size_t size)
 {
+    const auto& t = kCrcTables.entry;
     unsigned crc = 0xFFFF;
-    for (std::size_t i = 0; i < size; ++i)
-        crc = (crc << 8 ^ kCrcTable.entry[(crc >> 8 ^ bytes[i]) & 0xFF]) & 0xFFFF;
+    for (std::size_t i = 0; i < size; i += 8) {
+        const unsigned char* b = bytes + i;
+        crc = t[7][b[0] ^ crc >> 8] ^ t[6][b[1] ^ (crc & 0xFF)] ^ t[5][b[2]] ^ t[4][b[3]] ^
+              t[3][b[4]] ^ t[2][b[5]] ^ t[1][b[6]] ^ t[0][b[7]];
+    }
     return crc;
 }
 
