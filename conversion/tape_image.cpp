@@ -154,7 +154,8 @@ constexpr CrcTables MakeCrcTables()
     for (int k = 1; k < 8; ++k)
         for (unsigned byte = 0; byte < 256; ++byte) {
             unsigned before = tables.entry[k - 1][byte];
-            tables.entry[k][byte] = static_cast<std::uint16_t>(before << 8 ^ tables.entry[0][before >> 8]);
+            unsigned after = before << 8 ^ tables.entry[0][before >> 8];
+            tables.entry[k][byte] = static_cast<std::uint16_t>(after);
         }
     return tables;
 }

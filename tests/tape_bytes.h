@@ -16,7 +16,10 @@ inline void PutLittle(Bytes& bytes, std::uint32_t value, int width)
         bytes.push_back(static_cast<unsigned char>(value >> 8 * i));
 }
 
-inline void PutBytes(Bytes& bytes, const Bytes& more) { bytes.insert(bytes.end(), more.begin(), more.end()); }
+inline void PutBytes(Bytes& bytes, const Bytes& more)
+{
+    bytes.insert(bytes.end(), more.begin(), more.end());
+}
 
 // "ZXTape!", 0x1A, revision 1.20.
 inline Bytes TapeHeader()
@@ -125,7 +128,7 @@ inline Bytes CpcRecord(unsigned char sync, int segments, CrcStored stored = CrcS
         if (stored == CrcStored::LowByteFirst)
             PutLittle(record, crc, 2);
         else
-            record.insert(record.end(), {static_cast<unsigned char>(crc >> 8), static_cast<unsigned char>(crc)});
+            PutBytes(record, {static_cast<unsigned char>(crc >> 8), static_cast<unsigned char>(crc)});
     }
     record.insert(record.end(), {0xFF, 0xFF, 0xFF, 0xFF});
     return record;

@@ -32,7 +32,9 @@ void ExpectChecks(const ChecksCase& c)
 
 TEST(TapeImageChecks, SpectrumBlocksAreGoodWhenAllTheirBytesXorToZero)
 {
-    Bytes header = RomBlock(0x00, {0x03, 'n', 'a', 'm', 'e', ' ', ' ', ' ', ' ', ' ', ' ', 100, 0, 0, 0x80, 0, 0});
+    // Type 3 (bytes), a name of 10 characters, length, start, unused.
+    Bytes header = RomBlock(0x00, {3, 'n', 'a', 'm', 'e', ' ', ' ', ' ', ' ', ' ', ' ',
+                                   100, 0, 0, 0x80, 0, 0});
     Bytes data = RomBlock(0xFF, Bytes(300, 0x5A));
     Bytes badData = data;
     badData.back() ^= 0x01;

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -66,19 +67,14 @@ struct Listing {
 Listing ListedByTzxlist(const fs::path& image)
 {
     Listing listing;
-    std::string output = OutputOf("tzxlist '" + image.string() + "'");
+    std::istringstream lines(OutputOf("tzxlist '" + image.string() + "'"));
     unsigned type = 0;
-    std::size_t at = 0;
-    while (at < output.size()) {
-        std::size_t end = output.find('\n', at);
-        std::string line = output.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        at = end == std::string::npos ? output.size() : end + 1;
+    for (std::string line; std::getline(lines, line);) {
         unsigned number;
         double minutes, seconds;
+        std::sscanf(line.c_str(), "  Block type 0x%x", &type);  // of the lines that follow
         if (line.rfind("--= Block #", 0) == 0)
             ++listing.blocks;
-        else if (std::sscanf(line.c_str(), "  Block type 0x%x", &type) == 1)
-            continue;
         else if (type == 0x10 && std::sscanf(line.c_str(), "  Block length: %u bytes", &number) == 1)
             listing.dataBytes += number;
         else if ((type == 0x11 || type == 0x14) &&
@@ -142,7 +138,9 @@ protected:
 // block and a tone none of the ROM's.
 Bytes SpectrumImage()
 {
-    Bytes header = RomBlock(0x00, {0x03, 'r', 'e', 'f', 'e', 'r', 'e', 'n', 'c', 'e', ' ', 200, 0, 0, 0x80, 0, 0});
+    // Type 3 (bytes), a name of 10 characters, length, start, unused.
+    Bytes header = RomBlock(0x00, {3, 'r', 'e', 'f', 'e', 'r', 'e', 'n', 'c', 'e', ' ',
+                                   200, 0, 0, 0x80, 0, 0});
     Bytes data(200);
     for (std::size_t i = 0; i < data.size(); ++i)
         data[i] = static_cast<unsigned char>(i * 11 + 3);
