@@ -175,6 +175,11 @@ TEST(TapeImageTime, EachBlockPlaysItsPulsesAndItsPause)
          8 * 2 * 2000, 0},
         {"pure data claiming 9 bits of the last byte: it has 8", PureBlock({0x00}, {1000, 2000, 9, 0}),
          8 * 2 * 1000, 0},
+        // Long enough to be counted a word at a time, in several rounds.
+        {"1001 bytes of 0xFF", PureBlock(Bytes(1001, 0xFF), {1000, 2000, 8, 0}),
+         1001 * 8 * 2 * 2000, 0},
+        {"1001 bytes of 0x0F", PureBlock(Bytes(1001, 0x0F), {1000, 2000, 8, 0}),
+         1001 * 4 * 2 * 2000 + 1001 * 4 * 2 * 1000, 0},
         {"a pure tone", Bytes{0x12, 0xE8, 0x03, 0x2C, 0x01}, 300 * 1000, 0},
         {"a pulse list", PulseList({100, 200, 300}), 100 + 200 + 300, 0},
         // 9 bytes whole and 6 samples of the tenth.
