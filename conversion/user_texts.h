@@ -105,6 +105,28 @@ constexpr wchar_t kConverterMissing[] = L"Converter varkelto.exe not found: put 
 // program's own folder following it too.
 constexpr wchar_t kCantStartConverter[] = L"Can't start varkelto.exe: put it in ";
 
+// What a tape image holds: the report's line, e.g. " Tape image: 14 blocks,
+// 48213 bytes of data, 3:05, 2 of 38 checks bad (blocks 5, 9)", the list
+// view's columns ("14", "48213", "3:05", "2 of 38 bad"), and why an image
+// could not be read, its block number following.
+constexpr char kTapeImageLine[] = " Tape image: ";
+constexpr char kTapeOneBlock[] = " block";
+constexpr char kTapeBlocks[] = " blocks";
+constexpr char kTapeOneDataByte[] = " byte of data";
+constexpr char kTapeDataBytes[] = " bytes of data";
+constexpr char kTapeOneCheck[] = " check";
+constexpr char kTapeChecks[] = " checks";
+constexpr char kTapeGood[] = " good";
+constexpr char kTapeBad[] = " bad";
+constexpr char kTapeOf[] = " of ";
+constexpr char kTapeUnchecked[] = "unchecked";
+constexpr char kTapeBadBlock[] = " (block ";
+constexpr char kTapeBadBlocks[] = " (blocks ";
+constexpr char kTapeMoreBadBlocks[] = ", ...";
+constexpr char kNotATapeImage[] = "not a tape image";
+constexpr char kTapeCutShort[] = "cut short in block ";
+constexpr char kTapeUnknownBlock[] = "unknown block in block ";
+
 // The file pickers' description and pattern pairs; the literal's own zero
 // ends the list. The source picker opens on every kind the converter reads.
 constexpr wchar_t kSourceFilter[] =
