@@ -1,9 +1,9 @@
 // The parts of the C++ library that were built to throw, in forms that do
 // not: the program is built without exceptions and catches nothing, and the
 // library's own would link in the unwinder and the whole of exception
-// handling, about three times the rest of the exe. What would have been
-// thrown ends the program at once with abort(), as the exception nobody
-// caught did before; the converters go with it, in their kill-on-close job.
+// handling, more than the rest of the exe. What would have been thrown ends
+// the program at once with abort(), as the exception nobody caught did
+// before; the converters go with it, in their kill-on-close job.
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -35,9 +35,10 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
 }
 
 // What the containers call where they would throw: a string or vector asked
-// to grow past its largest size, an allocation of a negative count, a string
-// made from a null pointer, an index out of range. Should the library's
-// definitions be linked in after all, the link fails on the duplicates.
+// to grow past its largest size, an allocator asked for more than it can
+// count, a string made from a null pointer, an index out of range. Should the
+// library's definitions be linked in after all, the link fails on the
+// duplicates.
 namespace std {
 
 void __throw_bad_alloc()
@@ -68,6 +69,6 @@ void __throw_out_of_range_fmt(const char*, ...)
 }  // namespace std
 
 // The strings' members, instantiated here without exceptions: the library's
-// own instances handle them, and would bring them in.
+// own instances catch and rethrow, which would bring exception handling in.
 template class std::basic_string<char>;
 template class std::basic_string<wchar_t>;
