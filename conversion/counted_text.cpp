@@ -12,3 +12,9 @@ std::string CountedText(const char* pattern, std::initializer_list<int> counts)
     }
     return text;
 }
+
+std::wstring WideDecimal(std::size_t count)
+{
+    std::string digits = std::to_string(count);
+    return std::wstring(digits.begin(), digits.end());
+}

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks what a user sees of varkeltogui.exe before running it: a 32-bit GUI
-# program with its icon, that needs no DLL beyond those of every Windows,
-# whose properties show its version and whose manifest asks for no elevation,
-# takes the system's look and declares DPI awareness.
+# program of at most 150 KB with its icon, that needs no DLL beyond those of
+# every Windows, whose properties show its version and whose manifest asks for
+# no elevation, takes the system's look and declares DPI awareness.
 #   tests/check_standalone_exe.sh EXE OBJDUMP WINDRES VERSION
 set -euo pipefail
 
@@ -16,6 +16,12 @@ fail() {
   echo "FAIL: $*" >&2
   failures=$((failures + 1))
 }
+
+# A download of moments even on a slow line, and a sign that nothing the
+# program does not use has been linked in.
+size_limit=$((150 * 1024))
+size=$(stat -c %s "$exe")
+[ "$size" -le "$size_limit" ] || fail "$size bytes, more than $size_limit"
 
 headers=$("$objdump" -p "$exe")
 grep -q 'file format pei-i386$' <<<"$headers" || fail "not a 32-bit Windows exe"
@@ -104,4 +110,4 @@ EOF
 fi
 
 [ "$failures" -eq 0 ] || exit 1
-echo "$exe: 32-bit GUI exe, imports $(tr '\n' ' ' <<<"$imports")with icon, version $version and manifest"
+echo "$exe: 32-bit GUI exe of $size bytes, imports $(tr '\n' ' ' <<<"$imports")with icon, version $version and manifest"

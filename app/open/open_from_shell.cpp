@@ -7,6 +7,7 @@
 #include "app/queue/queue_view.h"
 #include "app/files/file_stamps_win32.h"
 #include "app/queue/request_platform_win32.h"
+#include "conversion/counted_text.h"
 #include "conversion/request_platform.h"
 #include "conversion/text_area.h"
 #include "conversion/user_texts.h"
@@ -108,7 +109,7 @@ void ShowNoRecordings(const std::vector<std::wstring>& folders)
     std::wstring notice = kNoRecordingsIn + folders.front();
     std::size_t others = folders.size() - 1;
     if (others > 0)
-        notice += kNorInOthers + std::to_wstring(others) +
+        notice += kNorInOthers + WideDecimal(others) +
                   (others == 1 ? kOtherFolder : kOtherFolders);
     ShowRequestNotice(notice.c_str(), NoticeKind::Failure);
 }

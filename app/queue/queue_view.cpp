@@ -6,6 +6,7 @@
 
 #include "app/window/field_text.h"
 #include "app/window/resource.h"
+#include "conversion/counted_text.h"
 #include "conversion/report.h"
 #include "conversion/user_texts.h"
 
@@ -87,7 +88,7 @@ void LoadQueue(HWND dialog, AppState& state, std::vector<std::wstring> recording
 
 void ShowQueue(HWND dialog, const RecordingQueue& queue)
 {
-    std::wstring loaded = kQueueLoaded + std::to_wstring(queue.recordings.size()) + kQueueRecordings;
+    std::wstring loaded = kQueueLoaded + WideDecimal(queue.recordings.size()) + kQueueRecordings;
     std::wstring where = queue.imageFolder.empty() ? kImagesBeside : kImagesInto + queue.imageFolder;
     SetFieldText(dialog, IDC_SOURCE, loaded.c_str());
     SetFieldText(dialog, IDC_DEST, where.c_str());

@@ -23,8 +23,10 @@ ITaskbarList3* Taskbar()
     if (!comStarted)
         comStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     void* made = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_ITaskbarList3, &made)))
+    // __uuidof, not CLSID_ and IID_: those come from import libraries that
+    // would link in every id they hold, 35 KB of them.
+    if (FAILED(CoCreateInstance(__uuidof(TaskbarList), nullptr, CLSCTX_INPROC_SERVER,
+                                __uuidof(ITaskbarList3), &made)))
         return nullptr;
     taskbar = static_cast<ITaskbarList3*>(made);
     if (FAILED(taskbar->HrInit())) {
