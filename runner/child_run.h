@@ -11,6 +11,7 @@
 
 #include "runner/close_handle.h"
 #include "runner/console_runner.h"
+#include "runner/descendants.h"
 #include "runner/output_reader.h"
 
 // Everything of a run belongs to it; its destructor ends the reader first
@@ -24,6 +25,7 @@ struct ChildRun {
     HANDLE inputRead = nullptr;    // its standard input
     HANDLE job = nullptr;
     PROCESS_INFORMATION child = {};
+    Descendants descendants;      // without a job: what the child started
     std::size_t shown = 0;        // bytes ShowRunOutput has taken
     bool failureSeen = false;     // the output failed, at `failedAt`
     DWORD failedAt = 0;

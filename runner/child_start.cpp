@@ -2,6 +2,7 @@
 #include "runner/child_start.h"
 
 #include "runner/close_handle.h"
+#include "runner/run_processes.h"
 
 namespace {
 
@@ -108,14 +109,6 @@ bool MakePipes(ChildRun& app)
            DuplicateHandle(GetCurrentProcess(), app.outputWrite, GetCurrentProcess(),
                            &app.errorWrite, 0, TRUE, DUPLICATE_SAME_ACCESS) &&
            MakePipe(PIPE_ACCESS_OUTBOUND, app.reader.inputWrite, app.inputRead);
-}
-
-void EndChild(ChildRun& app)
-{
-    if (app.job)
-        TerminateJobObject(app.job, kStopExitCode);
-    else
-        TerminateProcess(app.child.hProcess, kStopExitCode);
 }
 
 // Started suspended and let go once in the job, so it can start nothing

@@ -16,6 +16,3 @@ bool MakePipes(ChildRun& run);
 // Starts `commandLine` on the run's pipes; false if it did not start, and
 // then nothing of it runs.
 bool StartChild(ChildRun& run, char* commandLine);
-
-// Ends the child and everything in its job, or the child alone without one.
-void EndChild(ChildRun& run);

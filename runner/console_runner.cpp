@@ -1,9 +1,10 @@
 // Runs of children, all driven from the one thread that started them, the
 // window's (the contract is in runner/console_runner.h). This file holds the
 // runs' end rules and the calls the window makes; a run's pipes and child
-// start in runner/child_start.cpp, its output is read on a thread of its own
-// (runner/output_reader.cpp), and the runner's message-only window with its
-// one timer shows the output as it comes (runner/runs_window.cpp).
+// start in runner/child_start.cpp, which processes are the run's and how
+// they end in runner/run_processes.cpp, its output is read on a thread of
+// its own (runner/output_reader.cpp), and the runner's message-only window
+// with its one timer shows the output as it comes (runner/runs_window.cpp).
 #include "runner/console_runner.h"
 
 #include <windows.h>
@@ -12,6 +13,7 @@
 
 #include "runner/child_run.h"
 #include "runner/child_start.h"
+#include "runner/run_processes.h"
 #include "runner/run_window.h"
 #include "runner/runs_window.h"
 
@@ -28,28 +30,12 @@ constexpr DWORD kGoneLookMs = 10;
 // gone, and a child whose output failed to end by itself before it is ended.
 constexpr DWORD kMomentMs = 250;
 
-bool JobIsEmpty(HANDLE job)
-{
-    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting = {};
-    return QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &accounting,
-                                     sizeof accounting, nullptr) &&
-           accounting.ActiveProcesses == 0;
-}
-
-// Whether any process of the run still lives: of its job, or without one
-// the child.
-bool StillRuns(ChildRun& app)
-{
-    if (app.job)
-        return !JobIsEmpty(app.job);
-    return WaitForSingleObject(app.child.hProcess, 0) == WAIT_TIMEOUT;
-}
-
-void EndByUs(ChildRun& app)
+// True if any process of the run still lived.
+bool EndByUs(ChildRun& app)
 {
     app.endedByUs = true;
     app.endedAt = GetTickCount();
-    EndChild(app);
+    return EndChild(app);
 }
 
 void WakeIn(DWORD& wakeIn, DWORD ms)
@@ -222,14 +208,13 @@ RunResult FinishChildRun(ChildRun* app)
     return result;
 }
 
-// What the job holds at the moment it is ended says whether the stop cut
+// What the run holds at the moment it is ended says whether the stop cut
 // the run short: the converter, or anything it started, still ran.
 bool StopChildRun(ChildRun* app)
 {
     if (app->endedByUs)
         return app->stopped;
-    app->stopped = StillRuns(*app);
-    EndByUs(*app);
+    app->stopped = EndByUs(*app);
     return app->stopped;
 }
 

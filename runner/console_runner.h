@@ -84,7 +84,8 @@ void* ChildRunContext(const ChildRun* app);
 RunResult FinishChildRun(ChildRun* app);
 
 // Stops `app` from a message handled meanwhile: ends its child's job,
-// whatever is in it (the child alone without a job), and returns at once.
+// whatever is in it (without a job, the child and what it started, found
+// by their parents' ids), and returns at once.
 // True if any process of the job still ran when it was ended, and the run
 // is stopped; false when all had ended by themselves, and the run ends as
 // it would have. The run ends once no process of it lives, within

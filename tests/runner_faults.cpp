@@ -1,5 +1,7 @@
 #include "runner_faults.h"
 
+#include <tlhelp32.h>
+
 #include <cstddef>
 #include <thread>
 #include <vector>
@@ -15,6 +17,8 @@ Call SystemCall(const char* name)
 
 using ReadCall = BOOL(WINAPI*)(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED);
 using TerminateJobCall = BOOL(WINAPI*)(HANDLE, UINT);
+using QueryJobCall = BOOL(WINAPI*)(HANDLE, JOBOBJECTINFOCLASS, LPVOID, DWORD, LPDWORD);
+using TerminateCall = BOOL(WINAPI*)(HANDLE, UINT);
 
 // The reads still to go through before the one that fails, plus one; 0
 // while no read is to fail.
@@ -22,6 +26,9 @@ volatile LONG readsUntilFailure = 0;
 volatile LONG slowJobEnds = 0;
 DWORD lateEndMs = 0;
 std::vector<std::thread> lateEnds;
+volatile LONG ghostInJob = 0;
+DWORD ghostId = 0;
+volatile LONG unendingGrandchildren = 0;
 
 BOOL WINAPI ReadOfTests(HANDLE file, LPVOID into, DWORD size, LPDWORD got, LPOVERLAPPED overlapped)
 {
@@ -76,6 +83,51 @@ BOOL WINAPI TerminateJobOfTests(HANDLE job, UINT exitCode)
     return TRUE;
 }
 
+BOOL WINAPI QueryJobOfTests(HANDLE job, JOBOBJECTINFOCLASS kind, LPVOID into, DWORD size,
+                            LPDWORD got)
+{
+    static auto system = SystemCall<QueryJobCall>("QueryInformationJobObject");
+    if (!system(job, kind, into, size, got))
+        return FALSE;
+    if (!InterlockedCompareExchange(&ghostInJob, 0, 0))
+        return TRUE;
+    if (kind == JobObjectBasicAccountingInformation) {
+        auto* accounting = static_cast<JOBOBJECT_BASIC_ACCOUNTING_INFORMATION*>(into);
+        ++accounting->TotalProcesses;
+        ++accounting->ActiveProcesses;
+    } else if (kind == JobObjectBasicProcessIdList) {
+        auto* list = static_cast<JOBOBJECT_BASIC_PROCESS_ID_LIST*>(into);
+        constexpr std::size_t kHead = offsetof(JOBOBJECT_BASIC_PROCESS_ID_LIST, ProcessIdList);
+        auto* ids = reinterpret_cast<ULONG_PTR*>(static_cast<char*>(into) + kHead);
+        if (list->NumberOfProcessIdsInList < (size - kHead) / sizeof(ULONG_PTR))
+            ids[list->NumberOfProcessIdsInList++] = ghostId;
+        ++list->NumberOfAssignedProcesses;
+    }
+    return TRUE;
+}
+
+DWORD ParentOf(DWORD id)
+{
+    DWORD parent = 0;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
+        if (entry.th32ProcessID == id)
+            parent = entry.th32ParentProcessID;
+    CloseHandle(snapshot);
+    return parent;
+}
+
+BOOL WINAPI TerminateOfTests(HANDLE process, UINT exitCode)
+{
+    static auto system = SystemCall<TerminateCall>("TerminateProcess");
+    if (InterlockedCompareExchange(&unendingGrandchildren, 0, 0) &&
+        ParentOf(GetProcessId(process)) != GetCurrentProcessId())
+        return TRUE;
+    return system(process, exitCode);
+}
+
 }  // namespace
 
 // The names MinGW gives the import pointers of these stdcall calls.
@@ -83,6 +135,10 @@ extern "C" ReadCall readImport asm("__imp__ReadFile@20");
 ReadCall readImport = ReadOfTests;
 extern "C" TerminateJobCall terminateJobImport asm("__imp__TerminateJobObject@8");
 TerminateJobCall terminateJobImport = TerminateJobOfTests;
+extern "C" QueryJobCall queryJobImport asm("__imp__QueryInformationJobObject@20");
+QueryJobCall queryJobImport = QueryJobOfTests;
+extern "C" TerminateCall terminateImport asm("__imp__TerminateProcess@8");
+TerminateCall terminateImport = TerminateOfTests;
 
 FailingRead::FailingRead(LONG readsBefore)
 {
@@ -106,4 +162,25 @@ SlowJobEnds::~SlowJobEnds()
     for (std::thread& late : lateEnds)
         late.join();
     lateEnds.clear();
+}
+
+GhostInJob::GhostInJob(DWORD ghost)
+{
+    ghostId = ghost;
+    InterlockedExchange(&ghostInJob, 1);
+}
+
+GhostInJob::~GhostInJob()
+{
+    InterlockedExchange(&ghostInJob, 0);
+}
+
+UnendingGrandchildren::UnendingGrandchildren()
+{
+    InterlockedExchange(&unendingGrandchildren, 1);
+}
+
+UnendingGrandchildren::~UnendingGrandchildren()
+{
+    InterlockedExchange(&unendingGrandchildren, 0);
 }

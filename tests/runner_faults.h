@@ -31,3 +31,24 @@ struct SlowJobEnds {
     SlowJobEnds(const SlowJobEnds&) = delete;
     SlowJobEnds& operator=(const SlowJobEnds&) = delete;
 };
+
+// Until ~GhostInJob, every job counts and lists one process more than it
+// holds, the process `ghost` names, which has ended: as under Wine 8 a job
+// can go on counting a console host that never ran, for good, while its
+// list shows that process gone.
+struct GhostInJob {
+    explicit GhostInJob(DWORD ghost);
+    ~GhostInJob();
+    GhostInJob(const GhostInJob&) = delete;
+    GhostInJob& operator=(const GhostInJob&) = delete;
+};
+
+// Until ~UnendingGrandchildren, TerminateProcess ends only the children of
+// this process; any other process it is asked to end goes on, as one that
+// the system cannot end.
+struct UnendingGrandchildren {
+    UnendingGrandchildren();
+    ~UnendingGrandchildren();
+    UnendingGrandchildren(const UnendingGrandchildren&) = delete;
+    UnendingGrandchildren& operator=(const UnendingGrandchildren&) = delete;
+};

@@ -50,10 +50,22 @@ ReplaceAnswer AskToReplace(const char* question)
 }
 
 // Each converter is single-threaded: one for each logical processor, in
-// every processor group.
+// every processor group. The count over all groups came with Windows 7, and
+// is looked up so that the exe starts on Vista too, whose one group holds
+// all the processors GetSystemInfo counts.
 int ConvertersAtOnce()
 {
-    DWORD processors = GetActiveProcessorCount(ALL_PROCESSOR_GROUPS);
+    using ActiveProcessorCountCall = DWORD(WINAPI*)(WORD);
+    auto activeProcessorCount = reinterpret_cast<ActiveProcessorCountCall>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetActiveProcessorCount")));
+    DWORD processors = 0;
+    if (activeProcessorCount) {
+        processors = activeProcessorCount(ALL_PROCESSOR_GROUPS);
+    } else {
+        SYSTEM_INFO system;
+        GetSystemInfo(&system);
+        processors = system.dwNumberOfProcessors;
+    }
     return processors > 0 ? static_cast<int>(processors) : 1;
 }
 

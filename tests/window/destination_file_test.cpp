@@ -1,12 +1,14 @@
 // The program's own look at the destination and its deletion after a stop,
 // on real files: what counts as absent before a run, and that only the file
 // the run made is deleted, through a link too, never a file put in its place;
-// and how files are told apart where identities tell nothing.
+// which call a file's identity comes from; and how files are told apart where
+// identities tell nothing.
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "app/queue/request_platform_win32.h"
 #include "conversion/request_platform.h"
 #include "row_name.h"
+#include "window/file_ids_stand_in.h"
 #include "window/program_folder.h"
 
 namespace {
@@ -218,3 +221,63 @@ INSTANTIATE_TEST_SUITE_P(
         FinalNameCase{"OtherFile", "recording.wav", "other file.cdt", false},
         FinalNameCase{"SameNameElsewhere", "recording.wav", "sub\\recording.wav", false}),
     RowName());
+
+namespace {
+
+struct FileIdCase {
+    const char* name;
+    FileIds answer;  // what the system answers for FILE_ID_INFO
+};
+
+void PrintTo(const FileIdCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class FileIdentity : public DestinationFile, public testing::WithParamInterface<FileIdCase> {};
+
+unsigned long long Wide(DWORD high, DWORD low)
+{
+    return (static_cast<unsigned long long>(high) << 32) | low;
+}
+
+}  // namespace
+
+// A file's identity is FILE_ID_INFO's where the system gives it, whose 128
+// bits hold ReFS ids, else the older call's 64.
+TEST_P(FileIdentity, IsFileIdInfoWhereTheSystemGivesIt)
+{
+    HANDLE file = OpenExisting(Made("out.cdt"));
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    BY_HANDLE_FILE_INFORMATION older = {};
+    FILE_ID_INFO newer = {};
+    bool given = false;
+    FileStamp stamp;
+    {
+        FileIdsStandIn standIn(GetParam().answer);
+        EXPECT_TRUE(GetFileInformationByHandle(file, &older));
+        given = GetFileInformationByHandleEx(file, FileIdInfo, &newer, sizeof newer);
+        stamp = DescribeOpenFile(file);
+    }
+    CloseHandle(file);
+
+    ASSERT_EQ(given, GetParam().answer == FileIds::Others);
+    FileStamp expected;
+    if (given) {
+        expected.volume = newer.VolumeSerialNumber;
+        std::memcpy(&expected.index, newer.FileId.Identifier, sizeof expected.index);
+        std::memcpy(&expected.indexHigh, newer.FileId.Identifier + sizeof expected.index,
+                    sizeof expected.indexHigh);
+    } else {
+        expected.volume = older.dwVolumeSerialNumber;
+        expected.index = Wide(older.nFileIndexHigh, older.nFileIndexLow);
+    }
+    EXPECT_EQ(stamp.volume, expected.volume);
+    EXPECT_EQ(stamp.index, expected.index);
+    EXPECT_EQ(stamp.indexHigh, expected.indexHigh);
+}
+
+INSTANTIATE_TEST_SUITE_P(Identities, FileIdentity,
+                         testing::Values(FileIdCase{"FileIdInfoGiven", FileIds::Others},
+                                         FileIdCase{"OnlyTheOlderCall", FileIds::None}),
+                         RowName());
