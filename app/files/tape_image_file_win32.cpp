@@ -13,7 +13,7 @@ bool SummariseOpenTapeImage(HANDLE file, TapeImageSummary& summary)
         return true;
     }
     // While a view is mapped the file cannot be made shorter under it
-    // (SetEndOfFile fails), so no read of the view can fault.
+    // (SetEndOfFile fails), so the view never ends before the size read here.
     HANDLE mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
     if (!mapping)
         return false;
