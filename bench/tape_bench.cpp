@@ -1,8 +1,8 @@
-// Reading a tape image of 100 MB as the window will: the file's bytes read
-// into memory and ReadTapeImage over them, against reading the same bytes
-// alone. The image is what a box of CPC tapes makes: data records of 8
-// segments with their header records, some Spectrum blocks, pauses and
-// texts, so that most of its bytes are checked.
+// Reading a tape image of 100 MB: the file's bytes read into memory and
+// ReadTapeImage over them, against reading the same bytes alone, and the
+// file mapped as the program reads it. The image is what a box of CPC tapes
+// makes: data records of 8 segments with their header records, some
+// Spectrum blocks, pauses and texts, so that most of its bytes are checked.
 #include <windows.h>
 
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/files/tape_image_file_win32.h"
 #include "bench/bench_timing.h"
 #include "conversion/tape_image.h"
 
@@ -110,7 +111,7 @@ void ReadWhole(const std::string& path, unsigned char* bytes, std::size_t size)
         Fail("can't read the image");
 }
 
-// As the window reads an image: into memory of its own, given back after.
+// Into memory of its own, given back after.
 double ReadIntoNewMemory(const std::string& path, std::size_t size, TapeImageSummary* summary)
 {
     double start = NowMs();
@@ -141,6 +142,7 @@ int main()
     std::vector<double> withReader;
     std::vector<double> bytesAgain;
     std::vector<double> readerAlone;
+    std::vector<double> mapped;
     TapeImageSummary summary;
     Bytes held(size);
     for (int run = 0; run < kRuns; ++run) {
@@ -152,16 +154,21 @@ int main()
         start = NowMs();
         summary = ReadTapeImage(held.data(), size);
         readerAlone.push_back(NowMs() - start);
+        start = NowMs();
+        if (!SummariseTapeImage(path.c_str(), summary))
+            Fail("can't map the image");
+        mapped.push_back(NowMs() - start);
     }
     DeleteFileA(path.c_str());
     if (summary.verdict != TapeVerdict::Read)
         Fail("the image did not read");
 
     std::printf("Reading a tape image of %zu bytes, %zu blocks, %llu checks, from the cache\n"
-                "into new memory as the window will (median of %d runs)\n",
+                "into new memory, given back after (median of %d runs)\n",
                 size, summary.blocks, static_cast<unsigned long long>(summary.checks), kRuns);
     std::printf("  into memory already in use: the bytes %.0f ms, the reader over them %.0f ms\n",
                 Median(bytesAgain), Median(readerAlone));
+    std::printf("  mapped, by the program's SummariseTapeImage: %.0f ms\n", Median(mapped));
     std::printf("reading a 100 MB file's bytes once: %.0f ms\n", Median(bytesOnly));
     std::printf("reading a 100 MB tape image: %.0f ms\n", Median(withReader));
     return 0;

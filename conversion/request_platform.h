@@ -4,6 +4,7 @@
 // file system. The program implements these on the real dialog; the tests
 // record them.
 
+#include "conversion/tape_image.h"
 #include "runner/console_runner.h"
 
 enum class NoticeKind {
@@ -79,6 +80,12 @@ bool SameExistingFile(const char* source, const char* destination);
 
 // Whether `value`, a byte, starts a two-byte character in the ANSI code page.
 bool IsLeadByte(char value);
+
+// What the tape image `path` leads to holds, read as the converter resolves
+// the name (see StampFile); an empty file is not a tape image. False, and
+// `summary` untouched, when it cannot be read at all: missing, a folder,
+// held without sharing, or too large to map into the program's memory.
+bool SummariseTapeImage(const char* path, TapeImageSummary& summary);
 
 // Whether the ANSI code page is UTF-8, whose characters IsLeadByte does not tell.
 bool AnsiIsUtf8();

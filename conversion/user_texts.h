@@ -127,6 +127,16 @@ constexpr char kNotATapeImage[] = "not a tape image";
 constexpr char kTapeCutShort[] = "cut short in block ";
 constexpr char kTapeUnknownBlock[] = "unknown block in block ";
 
+// "Every loader": the Type list's row after the loaders; the notice after
+// its tries, "Best: " followed by the winner's label, or that none gave a
+// readable image; the mark behind the winner's row; why a try was skipped.
+constexpr char kEveryLoaderLabel[] = "Every loader (try each, keep the best)";
+constexpr char kBestLoader[] = "Best: ";
+constexpr char kNoReadableImage[] = "No loader gave a readable tape image";
+constexpr char kBestTryMark[] = " - best";
+constexpr char kTryNameTooLong[] = "Name of this loader's tape image too long";
+constexpr char kTryNamesTaken[] = "No free name for this loader's tape image";
+
 // The file pickers' description and pattern pairs; the literal's own zero
 // ends the list. The source picker opens on every kind the converter reads.
 constexpr wchar_t kSourceFilter[] =

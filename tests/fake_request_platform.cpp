@@ -119,6 +119,16 @@ bool RemoveStampedFile(const char* path, const FileStamp& stamp)
     return true;
 }
 
+bool SummariseTapeImage(const char* path, TapeImageSummary& summary)
+{
+    fake.events.push_back({RequestEvent::Summarise, path});
+    auto image = fake.tapeImages.find(path);
+    if (image == fake.tapeImages.end())
+        return false;
+    summary = image->second;
+    return true;
+}
+
 bool StopConverter()
 {
     fake.events.push_back({RequestEvent::Stop, ""});

@@ -10,7 +10,8 @@
 // What the conversion request did to the window and the runner, in order.
 struct RequestEvent {
     enum Kind {
-        FailureNotice, CompletionNotice, LogText, LogTail, Run, Release, Stamp, Remove, Stop
+        FailureNotice, CompletionNotice, LogText, LogTail, Run, Release, Stamp, Remove, Stop,
+        Summarise
     } kind;
     std::string text;
 
@@ -49,6 +50,10 @@ struct FakeRequestPlatform {
     // file when they are the same name of a file there.
     bool filesByName = false;
     std::map<std::string, FileStamp> files;
+
+    // What SummariseTapeImage finds at each name; a name not here cannot be
+    // read.
+    std::map<std::string, TapeImageSummary> tapeImages;
 
     // The log pane as the texts given to it make it: `paneSection` is where
     // the text that FinishLogText completes starts.
