@@ -6,6 +6,7 @@
 #include "app/open/field_names.h"
 #include "app/window/modal_guard.h"
 #include "app/window/notice_box.h"
+#include "app/window/progress_win32.h"
 #include "app/open/open_from_shell.h"
 #include "app/open/pickers.h"
 #include "app/queue/queue_view.h"
@@ -105,6 +106,7 @@ void OnInitDialog(HWND dialog, const StartArguments* named)
     SendMessageA(typeList, CB_SETCURSEL, appState.loaderIndex, 0);
 
     SetDlgItemTextA(dialog, IDC_LOG, BuildReportHead());
+    ShowNoWork(dialog);
     RememberDesignedLayout(dialog);
 
     if (!ConverterFound())
@@ -352,6 +354,9 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_GETMINMAXINFO:
         KeepDesignedMinimum(*reinterpret_cast<MINMAXINFO*>(lParam));
         return TRUE;
+    case WM_WINDOWPOSCHANGING:
+        HoldDesignedMinimum(window, *reinterpret_cast<WINDOWPOS*>(lParam));
+        return FALSE;
     case WM_DPICHANGED:
         FollowDpi(window, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return TRUE;

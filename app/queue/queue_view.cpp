@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/window/field_text.h"
+#include "app/window/progress_win32.h"
 #include "app/window/resource.h"
 #include "conversion/report.h"
 #include "conversion/user_texts.h"
@@ -82,6 +83,7 @@ void LoadQueue(HWND dialog, AppState& state, std::vector<std::wstring> recording
 {
     state.queue.recordings = std::move(recordings);
     state.queue.imageFolder.clear();
+    ShowNoWork(dialog);
     ShowQueue(dialog, state.queue);
 }
 
@@ -100,6 +102,7 @@ void LeaveQueue(HWND dialog, AppState& state)
     if (state.queue.recordings.empty())
         return;
     state.queue = RecordingQueue();
+    ShowNoWork(dialog);
     SetDestinationTyped(dialog, true);
     SetFieldText(dialog, IDC_DEST, L"");
     state.destinationChosen = false;
