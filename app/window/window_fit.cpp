@@ -166,16 +166,6 @@ void KeepDesignedMinimum(MINMAXINFO& limits)
     limits.ptMinTrackSize.y = designedFrame.cy;
 }
 
-void HoldDesignedMinimum(HWND dialog, WINDOWPOS& change)
-{
-    if (designedFrame.cx == 0 || (change.flags & SWP_NOSIZE) || IsIconic(dialog))
-        return;
-    if (change.cx < designedFrame.cx)
-        change.cx = designedFrame.cx;
-    if (change.cy < designedFrame.cy)
-        change.cy = designedFrame.cy;
-}
-
 bool TemplateBaseUnitsAt(HWND dialog, int dpi, DialogBaseUnits& base)
 {
     DialogTemplate dialogTemplate = MainTemplate(dialog);

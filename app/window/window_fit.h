@@ -20,12 +20,6 @@ void FitControlsToClient(HWND dialog, int width, int height);
 // WM_GETMINMAXINFO: the designed frame is the smallest one.
 void KeepDesignedMinimum(MINMAXINFO& limits);
 
-// WM_WINDOWPOSCHANGING: a size below the smallest frame, from whatever
-// source, becomes the smallest frame. The minimum above reaches only the
-// system's own sizing: Wine passes it to no window manager, and
-// SetWindowPos never asks for it.
-void HoldDesignedMinimum(HWND dialog, WINDOWPOS& change);
-
 // WM_DPICHANGED: the window moved to a screen of another DPI. The designed
 // layout and the smallest frame are made anew from the template's dialog
 // units at that DPI, and the window takes the rectangle the system suggests.
