@@ -39,9 +39,10 @@ int ConvertersAtOnce();
 void ShowQueueStarted(int total);
 // `ended` of the `total` recordings have ended, skipped ones included.
 void ShowQueueProgress(int ended, int total);
-// The queue has ended: the window as before it started; the progress stays
-// where it got to.
-void ShowQueueEnded();
+// The queue has ended: the window as before it started; the progress shows
+// the `endedByThemselves` of `total`, skipped ones included, not the ones a
+// stop ended or kept from starting.
+void ShowQueueEnded(int endedByThemselves, int total);
 
 // Starts the converter of queue entry `entry` with its input closed, as a
 // single run starts it, and returns at once. False if it could not start:

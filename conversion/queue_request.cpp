@@ -313,7 +313,7 @@ void ShowSummaryAndNotice(const Queue& queue)
         CountedText(kQueueSummary, {written, Count(queue, Outcome::NotWritten),
                                     Count(queue, Outcome::Skipped), Count(queue, Outcome::Stopped)});
     AppendLogText(summary.c_str());
-    ShowQueueEnded();
+    ShowQueueEnded(Total(queue) - Count(queue, Outcome::Stopped), Total(queue));
     if (QuittingAfterRun())
         return;
     if (queue.stopAsked)

@@ -125,9 +125,11 @@ void ShowQueueProgress(int ended, int total)
     queue.progressTotal = total;
 }
 
-void ShowQueueEnded()
+void ShowQueueEnded(int endedByThemselves, int total)
 {
     queue.queueShown = false;
+    queue.endedByThemselves = endedByThemselves;
+    queue.progressTotal = total;
 }
 
 bool StartQueuedConverter(int entry, char* commandLine, RunnerFailure& failure)

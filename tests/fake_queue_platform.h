@@ -37,6 +37,7 @@ struct FakeQueuePlatform {
     std::vector<int> progress;              // each ended count shown
     int progressTotal = -1;
     bool queueShown = false;   // between ShowQueueStarted and ShowQueueEnded
+    int endedByThemselves = -1;  // as ShowQueueEnded showed it
     bool stopAsked = false;    // StopQueuedConverter was called
     int followed = -1;         // the entry whose output the pane follows
     int messagesHandled = 0;   // calls of HandleWindowMessages

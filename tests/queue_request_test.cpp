@@ -121,6 +121,7 @@ TEST_P(QueueEndOrder, ReportsStandInTheQueuesOrder)
     EXPECT_EQ(Notices(), (std::vector<RequestEvent>{{RequestEvent::CompletionNotice, "Done!"}}));
     EXPECT_EQ(FakeQueue().progress, (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_EQ(FakeQueue().progressTotal, 4);
+    EXPECT_EQ(FakeQueue().endedByThemselves, 4);
     EXPECT_FALSE(FakeQueue().queueShown);
 }
 
@@ -422,8 +423,10 @@ TEST_P(StopDuringQueue, KeepsWhatIsFinishedAndRemovesWhatIsPartial)
     if (!c.quitting)
         notices = {{RequestEvent::FailureNotice, "Conversions stopped: 2 of 5 tape images written"}};
     EXPECT_EQ(Notices(), notices);
-    // The progress counts what ended, not what never started.
+    // The progress counts what ended, not what never started; once the
+    // queue has ended, only what ended by itself.
     EXPECT_EQ(FakeQueue().progress.back(), 4);
+    EXPECT_EQ(FakeQueue().endedByThemselves, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, StopDuringQueue,

@@ -6,6 +6,7 @@
 #include "app/open/field_names.h"
 #include "app/window/modal_guard.h"
 #include "app/window/notice_box.h"
+#include "app/window/progress_win32.h"
 #include "app/open/open_from_shell.h"
 #include "app/open/pickers.h"
 #include "app/queue/queue_view.h"
@@ -105,6 +106,7 @@ void OnInitDialog(HWND dialog, const StartArguments* named)
     SendMessageA(typeList, CB_SETCURSEL, appState.loaderIndex, 0);
 
     SetDlgItemTextA(dialog, IDC_LOG, BuildReportHead());
+    ShowNoWork(dialog);
     RememberDesignedLayout(dialog);
 
     if (!ConverterFound())

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/window/field_text.h"
+#include "app/window/progress_win32.h"
 #include "app/window/resource.h"
 #include "conversion/counted_text.h"
 #include "conversion/report.h"
@@ -51,12 +52,32 @@ void SetDestinationTyped(HWND dialog, bool typed)
     SendDlgItemMessageW(dialog, IDC_DEST, EM_SETREADONLY, typed ? FALSE : TRUE, 0);
 }
 
+// The picker opens at the folder `lParam` names.
+int CALLBACK OpenAtFolder(HWND picker, UINT message, LPARAM, LPARAM folder)
+{
+    if (message == BFFM_INITIALIZED)
+        SendMessageW(picker, BFFM_SETSELECTIONW, TRUE, folder);
+    return 0;
+}
+
+// The folder that holds `recording`.
+std::wstring FolderOf(const std::wstring& recording)
+{
+    std::size_t end = recording.find_last_of(L"\\/");
+    if (end == std::wstring::npos)
+        return std::wstring();
+    // A drive's root keeps its backslash: "C:" alone is a current directory.
+    return recording.substr(0, end == 2 && recording[1] == L':' ? 3 : end);
+}
+
 // SHBrowseForFolder hands back an item list for the shell's allocator.
-bool BrowseForFolder(HWND dialog, std::wstring& folder)
+bool BrowseForFolder(HWND dialog, const std::wstring& startIn, std::wstring& folder)
 {
     BROWSEINFOW browse = {};
     browse.hwndOwner = dialog;
     browse.lpszTitle = kImageFolderTitle;
+    browse.lpfn = OpenAtFolder;
+    browse.lParam = reinterpret_cast<LPARAM>(startIn.c_str());
     // The resizable kind, which can also make a new folder. No BIF_EDITBOX:
     // Wine reads a name typed there from the desktop, not the folder chosen.
     browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
@@ -83,6 +104,7 @@ void LoadQueue(HWND dialog, AppState& state, std::vector<std::wstring> recording
 {
     state.queue.recordings = std::move(recordings);
     state.queue.imageFolder.clear();
+    ShowNoWork(dialog);
     ShowQueue(dialog, state.queue);
 }
 
@@ -101,6 +123,7 @@ void LeaveQueue(HWND dialog, AppState& state)
     if (state.queue.recordings.empty())
         return;
     state.queue = RecordingQueue();
+    ShowNoWork(dialog);
     SetDestinationTyped(dialog, true);
     SetFieldText(dialog, IDC_DEST, L"");
     state.destinationChosen = false;
@@ -110,7 +133,8 @@ void LeaveQueue(HWND dialog, AppState& state)
 void PickImageFolder(HWND dialog, AppState& state)
 {
     std::wstring folder;
-    if (!BrowseForFolder(dialog, folder))
+    std::wstring first = state.queue.recordings.empty() ? std::wstring() : state.queue.recordings[0];
+    if (!BrowseForFolder(dialog, FolderOf(first), folder))
         return;
     state.queue.imageFolder = folder;
     ShowQueue(dialog, state.queue);

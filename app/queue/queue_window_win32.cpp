@@ -99,11 +99,12 @@ void ShowQueueProgress(int ended, int total)
     SetWindowTextA(dialog, CountedText(kQueueTitle, {ended, total}).c_str());
 }
 
-void ShowQueueEnded()
+void ShowQueueEnded(int endedByThemselves, int total)
 {
     HWND dialog = RequestWindow();
     KillTimer(nullptr, watchTimer);
     ShowQueueRunning(false);
+    ShowWorkDone(dialog, endedByThemselves, total);
     ShowWorkEnded(dialog);
     SetWindowTextA(dialog, PROGRAM_TITLE);
 }

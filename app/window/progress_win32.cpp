@@ -3,6 +3,8 @@
 #include <commctrl.h>
 #include <shobjidl.h>
 
+#include <algorithm>
+
 #include "app/window/resource.h"
 
 namespace {
@@ -47,25 +49,71 @@ void ReleaseTaskbar()
     comStarted = false;
 }
 
-// Each step of a marquee is a repaint: at the control's own pace, 30 ms, it
-// cost a silent run 390 ms of processor time in 13 s under Wine, at 250 ms
-// steps 70 to 100 ms.
-constexpr LPARAM kMarqueeStepMs = 500;
+// The marquee is drawn here, not by the control: the control repaints
+// itself whole at every step, which under Wine cost a silent run 230 ms of
+// processor time in 10 s at 100 ms steps. Drawing the strip that changes
+// costs a fraction of that. The control meanwhile shows an empty bar, onto
+// which each step draws the block again.
+constexpr UINT kMarqueeStepMs = 100;
+constexpr UINT_PTR kMarqueeTimer = 1;
+int marqueeAt = 0;  // the block's left edge in the bar's client area
 
-// A marquee needs its style, and a bar with it shows no position.
-void SetMarquee(HWND bar, bool on)
+RECT MarqueeTrack(HWND bar)
 {
-    LONG_PTR style = GetWindowLongPtrW(bar, GWL_STYLE);
-    SetWindowLongPtrW(bar, GWL_STYLE, on ? style | PBS_MARQUEE : style & ~PBS_MARQUEE);
-    SendMessageW(bar, PBM_SETMARQUEE, on, kMarqueeStepMs);
-    marquee = on;
+    RECT track;
+    GetClientRect(bar, &track);
+    InflateRect(&track, -1, -1);
+    return track;
+}
+
+int BlockWidth(const RECT& track)
+{
+    return 3 * static_cast<int>(track.bottom - track.top);
+}
+
+// The block moves right, a third of its height a step, and enters on the
+// left again once it has left on the right. What it leaves is drawn as the
+// control draws its empty part.
+void CALLBACK StepMarquee(HWND bar, UINT, UINT_PTR, DWORD)
+{
+    RECT track = MarqueeTrack(bar);
+    int width = BlockWidth(track);
+    RECT left = {marqueeAt, track.top, marqueeAt + width, track.bottom};
+    marqueeAt += std::max(static_cast<int>(track.bottom - track.top) / 3, 1);
+    if (marqueeAt >= track.right)
+        marqueeAt = track.left - width;
+    RECT block = {marqueeAt, track.top, marqueeAt + width, track.bottom};
+    HDC dc = GetDC(bar);
+    IntersectClipRect(dc, track.left, track.top, track.right, track.bottom);
+    FillRect(dc, &left, GetSysColorBrush(COLOR_3DFACE));
+    FillRect(dc, &block, GetSysColorBrush(COLOR_HIGHLIGHT));
+    ReleaseDC(bar, dc);
+}
+
+void Redraw(HWND bar)
+{
+    RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
+void StopMarquee(HWND bar)
+{
+    if (!marquee)
+        return;
+    KillTimer(bar, kMarqueeTimer);
+    marquee = false;
 }
 
 }  // namespace
 
 void ShowWorkGoingOn(HWND dialog)
 {
-    SetMarquee(GetDlgItem(dialog, IDC_PROGRESS), true);
+    HWND bar = GetDlgItem(dialog, IDC_PROGRESS);
+    SendMessageW(bar, PBM_SETPOS, 0, 0);
+    RECT track = MarqueeTrack(bar);
+    marqueeAt = track.left - BlockWidth(track);
+    marquee = SetTimer(bar, kMarqueeTimer, kMarqueeStepMs, StepMarquee) != 0;
+    ShowWindow(bar, SW_SHOWNA);
+    Redraw(bar);
     if (ITaskbarList3* button = Taskbar())
         button->SetProgressState(dialog, TBPF_INDETERMINATE);
 }
@@ -73,10 +121,11 @@ void ShowWorkGoingOn(HWND dialog)
 void ShowWorkDone(HWND dialog, int done, int total)
 {
     HWND bar = GetDlgItem(dialog, IDC_PROGRESS);
-    if (marquee)
-        SetMarquee(bar, false);
+    StopMarquee(bar);
     SendMessageW(bar, PBM_SETRANGE32, 0, total);
     SendMessageW(bar, PBM_SETPOS, done, 0);
+    ShowWindow(bar, SW_SHOWNA);
+    Redraw(bar);
     if (ITaskbarList3* button = Taskbar()) {
         button->SetProgressState(dialog, TBPF_NORMAL);
         button->SetProgressValue(dialog, done, total);
@@ -87,10 +136,18 @@ void ShowWorkEnded(HWND dialog)
 {
     HWND bar = GetDlgItem(dialog, IDC_PROGRESS);
     if (marquee) {
-        SetMarquee(bar, false);
-        SendMessageW(bar, PBM_SETPOS, 0, 0);
+        StopMarquee(bar);
+        ShowNoWork(dialog);
     }
     if (taskbar)
         taskbar->SetProgressState(dialog, TBPF_NOPROGRESS);
     ReleaseTaskbar();
+}
+
+void ShowNoWork(HWND dialog)
+{
+    HWND bar = GetDlgItem(dialog, IDC_PROGRESS);
+    StopMarquee(bar);
+    SendMessageW(bar, PBM_SETPOS, 0, 0);
+    ShowWindow(bar, SW_HIDE);
 }

@@ -1,7 +1,8 @@
 // The dialog finished from the keyboard alone, with keys pressed on the
 // (virtual) keyboard: Tab reaches every control, the Type list included, the
-// arrow keys choose its row, Alt+G runs with it, and a refusal puts the focus
-// where the user must mend it.
+// arrow keys choose its row, Alt+G runs with it, a refusal puts the focus
+// where the user must mend it, and only a key pressed after a notice showed
+// answers it.
 
 #include <windows.h>
 
@@ -11,6 +12,7 @@
 #include <ostream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "conversion/loader_table.h"
 #include "window/main_window_fixture.h"
@@ -153,4 +155,67 @@ INSTANTIATE_TEST_SUITE_P(
                     IDC_SOURCE},
         RefusalCase{"QuoteInDestination", L"in.wav", L"out\".cdt",
                     "Quotation mark in destination path", IDC_DEST}),
+    RowName());
+
+namespace {
+
+// Keys that answer a notice with only OK, pressed a moment before the
+// notice was asked for: by the press's time, a press that was on its way
+// while the box came up.
+struct EarlierPressCase {
+    const char* name;
+    std::vector<UINT> keys;
+    DWORD beforeMs;  // before Go, which shows the notice at once
+};
+
+void PrintTo(const EarlierPressCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class EarlierPress : public MainWindow, public testing::WithParamInterface<EarlierPressCase> {};
+
+// Long enough for a notice to be read; one that a key answered goes within
+// 50 ms.
+constexpr DWORD kNoticeStandsMs = 500;
+
+}  // namespace
+
+// The press, its repeat and its release all reach the box while it is up
+// and in front; none of them answers it. A fresh press of the same keys
+// does.
+TEST_P(EarlierPress, NeverAnswersTheNoticeAFreshPressDoes)
+{
+    const EarlierPressCase& c = GetParam();
+    Fill("", "out.cdt");
+    DWORD asked = GetTickCount();
+    PostCommand(dialog, IDC_GO);
+    std::optional<Notice> notice = WaitForNotice(program);
+    ASSERT_TRUE(notice) << "no notice";
+    ASSERT_EQ(notice->text, "Source file missing");
+    ASSERT_TRUE(BringToFront(notice->box));
+
+    ASSERT_TRUE(HoldKeysOnKeyboardSince(c.keys, asked - c.beforeMs));
+    Sleep(kNoticeStandsMs);
+    EXPECT_TRUE(IsWindowVisible(notice->box)) << "the press from before answered it";
+    ASSERT_TRUE(HoldKeysOnKeyboard(c.keys));
+    Sleep(kNoticeStandsMs);
+    EXPECT_TRUE(IsWindowVisible(notice->box)) << "its repeat answered it";
+    ASSERT_TRUE(ReleaseKeysOnKeyboard(c.keys));
+    Sleep(kNoticeStandsMs);
+    ASSERT_TRUE(IsWindowVisible(notice->box)) << "its release answered it";
+
+    ASSERT_TRUE(HoldKeysOnKeyboard(c.keys));
+    ASSERT_TRUE(ReleaseKeysOnKeyboard(c.keys));
+    EXPECT_TRUE(WaitUntilGone(notice->box)) << "a fresh press did not answer it";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeysPressedBefore, EarlierPress,
+    testing::Values(EarlierPressCase{"EnterAtOnce", {VK_RETURN}, 0},
+                    EarlierPressCase{"Enter30msBefore", {VK_RETURN}, 30},
+                    EarlierPressCase{"Space60msBefore", {VK_SPACE}, 60},
+                    EarlierPressCase{"EscapeAtOnce", {VK_ESCAPE}, 0},
+                    EarlierPressCase{"AltF4AtOnce", {VK_MENU, VK_F4}, 0},
+                    EarlierPressCase{"AltF440msBefore", {VK_MENU, VK_F4}, 40}),
     RowName());

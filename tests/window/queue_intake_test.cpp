@@ -293,7 +293,8 @@ TEST_F(QueueFixture, RefusedSingleFileKeepsTheQueue)
     ExpectQueueShown(kTwo, kBeside);
 }
 
-// The Destination's "..." chooses the folder every tape image goes into;
+// The Destination's "..." chooses the folder every tape image goes into,
+// opening at the first recording's folder, so that OK at once chooses it;
 // Cancel keeps where they went.
 TEST_F(QueueFixture, DestinationPicksTheFolderOfTheImages)
 {
@@ -307,6 +308,13 @@ TEST_F(QueueFixture, DestinationPicksTheFolderOfTheImages)
     PressCancel(picker);
     ASSERT_TRUE(WaitUntilGone(picker));
     ExpectQueueShown(kTwo, kBeside);
+
+    Click(Item(IDC_BROWSE_DEST));
+    picker = WaitForFolderPicker(program);
+    ASSERT_NE(picker, nullptr) << "no folder picker";
+    PressOk(picker);
+    ASSERT_TRUE(WaitUntilGone(picker));
+    ExpectQueueShown(kTwo, "Tape images into " + samples);
 
     Click(Item(IDC_BROWSE_DEST));
     picker = WaitForFolderPicker(program);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -423,9 +424,97 @@ INSTANTIATE_TEST_SUITE_P(Endings, StopDuringQueue,
                                          StopCase{"SessionEnd", Ending::SessionEnd}),
                          RowName());
 
+namespace {
+
+// The screen's colours, as ScreenPixels gives them.
+std::uint32_t ScreenColour(int systemColour)
+{
+    COLORREF colour = GetSysColor(systemColour);
+    return (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+}
+
+RECT OnScreen(HWND bar)
+{
+    RECT area;
+    GetWindowRect(bar, &area);
+    return area;
+}
+
+// Where the bar is, the screen shows the dialog's face and nothing else: no
+// frame, no block left behind.
+bool NothingWhereTheBarIs(HWND bar)
+{
+    std::vector<std::uint32_t> pixels = ScreenPixels(OnScreen(bar));
+    std::uint32_t face = ScreenColour(COLOR_3DFACE);
+    return !pixels.empty() &&
+           std::all_of(pixels.begin(), pixels.end(), [&](std::uint32_t pixel) { return pixel == face; });
+}
+
+// How much of the bar's middle row is filled, 0 to 1.
+double FilledPart(HWND bar)
+{
+    RECT area;
+    GetClientRect(bar, &area);
+    MapWindowPoints(bar, nullptr, reinterpret_cast<POINT*>(&area), 2);
+    int middle = (area.top + area.bottom) / 2;
+    std::vector<std::uint32_t> row = ScreenPixels({area.left, middle, area.right, middle + 1});
+    auto filled = std::count(row.begin(), row.end(), ScreenColour(COLOR_HIGHLIGHT));
+    return row.empty() ? -1 : static_cast<double>(filled) / static_cast<double>(row.size());
+}
+
+// The longest time the bar's picture stood still within `forMs`.
+DWORD LongestStill(HWND bar, DWORD forMs)
+{
+    RECT area;
+    GetClientRect(bar, &area);
+    MapWindowPoints(bar, nullptr, reinterpret_cast<POINT*>(&area), 2);
+    DWORD start = GetTickCount();
+    DWORD changed = start;
+    DWORD longest = 0;
+    std::vector<std::uint32_t> last = ScreenPixels(area);
+    for (DWORD now = start; now - start < forMs; now = GetTickCount()) {
+        Sleep(10);
+        std::vector<std::uint32_t> shown = ScreenPixels(area);
+        if (shown != last) {
+            changed = GetTickCount();
+            last = shown;
+        }
+        longest = std::max(longest, GetTickCount() - changed);
+    }
+    return longest;
+}
+
+}  // namespace
+
+// Before anything has run the bar is not there, rather than an empty frame
+// that looks like a field. During a single run a block moves along it, a
+// step at least every 100 ms; after the run nothing of it stays.
+TEST_F(Queue, ProgressBarMovesDuringASingleRunAndGoesAfterIt)
+{
+    Start(true);
+    HWND bar = Item(IDC_PROGRESS);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(IsWindowVisible(bar));
+    EXPECT_TRUE(NothingWhereTheBarIs(bar)) << "the idle bar shows";
+
+    ConverterSignal running("single-marquee");
+    StartRun(running.Action() + " --sleep=3000");
+    ASSERT_TRUE(running.WaitSet(kRunWaitMs));
+    EXPECT_TRUE(IsWindowVisible(bar));
+    // Generous for a busy machine: the block steps every 80 ms.
+    EXPECT_LT(LongestStill(bar, 1500), 250u) << "the marquee stood still";
+    EXPECT_EQ(Text(dialog), PROGRAM_TITLE);
+
+    Done();
+    EXPECT_FALSE(IsWindowVisible(bar));
+    EXPECT_EQ(Ask(bar, PBM_GETPOS), 0);
+    EXPECT_TRUE(NothingWhereTheBarIs(bar)) << "the marquee left a block";
+}
+
 // The bar counts the recordings that have ended out of all of them, and the
-// title says so beside the program's; after the queue the bar stays where
-// it got to and the title is the program's own.
+// title says so beside the program's. After a stop the bar counts only the
+// recordings that ended by themselves; it stays until the queue is left,
+// and goes then.
 TEST_F(Queue, ProgressBarAndTitleCountTheEndedRecordings)
 {
     ConverterSignal firstEnded("queue-first");
@@ -439,6 +528,7 @@ TEST_F(Queue, ProgressBarAndTitleCountTheEndedRecordings)
     EXPECT_TRUE(WaitForText(dialog, "2 of 3 - " PROGRAM_TITLE, kRunWaitMs)) << Text(dialog);
     EXPECT_EQ(Ask(bar, PBM_GETRANGE, FALSE), 3);
     EXPECT_EQ(Ask(bar, PBM_GETPOS), 2);
+    EXPECT_NEAR(FilledPart(bar), 2.0 / 3, 0.1);
 
     PostCommand(dialog, IDC_GO);
     std::optional<Notice> question = Asked("Stop the conversions?");
@@ -447,25 +537,16 @@ TEST_F(Queue, ProgressBarAndTitleCountTheEndedRecordings)
     ClosesWith(Warning("Conversions stopped: 2 of 3 tape images written"));
     EXPECT_TRUE(QueueEnded());
     EXPECT_EQ(Ask(bar, PBM_GETRANGE, FALSE), 3);
-    EXPECT_EQ(Ask(bar, PBM_GETPOS), 3);
-}
+    EXPECT_EQ(Ask(bar, PBM_GETPOS), 2);
+    EXPECT_NEAR(FilledPart(bar), 2.0 / 3, 0.1);
 
-// A single run shows that work goes on, of no known length; after it the
-// bar is empty.
-TEST_F(Queue, ProgressBarShowsAMarqueeDuringASingleRun)
-{
-    Start(true);
-    HWND bar = Item(IDC_PROGRESS);
-    ASSERT_NE(bar, nullptr);
-    ConverterSignal running("single-marquee");
-    StartRun(running.Action() + " --sleep=1500");
-    ASSERT_TRUE(running.WaitSet(kRunWaitMs));
-    EXPECT_NE(GetWindowLongW(bar, GWL_STYLE) & PBS_MARQUEE, 0);
-    EXPECT_EQ(Text(dialog), PROGRAM_TITLE);
-
-    Done();
-    EXPECT_EQ(GetWindowLongW(bar, GWL_STYLE) & PBS_MARQUEE, 0);
+    // A single recording dropped: the queue is left.
+    std::string single = recordings + "\\single.wav";
+    ASSERT_TRUE(CreateSmallFile(single));
+    ASSERT_TRUE(DropFiles(program, dialog, {Widened(single)}));
+    ASSERT_TRUE(WaitUntil(kWaitMs, [&] { return !IsWindowVisible(bar); })) << "the bar stayed";
     EXPECT_EQ(Ask(bar, PBM_GETPOS), 0);
+    EXPECT_TRUE(NothingWhereTheBarIs(bar));
 }
 
 namespace {

@@ -511,8 +511,9 @@ void PressAltKey(HWND focused, UINT virtualKey)
 namespace {
 
 // Real input goes to the window in front.
-// Each key down, in the order given, or up in the reverse.
-bool SendKeys(const std::vector<UINT>& virtualKeys, bool up)
+// Each key down, in the order given, or up in the reverse; at `time`, or
+// now if 0.
+bool SendKeys(const std::vector<UINT>& virtualKeys, bool up, DWORD time = 0)
 {
     std::vector<INPUT> keys;
     for (UINT key : virtualKeys) {
@@ -520,6 +521,7 @@ bool SendKeys(const std::vector<UINT>& virtualKeys, bool up)
         input.type = INPUT_KEYBOARD;
         input.ki.wVk = static_cast<WORD>(key);
         input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        input.ki.time = time;
         keys.push_back(input);
     }
     if (up)
@@ -539,6 +541,11 @@ bool BringToFront(HWND window)
 bool HoldKeysOnKeyboard(const std::vector<UINT>& virtualKeys)
 {
     return SendKeys(virtualKeys, false);
+}
+
+bool HoldKeysOnKeyboardSince(const std::vector<UINT>& virtualKeys, DWORD pressedAt)
+{
+    return SendKeys(virtualKeys, false, pressedAt);
 }
 
 bool ReleaseKeysOnKeyboard(const std::vector<UINT>& virtualKeys)

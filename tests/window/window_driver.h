@@ -106,6 +106,9 @@ bool PressKeysOnKeyboard(HWND window, std::initializer_list<UINT> virtualKeys);
 // down in the order given, and later up in the reverse. Held down again, a
 // key repeats as a held key does.
 bool HoldKeysOnKeyboard(const std::vector<UINT>& virtualKeys);
+// Held down as a press at `pressedAt` (GetTickCount's clock) would be, whose
+// messages arrive only now: the time they carry is the press's.
+bool HoldKeysOnKeyboardSince(const std::vector<UINT>& virtualKeys, DWORD pressedAt);
 bool ReleaseKeysOnKeyboard(const std::vector<UINT>& virtualKeys);
 // Makes `window` the foreground window; false if it would not come.
 bool BringToFront(HWND window);

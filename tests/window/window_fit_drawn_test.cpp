@@ -45,6 +45,20 @@ bool IsMarquee(HWND control)
            (GetWindowLongA(control, GWL_STYLE) & PBS_MARQUEE) != 0;
 }
 
+// A marquee, the control's own or the one a single run draws on the bar,
+// moves on by itself: two grabs of it a few of its steps apart differ.
+bool MovesByItself(HWND control)
+{
+    if (ClassName(control) != PROGRESS_CLASSA || !IsWindowVisible(control))
+        return false;
+    if (IsMarquee(control))
+        return true;
+    RECT area = ClientOnScreen(control);
+    std::vector<std::uint32_t> first = ScreenPixels(area);
+    Sleep(250);
+    return ScreenPixels(area) != first;
+}
+
 // A marquee moves on by itself: of its picture only the frame, its
 // outermost pixels, is kept; the inside is blanked and not compared.
 void KeepOnlyTheFrame(Picture& picture)
@@ -79,7 +93,7 @@ std::vector<Picture> Pictures(HWND dialog)
                 picture.own.push_back(alone);
             }
         }
-        if (IsMarquee(controls[i]))
+        if (MovesByItself(controls[i]))
             KeepOnlyTheFrame(picture);
         pictures.push_back(picture);
     }
@@ -187,8 +201,7 @@ testing::AssertionResult DrawnAsBefore(HWND dialog, const std::vector<Picture>& 
             }
             for (std::size_t i = 0; i < now.size(); ++i) {
                 // A marquee moves by itself: no two pictures of it agree.
-                if (GetWindowLongW(now[i].control, GWL_STYLE) & PBS_MARQUEE &&
-                    ClassName(now[i].control) == PROGRESS_CLASSA)
+                if (MovesByItself(now[i].control))
                     continue;
                 int differing = DifferingPixels(before[i], now[i]);
                 if (differing != 0)
