@@ -6,6 +6,7 @@
 
 #include "app/window/field_text.h"
 #include "app/window/resource.h"
+#include "conversion/queue_request.h"
 #include "conversion/report.h"
 #include "conversion/user_texts.h"
 
@@ -93,6 +94,7 @@ void ShowQueue(HWND dialog, const RecordingQueue& queue)
     SetFieldText(dialog, IDC_DEST, where.c_str());
     SetDestinationTyped(dialog, false);
     ShowInPane(dialog, QueueList(queue));
+    LoadQueueModel(queue);
 }
 
 void LeaveQueue(HWND dialog, AppState& state)
@@ -100,6 +102,7 @@ void LeaveQueue(HWND dialog, AppState& state)
     if (state.queue.recordings.empty())
         return;
     state.queue = RecordingQueue();
+    LoadQueueModel(state.queue);
     SetDestinationTyped(dialog, true);
     SetFieldText(dialog, IDC_DEST, L"");
     state.destinationChosen = false;

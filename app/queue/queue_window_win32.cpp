@@ -8,6 +8,7 @@
 #include "app/window/ansi_text.h"
 #include "app/window/notice_box.h"
 #include "app/window/progress_win32.h"
+#include "app/queue/recording_list_win32.h"
 #include "app/queue/request_platform_win32.h"
 #include "app/window/run_controls.h"
 #include "conversion/counted_text.h"
@@ -78,6 +79,7 @@ void ShowQueueStarted(int total)
     EnterRunLook(dialog);
     ShowQueueRunning(true);
     ShowWorkDone(dialog, 0, total);
+    FollowQueueInPane(true);
 }
 
 void ShowQueueProgress(int ended, int total)
@@ -91,6 +93,7 @@ void ShowQueueEnded()
 {
     HWND dialog = RequestWindow();
     KillTimer(nullptr, watchTimer);
+    FollowQueueInPane(false);
     ShowQueueRunning(false);
     ShowWorkEnded(dialog);
     SetWindowTextA(dialog, PROGRAM_TITLE);

@@ -27,6 +27,7 @@ FittedControl fittedControls[] = {
     {IDC_SOURCE, Anchor::Widens, {}},
     {IDC_DEST, Anchor::Widens, {}},
     {IDC_TYPE, Anchor::Widens, {}},
+    {IDC_RECORDINGS, Anchor::Widens, {}},
     {IDC_LOG, Anchor::Fills, {}},
 };
 
