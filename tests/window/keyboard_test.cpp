@@ -34,6 +34,8 @@ const char* ControlName(int id)
         return "destination ...";
     case IDC_TYPE:
         return "Type list";
+    case IDC_RECORDINGS:
+        return "list of recordings";
     case IDC_LOG:
         return "log pane";
     }
@@ -52,7 +54,7 @@ TEST_F(MainWindow, TabVisitsEveryControlInTemplateOrderTheTypeListIncluded)
     ASSERT_TRUE(WaitForFocus(Item(IDC_GO))) << "Go has not the focus at start";
     // Round to Go again: Tab leaves the log pane too.
     for (int id : {IDC_QUIT, IDC_SOURCE, IDC_DEST, IDC_BROWSE_SOURCE, IDC_BROWSE_DEST, IDC_TYPE,
-                   IDC_LOG, IDC_GO}) {
+                   IDC_RECORDINGS, IDC_LOG, IDC_GO}) {
         ASSERT_TRUE(PressKeyOnKeyboard(dialog, VK_TAB));
         ASSERT_TRUE(WaitForFocus(Item(id))) << "Tab did not reach the " << ControlName(id);
     }
