@@ -64,8 +64,8 @@ TEST_F(MainWindow, ArrowKeysChooseTheTypeRowThatAltGRunsWith)
 {
     Fill("in.wav", "out.cdt");
     HWND typeList = Item(IDC_TYPE);
-    ASSERT_TRUE(PressKeysOnKeyboard(dialog, {VK_SHIFT, VK_TAB}));
-    ASSERT_TRUE(PressKeysOnKeyboard(dialog, {VK_SHIFT, VK_TAB}));
+    for (int press = 0; press < 3; ++press)
+        ASSERT_TRUE(PressKeysOnKeyboard(dialog, {VK_SHIFT, VK_TAB}));
     ASSERT_TRUE(WaitForFocus(typeList)) << "Shift+Tab from Go did not reach the Type list";
 
     // A row that stays is checked by the step after it: keys are handled in
