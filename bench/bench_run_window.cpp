@@ -15,3 +15,8 @@ std::size_t ShowRunOutput(void*, const char*, std::size_t filled)
 {
     return filled;
 }
+
+// The benches take their runs' ends with WaitForEndedRun.
+void ChildRunEnded(ChildRun*)
+{
+}

@@ -6,7 +6,6 @@
 // and the queue's progress. The program implements these on the real dialog
 // and runner; the tests record them.
 
-#include <cstddef>
 #include <string>
 
 #include "conversion/path_field.h"
@@ -46,55 +45,35 @@ void ShowQueueEnded(int endedByThemselves, int total);
 
 // Starts the converter of queue entry `entry` with its input closed, as a
 // single run starts it, and returns at once. False if it could not start:
-// `failure` says why, and no notice was shown.
+// `failure` says why, and no notice was shown. Its end comes back through
+// QueuedConverterEnded (conversion/queue_request.h).
 bool StartQueuedConverter(int entry, char* commandLine, RunnerFailure& failure);
 
 // How a converter of the queue ended. With `run.output` nullptr the run
-// failed as `failure` says; no notice was shown.
+// failed as `failure` says; no notice was shown. The output is the
+// receiver's, to release with ReleaseConverterOutput.
 struct QueuedRunEnd {
-    int entry = -1;  // -1: no converter of the queue runs
+    int entry = -1;
     RunResult run;
     RunnerFailure failure = RunnerFailure::OutputNotRead;
 };
 
-// Handles the window's messages until a converter that StartQueuedConverter
-// started has ended, and tells of it, once. Its output is the caller's, to
-// release with ReleaseConverterOutput.
-QueuedRunEnd WaitForQueuedConverter();
+// The window calls StartNextConverter soon, once its waiting messages have
+// been handled, and again after each start while it returns true: a start
+// takes the window's thread some milliseconds.
+void StartConvertersSoon();
 
-// Handles the messages waiting for the window's thread, as
-// WaitForQueuedConverter does, and returns at once: the pane takes a long
-// text in pieces, with the messages handled between them.
-void HandleWindowMessages();
+// Every row of the queue is new (a load, Go); or one row changed.
+void ShowQueueRowsChanged();
+void ShowRowChanged(int row);
 
-// From now on the pane shows the output of entry `entry`'s converter behind
-// its text as it arrives; FinishLogText completes it.
-void FollowQueuedOutput(int entry);
+// The last run of the queue has ended: the window calls FinishQueue once
+// the message it handles now is done.
+void QueueRunsEnded();
 
-// Takes the output shown since FollowQueuedOutput from the pane again: the
-// run failed, and its report goes without it.
-void ForgetLiveOutput();
-
-// The pane takes a queue's text in pieces of about this many bytes, the
-// window's messages handled between them: a report of a full capture at
-// once holds the window up for a third of a second, and a queue may have
-// many of them ready at once.
-constexpr std::size_t kQueuePaneSlice = 32768;
-
-// Of the text given to the pane since the last AppendLogText and the output
-// shown behind it, keeps what the output's end can no longer change, takes
-// back the rest (the output's last line) and says how much it kept: what
-// follows goes behind it with AppendLogText.
-std::size_t SettleLogSection();
-
-// Adds `text` behind the pane's text; FinishLogText then completes what
-// follows it.
-void AppendLogText(const char* text);
-
-// Ends entry `entry`'s converter, from a message handled during
-// WaitForQueuedConverter, and returns at once. True if that cut its run
-// short; false if it and all it started had ended by themselves, and the run
-// ends as it would have.
+// Ends entry `entry`'s converter and returns at once. True if that cut its
+// run short; false if it and all it started had ended by themselves, and
+// the run ends as it would have.
 bool StopQueuedConverter(int entry);
 
 // For the session's end: waits, 5 s at most, until no process of a stopped

@@ -8,6 +8,7 @@
 
 #include "conversion/command_line.h"
 #include "conversion/console_text.h"
+#include "conversion/conversion_request.h"
 #include "conversion/counted_text.h"
 #include "conversion/loader_table.h"
 #include "conversion/queue_platform.h"
@@ -19,18 +20,21 @@
 
 namespace {
 
-enum class Outcome { Pending, Written, NotWritten, Skipped, Stopped };
+enum class Outcome { Waiting, Written, NotWritten, Crashed, Skipped, Stopped, NotStarted };
 
 // One recording of the queue, from the checks to its result line.
 struct Recording {
+    std::wstring sourceName;
+    std::wstring imageName;
     PathField source;
     PathField destination;
     RunInProgress run;  // its tape image before its converter started, and since
     bool running = false;
     bool cutShort = false;             // a stop ended its converter while it ran
     const char* stopNotice = nullptr;  // set by the stop's clean-up, done once
-    Outcome outcome = Outcome::Pending;
-    std::string report;  // its part of the report, until it has gone into the pane
+    Outcome outcome = Outcome::Waiting;
+    std::string result;  // its result line or the reason it did not run
+    std::string report;  // as far as it has got: kept once, as shown
 };
 
 struct Queue {
@@ -39,17 +43,17 @@ struct Queue {
     int atOnce = 1;
     int next = 0;     // the next recording to start
     int running = 0;
-    int ended = 0;    // skipped ones included
-    int inPane = 0;   // recordings whose whole report the pane holds
-    bool paneFollows = false;  // the pane shows recordings[inPane]'s report so far
-    std::size_t paneHas = 0;   // ... or this much of it, a piece at a time
+    int ended = 0;    // skipped ones included, never-started ones not
+    bool inProgress = false;  // from Go until FinishQueue
+    bool finished = false;    // FinishQueue has added the summary
     bool stopAsked = false;
+    bool endTold = false;     // QueueRunsEnded has been called
 };
 
-// The queue at work, for a stop or the session's end.
-Queue* activeQueue = nullptr;
+// The one queue: the loaded one, the one at work, or the last one run.
+Queue queue;
 
-int Total(const Queue& queue)
+int Total()
 {
     return static_cast<int>(queue.recordings.size());
 }
@@ -75,75 +79,83 @@ void AppendName(std::string& report, const PathField& field, const std::wstring&
     report += shown;
 }
 
-void AppendInputLines(Recording& recording, const std::wstring& source,
-                      const std::wstring& image, const char* switchText)
+void AppendInputLines(Recording& recording, const char* switchText)
 {
     std::string& report = recording.report;
     report += kSourceLine;
-    AppendName(report, recording.source, source);
+    AppendName(report, recording.source, recording.sourceName);
     report += kLineBreak;
     report += kDestinationLine;
-    AppendName(report, recording.destination, image);
+    AppendName(report, recording.destination, recording.imageName);
     report += kLineBreak;
     report += kSwitchLine;
     report += switchText;
     report += kLineBreak;
     report += kTmpFileLine;
     char tempFile[kPathSize];
-    ShownName(TempFileFor(source), tempFile);
+    ShownName(TempFileFor(recording.sourceName), tempFile);
     report += tempFile;
     report += kParagraphBreak;
 }
 
 // The result line ends the report of a recording that was to run, below its
 // output, as a single run's stop line does.
-void Finish(Queue& queue, Recording& recording, const char* result, Outcome outcome)
+void Finish(Recording& recording, const char* result, Outcome outcome)
 {
     recording.report += kLineBreak;
     recording.report += result;
     recording.report += kParagraphBreak;
+    recording.result = result;
     recording.outcome = outcome;
     ++queue.ended;
 }
 
-void Skip(Queue& queue, Recording& recording, const char* reason)
+void Skip(Recording& recording, const char* reason)
 {
     recording.report += kSkippedLine;
     recording.report += reason;
     recording.report += kParagraphBreak;
+    recording.result = reason;
     recording.outcome = Outcome::Skipped;
     ++queue.ended;
+}
+
+void LoadRows(const RecordingQueue& loaded)
+{
+    queue = Queue();
+    queue.recordings.resize(loaded.recordings.size());
+    for (std::size_t i = 0; i < loaded.recordings.size(); ++i) {
+        Recording& recording = queue.recordings[i];
+        recording.sourceName = loaded.recordings[i];
+        recording.imageName = TapeImageFor(recording.sourceName, loaded.imageFolder);
+    }
 }
 
 // Every check of a single run, then the one a queue adds: of two recordings
 // that would make the same tape image, the later is skipped, so that no two
 // runs write one file. A recording that is skipped anyway makes none.
-void CheckRecordings(Queue& queue, const RecordingQueue& loaded)
+void CheckRecordings()
 {
     std::unordered_set<std::wstring> images;
-    queue.recordings.resize(loaded.recordings.size());
-    for (std::size_t i = 0; i < loaded.recordings.size(); ++i) {
-        const std::wstring& source = loaded.recordings[i];
-        std::wstring image = TapeImageFor(source, loaded.imageFolder);
-        Recording& recording = queue.recordings[i];
-        recording.source = ConverterName(source);
-        recording.destination = ConverterName(image);
-        AppendInputLines(recording, source, image, queue.switchText);
+    for (Recording& recording : queue.recordings) {
+        recording.source = ConverterName(recording.sourceName);
+        recording.destination = ConverterName(recording.imageName);
+        AppendInputLines(recording, queue.switchText);
         InputProblem problem = FindInputProblem(recording.source, recording.destination);
         if (problem.notice)
-            Skip(queue, recording, problem.notice);
-        else if (!images.insert(FoldedName(image)).second)
-            Skip(queue, recording, kSameImageAsEarlier);
+            Skip(recording, problem.notice);
+        else if (!images.insert(FoldedName(recording.imageName)).second)
+            Skip(recording, kSameImageAsEarlier);
     }
 }
 
 // One question for all the tape images that exist, or may: Yes replaces
 // them, No skips their recordings, Cancel starts nothing. False for Cancel.
-bool AskAboutExistingImages(Queue& queue)
+bool AskAboutExistingImages()
 {
     int existing = 0;
     for (Recording& recording : queue.recordings) {
-        if (recording.outcome != Outcome::Pending)
+        if (recording.outcome != Outcome::Waiting)
             continue;
         recording.run.before = StampFile(recording.destination.text);
         if (recording.run.before.look != FileLook::Absent)
@@ -162,90 +174,15 @@ bool AskAboutExistingImages(Queue& queue)
         break;
     }
     for (Recording& recording : queue.recordings)
-        if (recording.outcome == Outcome::Pending && recording.run.before.look != FileLook::Absent)
-            Skip(queue, recording, kImageExistsKept);
+        if (recording.outcome == Outcome::Waiting && recording.run.before.look != FileLook::Absent)
+            Skip(recording, kImageExistsKept);
     return true;
 }
 
-bool MayStartMore(const Queue& queue)
+bool MayStartMore()
 {
-    return !queue.stopAsked && queue.running < queue.atOnce && queue.next < Total(queue);
-}
-
-// Starts the next converter, if one may start; a start that fails ends its
-// recording at once. One at a time: a start takes the window's thread some
-// milliseconds, and a queue may start many at once.
-void StartNext(Queue& queue)
-{
-    while (MayStartMore(queue)) {
-        int entry = queue.next++;
-        Recording& recording = queue.recordings[entry];
-        if (recording.outcome != Outcome::Pending)
-            continue;
-        char commandLine[kCommandLineSize];
-        BuildCommandLine(queue.switchText, recording.source.text, recording.destination.text,
-                         commandLine);
-        recording.report += commandLine;
-        recording.report += kParagraphBreak;
-        recording.run = {recording.destination.text, StampFile(recording.destination.text), {}};
-        RunnerFailure failure = RunnerFailure::NotStarted;
-        if (!StartQueuedConverter(entry, commandLine, failure)) {
-            Finish(queue, recording, RunnerFailureText(failure), Outcome::NotWritten);
-            continue;
-        }
-        recording.running = true;
-        ++queue.running;
-        return;
-    }
-}
-
-// Where the next piece of `text` from `from` ends: behind the last line
-// break within a slice, or the first one after it for a longer line; never
-// inside a character, whatever the code page, nor between CR and LF.
-std::size_t PieceEnd(const std::string& text, std::size_t from)
-{
-    if (text.size() - from <= kQueuePaneSlice)
-        return text.size();
-    std::size_t lineEnd = text.rfind('\n', from + kQueuePaneSlice - 1);
-    if (lineEnd == std::string::npos || lineEnd < from)
-        lineEnd = text.find('\n', from + kQueuePaneSlice);
-    return lineEnd == std::string::npos ? text.size() : lineEnd + 1;
-}
-
-// The pane takes the reports in the queue's order: each whole once it has
-// its result line; the first unfinished one as far as it has got, its
-// output following as it arrives. A report in the pane is dropped here.
-// One step at most a call, the window's messages handled between steps:
-// under load each costs the window up to a quarter of a second, however
-// short. True while more waits.
-bool ShowWhatHasEnded(Queue& queue)
-{
-    if (queue.inPane == Total(queue))
-        return false;
-    Recording& recording = queue.recordings[queue.inPane];
-    if (recording.outcome == Outcome::Pending) {
-        if (recording.running && !queue.paneFollows) {
-            AppendLogText(recording.report.c_str());
-            FollowQueuedOutput(queue.inPane);
-            queue.paneFollows = true;
-        }
-        return false;
-    }
-    // Of one the pane followed, the pane has shown the output so far.
-    if (queue.paneFollows) {
-        queue.paneHas = SettleLogSection();
-        queue.paneFollows = false;
-        return true;
-    }
-    std::size_t end = PieceEnd(recording.report, queue.paneHas);
-    AppendLogText(recording.report.substr(queue.paneHas, end - queue.paneHas).c_str());
-    queue.paneHas = end;
-    if (end == recording.report.size()) {
-        queue.paneHas = 0;
-        std::string().swap(recording.report);
-        ++queue.inPane;
-    }
-    return true;
+    return queue.inProgress && !queue.stopAsked && queue.running < queue.atOnce &&
+           queue.next < Total();
 }
 
 // The output as a single run's report holds it: as the pane shows it, each
@@ -270,10 +207,122 @@ const char* CleanUpOnce(Recording& recording)
     return recording.stopNotice;
 }
 
+int Count(std::initializer_list<Outcome> outcomes)
+{
+    int count = 0;
+    for (const Recording& recording : queue.recordings)
+        count += std::find(outcomes.begin(), outcomes.end(), recording.outcome) != outcomes.end();
+    return count;
+}
+
+std::string Summary()
+{
+    return CountedText(kQueueSummary,
+                       {Count({Outcome::Written}), Count({Outcome::NotWritten, Outcome::Crashed}),
+                        Count({Outcome::Skipped}), Count({Outcome::Stopped, Outcome::NotStarted})});
+}
+
+// The queue is done once nothing runs and nothing more may start.
+void EndIfDone()
+{
+    if (queue.inProgress && !queue.endTold && queue.running == 0 && !MayStartMore()) {
+        queue.endTold = true;
+        QueueRunsEnded();
+    }
+}
+
+std::string StateOf(const Recording& recording)
+{
+    if (recording.running)
+        return kStateConverting;
+    switch (recording.outcome) {
+    case Outcome::Waiting:
+        return kStateWaiting;
+    case Outcome::Written:
+        return kStateWritten;
+    case Outcome::NotWritten:
+        return kStateNotWritten + recording.result;
+    case Outcome::Crashed:
+        return kStateCrashed + recording.result;
+    case Outcome::Skipped:
+        return kStateSkipped + recording.result;
+    case Outcome::Stopped:
+        if (recording.result == kStopped)
+            return kStateStopped;
+        return std::string(kStateStopped) + ": " + recording.result;
+    case Outcome::NotStarted:
+        return kStateNotStarted;
+    }
+    return std::string();
+}
+
+}  // namespace
+
+void LoadQueueModel(const RecordingQueue& loaded)
+{
+    if (queue.inProgress)
+        return;
+    LoadRows(loaded);
+    ShowQueueRowsChanged();
+}
+
+void QueueRequest(AppState& state, int selection)
+{
+    if (queue.inProgress)
+        return;
+    int row = (selection >= 0 && selection < kLoaderCount) ? selection : 0;
+    LoadRows(state.queue);
+    queue.switchText = LoaderTable[row].switchText;
+    queue.atOnce = std::max(ConvertersAtOnce(), 1);
+    CheckRecordings();
+    if (!AskAboutExistingImages()) {
+        LoadRows(state.queue);
+        ShowQueueRowsChanged();
+        return;
+    }
+    state.loaderIndex = row;
+    queue.inProgress = true;
+    ShowQueueRowsChanged();
+    ShowQueueStarted(Total());
+    ShowQueueProgress(queue.ended, Total());
+    if (StartNextConverter())
+        StartConvertersSoon();
+}
+
+bool StartNextConverter()
+{
+    while (MayStartMore()) {
+        int entry = queue.next++;
+        Recording& recording = queue.recordings[entry];
+        if (recording.outcome != Outcome::Waiting)
+            continue;
+        char commandLine[kCommandLineSize];
+        BuildCommandLine(queue.switchText, recording.source.text, recording.destination.text,
+                         commandLine);
+        recording.report += commandLine;
+        recording.report += kParagraphBreak;
+        recording.run = {recording.destination.text, StampFile(recording.destination.text), {}};
+        RunnerFailure failure = RunnerFailure::NotStarted;
+        if (!StartQueuedConverter(entry, commandLine, failure)) {
+            Finish(recording, RunnerFailureText(failure), Outcome::NotWritten);
+            ShowRowChanged(entry);
+            ShowQueueProgress(queue.ended, Total());
+            break;
+        }
+        recording.running = true;
+        ++queue.running;
+        ShowRowChanged(entry);
+        break;
+    }
+    if (MayStartMore())
+        return true;
+    EndIfDone();
+    return false;
+}
+
 // A run that ended is judged as a single run is; a failed one by the
-// runner's words. A failed run's output, part of which may have been shown,
-// goes from the pane, as a single run's does.
-void EndRecording(Queue& queue, const QueuedRunEnd& end)
+// runner's words.
+void QueuedConverterEnded(const QueuedRunEnd& end)
 {
     Recording& recording = queue.recordings[end.entry];
     recording.running = false;
@@ -282,141 +331,133 @@ void EndRecording(Queue& queue, const QueuedRunEnd& end)
     if (end.run.output) {
         recording.report += ShownOutput(end.run.output);
         ReleaseConverterOutput(end.run.output);
-    } else if (queue.paneFollows && end.entry == queue.inPane) {
-        ForgetLiveOutput();
     }
     if (end.run.stopped) {
-        Finish(queue, recording, StopVerdict(end.run, CleanUpOnce(recording)), Outcome::Stopped);
+        Finish(recording, StopVerdict(end.run, CleanUpOnce(recording)), Outcome::Stopped);
     } else if (!end.run.output) {
-        Finish(queue, recording, RunnerFailureText(end.failure), Outcome::NotWritten);
+        Finish(recording, RunnerFailureText(end.failure), Outcome::NotWritten);
     } else {
         RunVerdict verdict = VerdictOfRun(end.run, recording.run.before, after);
-        Finish(queue, recording, verdict.text,
-               verdict.kind == NoticeKind::Completion ? Outcome::Written : Outcome::NotWritten);
+        Outcome outcome = verdict.kind == NoticeKind::Completion ? Outcome::Written
+                          : IsCrashExitCode(end.run.exitCode) ? Outcome::Crashed
+                                                              : Outcome::NotWritten;
+        Finish(recording, verdict.text, outcome);
     }
-}
-
-int Count(const Queue& queue, Outcome outcome)
-{
-    int count = 0;
-    for (const Recording& recording : queue.recordings)
-        count += recording.outcome == outcome;
-    return count;
+    ShowRowChanged(end.entry);
+    ShowQueueProgress(queue.ended, Total());
+    if (MayStartMore())
+        StartConvertersSoon();
+    else
+        EndIfDone();
 }
 
 // The window leaves the queue's look before the notice, as after a single
 // run.
-void ShowSummaryAndNotice(const Queue& queue)
+void FinishQueue()
 {
-    int written = Count(queue, Outcome::Written);
-    std::string summary =
-        CountedText(kQueueSummary, {written, Count(queue, Outcome::NotWritten),
-                                    Count(queue, Outcome::Skipped), Count(queue, Outcome::Stopped)});
-    AppendLogText(summary.c_str());
-    ShowQueueEnded(Total(queue) - Count(queue, Outcome::Stopped), Total(queue));
+    if (!queue.inProgress)
+        return;
+    queue.inProgress = false;
+    queue.finished = true;
+    ShowQueueEnded(Total() - Count({Outcome::Stopped, Outcome::NotStarted}), Total());
     if (QuittingAfterRun())
         return;
+    int written = Count({Outcome::Written});
     if (queue.stopAsked)
-        ShowRequestNotice(CountedText(kQueueStopped, {written, Total(queue)}).c_str(),
+        ShowRequestNotice(CountedText(kQueueStopped, {written, Total()}).c_str(),
                           NoticeKind::Failure);
-    else if (written == Total(queue))
+    else if (written == Total())
         ShowRequestNotice(kDone, NoticeKind::Completion);
     else
-        ShowRequestNotice(CountedText(kSomeImagesWritten, {written, Total(queue)}).c_str(),
+        ShowRequestNotice(CountedText(kSomeImagesWritten, {written, Total()}).c_str(),
                           NoticeKind::Failure);
-}
-
-void RunQueue(Queue& queue)
-{
-    ReplaceLogText(BuildReportHead());
-    ShowQueueStarted(Total(queue));
-    ShowQueueProgress(queue.ended, Total(queue));
-    // The window's messages after each step that costs it: a start, a step
-    // of the pane, and a run's end, which comes back at once when one has
-    // ended already.
-    for (;;) {
-        StartNext(queue);
-        HandleWindowMessages();
-        bool paneHasMore = ShowWhatHasEnded(queue);
-        HandleWindowMessages();
-        if (paneHasMore || MayStartMore(queue))
-            continue;
-        if (queue.running == 0)
-            break;
-        QueuedRunEnd end = WaitForQueuedConverter();
-        if (end.entry < 0)
-            break;
-        EndRecording(queue, end);
-        ShowQueueProgress(queue.ended, Total(queue));
-    }
-    // After a stop: what never started says so, and is no part of the
-    // progress.
-    for (Recording& recording : queue.recordings) {
-        if (recording.outcome == Outcome::Pending) {
-            recording.report += kNotStarted;
-            recording.report += kParagraphBreak;
-            recording.outcome = Outcome::Stopped;
-        }
-    }
-    while (ShowWhatHasEnded(queue))
-        HandleWindowMessages();
-    ShowSummaryAndNotice(queue);
-}
-
-}  // namespace
-
-void QueueRequest(AppState& state, int selection)
-{
-    if (activeQueue)
-        return;
-    int row = (selection >= 0 && selection < kLoaderCount) ? selection : 0;
-    Queue queue;
-    queue.switchText = LoaderTable[row].switchText;
-    queue.atOnce = std::max(ConvertersAtOnce(), 1);
-    CheckRecordings(queue, state.queue);
-    if (!AskAboutExistingImages(queue))
-        return;
-    state.loaderIndex = row;
-    activeQueue = &queue;
-    RunQueue(queue);
-    activeQueue = nullptr;
 }
 
 bool QueueInProgress()
 {
-    return activeQueue != nullptr;
+    return queue.inProgress;
 }
 
+// What never started is marked in one pass: no converter, no step of its
+// own, and no part of the progress.
 void StopQueue()
 {
-    if (!activeQueue || activeQueue->stopAsked)
+    if (!queue.inProgress || queue.stopAsked)
         return;
-    activeQueue->stopAsked = true;
-    for (std::size_t i = 0; i < activeQueue->recordings.size(); ++i) {
-        Recording& recording = activeQueue->recordings[i];
-        if (recording.running)
+    queue.stopAsked = true;
+    for (std::size_t i = 0; i < queue.recordings.size(); ++i) {
+        Recording& recording = queue.recordings[i];
+        if (recording.running) {
             recording.cutShort = StopQueuedConverter(static_cast<int>(i));
+        } else if (recording.outcome == Outcome::Waiting) {
+            recording.report += kNotStarted;
+            recording.report += kParagraphBreak;
+            recording.result = kNotStarted;
+            recording.outcome = Outcome::NotStarted;
+        }
     }
+    ShowQueueRowsChanged();
+    EndIfDone();
 }
 
 void WatchQueueDestinations()
 {
-    if (!activeQueue)
+    if (!queue.inProgress)
         return;
-    for (Recording& recording : activeQueue->recordings)
+    for (Recording& recording : queue.recordings)
         if (recording.running)
             NoteFirstFile(recording.run);
 }
 
 bool EndQueueForSessionEnd()
 {
-    if (!activeQueue)
+    if (!queue.inProgress)
         return false;
     StopQueue();
     AwaitStoppedConverters();
     // A converter that had ended by itself left a finished tape image.
-    for (Recording& recording : activeQueue->recordings)
+    for (Recording& recording : queue.recordings)
         if (recording.running && recording.cutShort)
             CleanUpOnce(recording);
     return true;
+}
+
+int QueueRows()
+{
+    return Total();
+}
+
+QueueRow QueueRowAt(int row)
+{
+    const Recording& recording = queue.recordings[row];
+    QueueRow shown;
+    shown.recording = recording.sourceName;
+    shown.image = recording.imageName;
+    shown.state = StateOf(recording);
+    shown.running = recording.running;
+    shown.finished = !recording.running && recording.outcome != Outcome::Waiting;
+    return shown;
+}
+
+const std::string& RecordingReport(int row)
+{
+    return queue.recordings[row].report;
+}
+
+int FirstUnfinishedRow()
+{
+    for (int row = 0; row < Total(); ++row)
+        if (queue.recordings[row].running || queue.recordings[row].outcome == Outcome::Waiting)
+            return row;
+    return -1;
+}
+
+std::string WholeQueueReport()
+{
+    std::string report = BuildReportHead();
+    for (const Recording& recording : queue.recordings)
+        report += recording.report;
+    if (queue.finished)
+        report += Summary();
+    return report;
 }

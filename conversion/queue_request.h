@@ -1,26 +1,50 @@
 #pragma once
 
+#include <string>
+
 #include "conversion/app_state.h"
+#include "conversion/queue_platform.h"
+
+// The queue of recordings as a model of its own: each recording with its
+// source, its tape image, its state, its report and its result, worked by
+// one scheduler that starts converters as slots free. Nothing here waits:
+// Go checks, asks and starts the first converter; each further start comes
+// from the window (StartNextConverter), each end too (QueuedConverterEnded),
+// and once the last run has ended the window closes the queue (FinishQueue).
+// The window shows the model's rows and one recording's report; the model
+// stays after the queue, until the next load or Go.
+
+// The loaded recordings as rows, each waiting, before Go; no rows for an
+// empty queue.
+void LoadQueueModel(const RecordingQueue& queue);
 
 // What Go does with a queue of recordings loaded (`state.queue`): checks
 // each recording and its tape image as a single run checks its fields,
 // skipping the ones that fail and the later of two that would make the same
 // tape image; asks once whether to replace the tape images that exist;
-// then runs a converter for each recording, as many at once as
-// ConvertersAtOnce allows, each exactly as a single run. The pane holds the
-// report head once, then each recording's report in the queue's order, the
-// first unfinished one's output as it arrives, each followed by its result
-// line, and ends with a summary line. One notice closes it: "Done!" when
-// every tape image was written, else how many were; none when the user
-// quit. `selection` is the Type list's current row, for every recording.
+// then starts the first converter and returns. `selection` is the Type
+// list's current row, for every recording.
 void QueueRequest(AppState& state, int selection);
 
-// Whether QueueRequest is at work.
+// Starts the next recording's converter if a slot is free and one waits; a
+// start that fails ends its recording at once. True while more may start.
+bool StartNextConverter();
+
+// A converter StartQueuedConverter started has ended: its recording is
+// judged as a single run is.
+void QueuedConverterEnded(const QueuedRunEnd& end);
+
+// After the last run has ended (QueueRunsEnded): the summary, the window
+// out of the queue's look, and one notice: "Done!" when every tape image
+// was written, else how many were; none when the user quit.
+void FinishQueue();
+
+// Whether a queue is at work: from Go until FinishQueue.
 bool QueueInProgress();
 
-// The user chose to stop, from a message handled while the queue runs:
-// every converter still running ends as a stopped single run does, and no
-// more start. Nothing when no queue runs.
+// The user chose to stop: every converter still running ends as a stopped
+// single run does, and what never started is marked so at once. Nothing
+// when no queue runs.
 void StopQueue();
 
 // Called every so often while the queue runs: for each running converter
@@ -32,3 +56,25 @@ void WatchQueueDestinations();
 // does each stopped run's clean-up at once, before the system ends the
 // program. False, and nothing done, when no queue runs.
 bool EndQueueForSessionEnd();
+
+// The model's rows: how many, and what each shows.
+int QueueRows();
+struct QueueRow {
+    std::wstring recording;  // full name
+    std::wstring image;      // the tape image's full name
+    std::string state;       // in the user's words (conversion/user_texts.h)
+    bool running = false;
+    bool finished = false;   // its report has its result line
+};
+QueueRow QueueRowAt(int row);
+
+// A row's report: its input lines, command line, output and result line, as
+// far as it has got; empty before Go.
+const std::string& RecordingReport(int row);
+
+// The first row still waiting or running; -1 when none is.
+int FirstUnfinishedRow();
+
+// The whole queue's report in order: the head, each recording's report,
+// the summary once the queue has ended.
+std::string WholeQueueReport();

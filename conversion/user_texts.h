@@ -62,6 +62,22 @@ constexpr char kNotStarted[] = "Not started: conversions stopped";
 constexpr char kQueueSummary[] = "Tape images: # written, # not written, # skipped, # stopped";
 constexpr char kSomeImagesWritten[] = "# of # tape images written";
 constexpr char kQueueStopped[] = "Conversions stopped: # of # tape images written";
+// The list of recordings: its columns, and each row's state. A state that
+// has a reason is followed by it, as the recording's notice would give it.
+constexpr wchar_t kRecordingColumn[] = L"Recording";
+constexpr wchar_t kStateColumn[] = L"State";
+constexpr wchar_t kImageColumn[] = L"Tape image";
+constexpr char kStateWaiting[] = "waiting";
+constexpr char kStateConverting[] = "converting";
+constexpr char kStateWritten[] = "written";
+constexpr char kStateNotWritten[] = "not written: ";
+constexpr char kStateSkipped[] = "skipped: ";
+constexpr char kStateStopped[] = "stopped";
+constexpr char kStateNotStarted[] = "not started";
+constexpr char kStateCrashed[] = "crashed: ";
+// The list's context menu: the whole queue's report, in order, onto the
+// clipboard (Ctrl+C in the list does the same).
+constexpr wchar_t kCopyReport[] = L"&Copy report";
 // The title bar while it runs: how many recordings have ended, then the title.
 constexpr char kQueueTitle[] = "# of # - " PROGRAM_TITLE;
 

@@ -35,6 +35,7 @@ struct ChildRun {
     bool gone = false;            // ... and no process of it lives since `goneAt`
     DWORD goneAt = 0;
     bool notEnded = false;        // ... or kEndLimitMs passed first
+    bool endTold = false;         // ChildRunEnded has been called for it
     ChildRun* next = nullptr;   // the next run in progress
 
     ChildRun() = default;
@@ -62,3 +63,8 @@ ChildRun* FirstChildRun();
 
 void AddChildRun(ChildRun* run);
 void RemoveChildRun(ChildRun* run);
+
+// Looks at every run in progress and tells the window of each that has
+// ended since (ChildRunEnded), once; returns in how many milliseconds to
+// look again, INFINITE when only a reader's wake can change anything.
+DWORD TellEndedRuns();

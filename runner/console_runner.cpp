@@ -1,10 +1,11 @@
 // Runs of children, all driven from the one thread that started them, the
 // window's (the contract is in runner/console_runner.h). This file holds the
-// runs' end rules and the calls the window makes; a run's pipes and child
-// start in runner/child_start.cpp, which processes are the run's and how
-// they end in runner/run_processes.cpp, its output is read on a thread of
-// its own (runner/output_reader.cpp), and the runner's message-only window
-// with its one timer shows the output as it comes (runner/runs_window.cpp).
+// runs' end rules, which the runner's window applies (TellEndedRuns), and
+// the calls the window makes; a run's pipes and child start in
+// runner/child_start.cpp, which processes are the run's and how they end in
+// runner/run_processes.cpp, its output is read on a thread of its own
+// (runner/output_reader.cpp), and the runner's message-only window with its
+// one timer shows the output as it comes (runner/runs_window.cpp).
 #include "runner/console_runner.h"
 
 #include <windows.h>
@@ -48,9 +49,8 @@ void WakeIn(DWORD& wakeIn, DWORD ms)
 // once the output and the child have. A child whose output failed is given
 // a moment to end by itself, then ended. A run we ended waits until no
 // process of it lives, so that none writes to the destination any more,
-// and then a moment for the end of the output: its writers are gone. And
-// the window must have been shown the output's last byte. Lowers `wakeIn`
-// to when to look again.
+// and then a moment for the end of the output: its writers are gone.
+// Lowers `wakeIn` to when to look again.
 bool MoveTowardsEnd(ChildRun& app, DWORD& wakeIn)
 {
     OutputReader& reader = app.reader;
@@ -79,34 +79,42 @@ bool MoveTowardsEnd(ChildRun& app, DWORD& wakeIn)
             return false;
         }
     }
-    if (!IsSet(reader.ended)) {
-        if (app.gone && now - app.goneAt >= kMomentMs)
-            StopOutputReader(reader);
-        else if (app.gone)
-            WakeIn(wakeIn, kMomentMs - (now - app.goneAt));
-        return false;
-    }
-    return reader.end == OutputEnd::Failed || app.shown == OutputFilled(reader);
+    if (IsSet(reader.ended))
+        return true;
+    if (app.gone && now - app.goneAt >= kMomentMs)
+        StopOutputReader(reader);
+    else if (app.gone)
+        WakeIn(wakeIn, kMomentMs - (now - app.goneAt));
+    return false;
 }
 
-// Hands every message waiting to the window. WM_QUIT belongs to a message
-
-// loop outside the runs: it is kept and posted again after.
-void HandleMessages(bool& quitSeen, int& quitCode)
+ChildRun* FirstToldRun()
 {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) {
-            quitSeen = true;
-            quitCode = static_cast<int>(message.wParam);
-        } else if (!TakeDialogMessage(message)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-    }
+    ChildRun* app = FirstChildRun();
+    while (app && !app->endTold)
+        app = app->next;
+    return app;
 }
 
 }  // namespace
+
+DWORD TellEndedRuns()
+{
+    // The window may finish a run, or start one, in ChildRunEnded: the list
+    // is looked at anew after each.
+    DWORD wakeIn = INFINITE;
+    for (ChildRun* app = FirstChildRun(); app;) {
+        if (app->endTold || !MoveTowardsEnd(*app, wakeIn)) {
+            app = app->next;
+            continue;
+        }
+        app->endTold = true;
+        ChildRunEnded(app);
+        wakeIn = INFINITE;
+        app = FirstChildRun();
+    }
+    return wakeIn;
+}
 
 ChildRun* StartChildRun(char* commandLine, const char* input, void* context,
                             RunnerFailure& failure)
@@ -139,11 +147,10 @@ ChildRun* StartChildRun(char* commandLine, const char* input, void* context,
     }
     if (!started) {
         delete app;
-        if (!FirstChildRun())
-            DestroyRunsWindow();
         return nullptr;
     }
     AddChildRun(app);
+    SetShowInterval();
     return app;
 }
 
@@ -152,28 +159,26 @@ ChildRun* WaitForEndedRun()
     bool quitSeen = false;
     int quitCode = 0;
     ChildRun* ended = nullptr;
-    while (FirstChildRun() && !ended) {
-        DWORD wakeIn = INFINITE;
-        for (ChildRun* app = FirstChildRun(); app && !ended; app = app->next)
-            if (MoveTowardsEnd(*app, wakeIn))
-                ended = app;
+    while (FirstChildRun()) {
+        DWORD wakeIn = TellEndedRuns();
+        ended = FirstToldRun();
         if (ended)
             break;
         MsgWaitForMultipleObjectsEx(0, nullptr, wakeIn, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-        HandleMessages(quitSeen, quitCode);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                quitSeen = true;
+                quitCode = static_cast<int>(message.wParam);
+            } else if (!TakeDialogMessage(message)) {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+        }
     }
     if (quitSeen)
         PostQuitMessage(quitCode);
     return ended;
-}
-
-void HandleWaitingMessages()
-{
-    bool quitSeen = false;
-    int quitCode = 0;
-    HandleMessages(quitSeen, quitCode);
-    if (quitSeen)
-        PostQuitMessage(quitCode);
 }
 
 void ShowRunOutputAgain(ChildRun* app)
@@ -203,8 +208,7 @@ RunResult FinishChildRun(ChildRun* app)
         app->captured = nullptr;
     }
     delete app;
-    if (!FirstChildRun())
-        DestroyRunsWindow();
+    SetShowInterval();
     return result;
 }
 

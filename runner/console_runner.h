@@ -9,25 +9,25 @@
 //   tells a failure to the caller. Every run has a thread of its own
 //   (runner/output_reader.h) that writes the input and reads the output
 //   into the run's capture area; it never waits for the window.
-// - WaitForEndedRun runs on the thread that started the runs, the window's,
-//   and is its one loop while runs go on: it handles the thread's messages
-//   (the dialog's keyboard interface first, runner/run_window.h) until a run
-//   has ended, and returns that run. A WM_QUIT is kept and posted again on
-//   the way out. The window's thread waits on no handle, so any number of
-//   runs may go on at once: each run's thread watches its child and its
-//   output, at most four handles, and tells of every end by a message to a
-//   message-only window of the runner's.
-// - That window shows what is new of every run's output through
-//   ShowRunOutput, on one timer, in bounded slices, also while a nested
-//   message loop runs (a message box, a menu, a move); a run has ended only
-//   once the window has been shown its last byte.
+// - The runner's message-only window drives every run from whatever
+//   message loop runs on the window's thread (a message box's, a menu's and
+//   a move's too): it shows what is new of every run's output through
+//   ShowRunOutput, on one timer, in bounded slices, and tells of each run
+//   that has ended, once, through ChildRunEnded (runner/run_window.h). The
+//   window's thread waits on no handle, so any number of runs may go on at
+//   once: each run's thread watches its child and its output, at most four
+//   handles, and tells of every end by a message to that window.
+// - WaitForEndedRun is a loop of its own for a caller that waits: it
+//   handles the thread's messages (the dialog's keyboard interface first)
+//   until a run has ended, and returns that run. A WM_QUIT is kept and
+//   posted again on the way out.
 // - A run has ended when its output and its child have. A run whose output
 //   failed, once its child has ended, by itself within a moment or ended by
 //   us. A stopped run, once no process of its job lives and its output has
 //   ended, or a moment after; or 5 s after the stop if the system has not
 //   ended them all by then. The window's thread never waits meanwhile: it
 //   looks at a stopped job every few milliseconds.
-// - FinishChildRun takes a run WaitForEndedRun returned, releases all of
+// - FinishChildRun takes a run that has ended, releases all of
 //   it, ending whatever its child started and left running, and hands back
 //   the output, which is the caller's from then.
 // - RunConsoleApp is all of it for a single run, with the runner's notices.
@@ -62,8 +62,8 @@ ChildRun* StartChildRun(char* commandLine, const char* input, void* context,
                             RunnerFailure& failure);
 
 // Handles the thread's messages until a run has ended and returns it, or
-// nullptr at once when no run is in progress. A run it returned is returned
-// again until it is finished.
+// nullptr at once when no run is in progress. A run that has ended is
+// returned again until it is finished.
 ChildRun* WaitForEndedRun();
 
 // The window shows `app`'s output anew from its start (it has begun to
@@ -71,16 +71,11 @@ ChildRun* WaitForEndedRun();
 // at a time.
 void ShowRunOutputAgain(ChildRun* app);
 
-// Hands every message waiting on the thread to the window as
-// WaitForEndedRun does, and returns at once; a WM_QUIT is posted again for
-// the loop outside.
-void HandleWaitingMessages();
-
 // What StartChildRun was given for `app`.
 void* ChildRunContext(const ChildRun* app);
 
-// Ends `app`, which WaitForEndedRun returned: releases all of it and
-// returns how it went.
+// Ends `app`, which has ended (ChildRunEnded, WaitForEndedRun): releases
+// all of it and returns how it went.
 RunResult FinishChildRun(ChildRun* app);
 
 // Stops `app` from a message handled meanwhile: ends its child's job,

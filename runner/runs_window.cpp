@@ -1,11 +1,13 @@
 // The runner's message-only window and its one timer, which shows what is
-// new of each run's output (ShowRunOutput, runner/run_window.h). It ticks at
-// the batch interval while output comes at the pace of a converter, and at
-// the system's shortest interval while a slice or more waits, or a run's
-// output has ended and its last part has not been shown. A timer's message
-// comes only once no input and no painting waits, so the window answers and
-// repaints between two slices. The readers' wake messages only return the
-// thread to whatever loop runs it.
+// new of each run's output (ShowRunOutput, runner/run_window.h) and tells of
+// each run that has ended (ChildRunEnded). It ticks at the batch interval
+// while output comes at the pace of a converter, and at the system's
+// shortest interval while a slice or more waits or a stopped run is looked
+// at until it has gone; not at all while no run is in progress. A timer's
+// message comes only once no input and no painting waits, so the window
+// answers and repaints between two slices. A reader's wake has the ends
+// looked at at once. Every message loop on the thread dispatches both, a
+// message box's, a menu's and a move's too.
 #include "runner/runs_window.h"
 
 #include <cstring>
@@ -50,12 +52,11 @@ std::size_t SliceEnd(const ChildRun& app, std::size_t filled)
     return static_cast<std::size_t>(from - app.captured);
 }
 
-// Whether the run's output has ended but the window has not been shown its
-// last byte yet.
-bool EndNotShown(ChildRun& app)
+// A run we ended, or whose output failed, is looked at every few
+// milliseconds until it has ended.
+bool EndBeingAwaited(const ChildRun& app)
 {
-    OutputReader& reader = app.reader;
-    return (IsSet(reader.outputEnded) || IsSet(reader.ended)) && app.shown < OutputFilled(reader);
+    return !app.endTold && (app.endedByUs || app.failureSeen);
 }
 
 // A slice at most of each run's new output.
@@ -71,15 +72,16 @@ void ShowWhatIsNew()
     }
 }
 
-// The wake only returns the thread to the loop, which looks at every run.
 LRESULT CALLBACK RunsWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_TIMER && wParam == kShowTimer) {
         ShowWhatIsNew();
+        TellEndedRuns();
         SetShowInterval();
         return 0;
     }
     if (message == kWakeMessage) {
+        TellEndedRuns();
         SetShowInterval();
         return 0;
     }
@@ -89,13 +91,20 @@ LRESULT CALLBACK RunsWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 }  // namespace
 
 // At the batch interval while output trickles in; as often as it can while
-// more than a slice waits or only the end is left to show.
+// more than a slice waits or an end is awaited; none without runs.
 void SetShowInterval()
 {
+    if (!runsWindow)
+        return;
+    if (!FirstChildRun()) {
+        KillTimer(runsWindow, kShowTimer);
+        showInterval = 0;
+        return;
+    }
     UINT interval = kBatchMs;
     for (ChildRun* app = FirstChildRun(); app; app = app->next)
         if (SliceEnd(*app, OutputFilled(app->reader)) < OutputFilled(app->reader) ||
-            EndNotShown(*app))
+            EndBeingAwaited(*app))
             interval = USER_TIMER_MINIMUM;
     if (interval != showInterval && SetTimer(runsWindow, kShowTimer, interval, nullptr))
         showInterval = interval;
@@ -119,19 +128,7 @@ bool MakeRunsWindow()
     }
     runsWindow = CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                  instance, nullptr);
-    if (!runsWindow)
-        return false;
-    showInterval = 0;
-    SetShowInterval();
-    return showInterval != 0;
-}
-
-// Messages still waiting for it go with it.
-void DestroyRunsWindow()
-{
-    if (runsWindow)
-        DestroyWindow(runsWindow);
-    runsWindow = nullptr;
+    return runsWindow != nullptr;
 }
 
 HWND RunsWindow()

@@ -1,8 +1,8 @@
 #pragma once
 
-// The runner's message-only window, made with the first run and gone with
-// the last, and its one timer that shows what is new of each run's output.
-// Inside the runner only.
+// The runner's message-only window, made with the first run and kept for
+// the thread's life, and its one timer that shows what is new of each run's
+// output and tells of each run's end. Inside the runner only.
 
 #include <windows.h>
 
@@ -13,12 +13,9 @@ constexpr UINT kWakeMessage = WM_APP;
 // Makes the window if there is none; false if it cannot be made.
 bool MakeRunsWindow();
 
-// Messages still waiting for it go with it.
-void DestroyRunsWindow();
-
 HWND RunsWindow();
 
 // Sets the timer to what the runs need now: the batch interval while output
-// trickles in, the shortest while more than a slice waits or only the end
-// is left to show.
+// trickles in, the shortest while more than a slice waits or an end is
+// awaited, none while no run is in progress.
 void SetShowInterval();

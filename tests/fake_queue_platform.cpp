@@ -52,17 +52,7 @@ int NextToEnd()
     return queue.running.front();
 }
 
-// The output a followed run has shown so far: its first half.
-std::string ShownPart(int entry)
-{
-    std::string output = RunOf(entry).output;
-    return output.substr(0, output.size() / 2);
-}
-
-void HoldWindow()
-{
-    queue.longestStretch = std::max(queue.longestStretch, ++queue.stepsSinceMessages);
-}
+int startsInThisCall = 0;
 
 }  // namespace
 
@@ -132,8 +122,10 @@ void ShowQueueEnded(int endedByThemselves, int total)
     queue.progressTotal = total;
 }
 
+
 bool StartQueuedConverter(int entry, char* commandLine, RunnerFailure& failure)
 {
+    ++startsInThisCall;
     FakeRun run = RunOf(entry);
     if (run.startFails) {
         failure = run.failure;
@@ -149,62 +141,24 @@ bool StartQueuedConverter(int entry, char* commandLine, RunnerFailure& failure)
     return true;
 }
 
-QueuedRunEnd WaitForQueuedConverter()
+void StartConvertersSoon()
 {
-    QueuedRunEnd end;
-    if (queue.running.empty())
-        return end;
-    queue.runningAtWait.push_back(static_cast<int>(queue.running.size()));
-    // The program's timer does this while the converters run.
-    WatchQueueDestinations();
-    if (queue.duringWait)
-        queue.duringWait(static_cast<int>(queue.runningAtWait.size()) - 1);
-    end.entry = NextToEnd();
-    HoldWindow();
-    queue.running.erase(std::find(queue.running.begin(), queue.running.end(), end.entry));
-    FakeRun run = RunOf(end.entry);
-    end.run.exitCode = run.exitCode;
-    end.run.stopped = queue.stopAsked && !run.endedByItself;
-    if (run.runFails)
-        end.failure = run.failure;
-    else
-        end.run.output = Allocated(run.output);
-    return end;
+    queue.startsWanted = true;
 }
 
-void FollowQueuedOutput(int entry)
+void ShowQueueRowsChanged()
 {
-    queue.followed = entry;
-    Fake().pane += ShownPart(entry);
+    ++queue.rowsShown;
 }
 
-void ForgetLiveOutput()
+void ShowRowChanged(int row)
 {
-    FakeRequestPlatform& fake = Fake();
-    fake.pane.resize(fake.pane.size() - ShownPart(queue.followed).size());
+    queue.rowsChanged.push_back(row);
 }
 
-// The fake's output has no carriage returns: all it shows stays.
-std::size_t SettleLogSection()
+void QueueRunsEnded()
 {
-    HoldWindow();
-    return Fake().pane.size() - Fake().paneSection;
-}
-
-void HandleWindowMessages()
-{
-    ++queue.messagesHandled;
-    queue.stepsSinceMessages = 0;
-}
-
-void AppendLogText(const char* text)
-{
-    queue.longestAppend = std::max(queue.longestAppend, std::strlen(text));
-    HoldWindow();
-    FakeRequestPlatform& fake = Fake();
-    fake.events.push_back({RequestEvent::LogText, text});
-    fake.paneSection = fake.pane.size();
-    fake.pane += text;
+    ++queue.runsEndedTold;
 }
 
 bool StopQueuedConverter(int entry)
@@ -217,4 +171,45 @@ bool StopQueuedConverter(int entry)
 void AwaitStoppedConverters()
 {
     Fake().events.push_back({RequestEvent::Stop, "awaited"});
+}
+
+void DriveQueue(AppState& state, int selection)
+{
+    QueueRequest(state, selection);
+    int ends = 0;
+    int endsTold = 0;
+    while (QueueInProgress()) {
+        if (queue.runsEndedTold > endsTold) {
+            endsTold = queue.runsEndedTold;
+            FinishQueue();
+            continue;
+        }
+        if (queue.startsWanted) {
+            queue.startsWanted = false;
+            startsInThisCall = 0;
+            if (StartNextConverter())
+                queue.startsWanted = true;
+            queue.mostStartsInOneCall = std::max(queue.mostStartsInOneCall, startsInThisCall);
+            continue;
+        }
+        if (queue.running.empty())
+            return;
+        queue.runningAtEnd.push_back(static_cast<int>(queue.running.size()));
+        // The program's timer does this while the converters run.
+        WatchQueueDestinations();
+        if (queue.beforeEnd)
+            queue.beforeEnd(ends);
+        ++ends;
+        QueuedRunEnd end;
+        end.entry = NextToEnd();
+        queue.running.erase(std::find(queue.running.begin(), queue.running.end(), end.entry));
+        FakeRun run = RunOf(end.entry);
+        end.run.exitCode = run.exitCode;
+        end.run.stopped = queue.stopAsked && !run.endedByItself;
+        if (run.runFails)
+            end.failure = run.failure;
+        else
+            end.run.output = Allocated(run.output);
+        QueuedConverterEnded(end);
+    }
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/app_state.h"
 #include "conversion/queue_platform.h"
 
 // How the converter of one queue entry behaves.
@@ -18,6 +19,8 @@ struct FakeRun {
     RunnerFailure failure = RunnerFailure::NotStarted;
 };
 
+// Stands in for the window's loop: the starts it was asked for, one a turn,
+// before any end; then the next end. Every run ends as FakeRun says.
 struct FakeQueuePlatform {
     int atOnce = 2;
     ReplaceAnswer answer = ReplaceAnswer::Yes;
@@ -26,26 +29,25 @@ struct FakeQueuePlatform {
     // started yet, or has ended, is passed over. The oldest running ends
     // once the list has none that runs.
     std::vector<int> endOrder;
-    // Done while WaitForQueuedConverter waits, with how many waits came before.
-    std::function<void(int)> duringWait;
+    // Done before each end, with how many ends came before.
+    std::function<void(int)> beforeEnd;
 
     // What the request did.
     std::vector<std::string> questions;
     std::vector<std::string> commandLines;  // of the converters started, in order
     std::vector<int> running;               // entries started and not yet ended
-    std::vector<int> runningAtWait;         // how many ran at each wait
+    std::vector<int> runningAtEnd;          // how many ran at each end
     std::vector<int> progress;              // each ended count shown
     int progressTotal = -1;
     bool queueShown = false;   // between ShowQueueStarted and ShowQueueEnded
     int endedByThemselves = -1;  // as ShowQueueEnded showed it
     bool stopAsked = false;    // StopQueuedConverter was called
-    int followed = -1;         // the entry whose output the pane follows
-    int messagesHandled = 0;   // calls of HandleWindowMessages
-    std::size_t longestAppend = 0;  // the longest text AppendLogText was given
-    // Steps that hold the window (a text into the pane, a run's end) since
-    // HandleWindowMessages, and the most of them in a row.
-    int stepsSinceMessages = 0;
-    int longestStretch = 0;
+    bool startsWanted = false; // StartConvertersSoon since the last StartNextConverter
+    int runsEndedTold = 0;     // calls of QueueRunsEnded
+    int rowsShown = 0;         // calls of ShowQueueRowsChanged
+    std::vector<int> rowsChanged;  // each row ShowRowChanged was given
+    // The most converters one call of StartNextConverter started.
+    int mostStartsInOneCall = 0;
     unsigned long long clock = 100;  // the last write time a fake tape image gets
 };
 
@@ -53,3 +55,7 @@ struct FakeQueuePlatform {
 // ResetFake() for the request's seam.
 FakeQueuePlatform& FakeQueue();
 void ResetFakeQueue();
+
+// Go with the queue loaded in `state`, then the window's loop until the
+// queue has ended (FinishQueue) or nothing more can happen.
+void DriveQueue(AppState& state, int selection);

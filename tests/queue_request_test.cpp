@@ -111,13 +111,13 @@ TEST_P(QueueEndOrder, ReportsStandInTheQueuesOrder)
         FakeQueue().runs[i].output = "output of r" + std::to_string(i) + " line\r\nmore";
     Load(4);
 
-    QueueRequest(state, 0);
+    DriveQueue(state, 0);
 
     std::string expected = BuildReportHead();
     for (int i = 0; i < 4; ++i)
         expected += RunReport(i, "output of r" + std::to_string(i) + " line\r\nmore", "Done!");
     expected += Summary(4, 0, 0, 0);
-    EXPECT_EQ(Fake().pane, expected);
+    EXPECT_EQ(WholeQueueReport(), expected);
     EXPECT_EQ(Notices(), (std::vector<RequestEvent>{{RequestEvent::CompletionNotice, "Done!"}}));
     EXPECT_EQ(FakeQueue().progress, (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_EQ(FakeQueue().progressTotal, 4);
@@ -141,7 +141,7 @@ TEST_F(QueueRequestTest, RunsAsManyAtOnceAsAllowedWhileTheQueueHasMore)
     struct Case {
         int atOnce;
         int recordings;
-        std::vector<int> runningAtWait;
+        std::vector<int> runningAtEnd;
     };
     for (const Case& c : {Case{3, 7, {3, 3, 3, 3, 3, 2, 1}}, Case{16, 5, {5, 4, 3, 2, 1}}}) {
         SetUp();
@@ -150,9 +150,9 @@ TEST_F(QueueRequestTest, RunsAsManyAtOnceAsAllowedWhileTheQueueHasMore)
         FakeQueue().endOrder = {1, 0, 4, 2};
         Load(c.recordings);
 
-        QueueRequest(state, 0);
+        DriveQueue(state, 0);
 
-        EXPECT_EQ(FakeQueue().runningAtWait, c.runningAtWait) << c.atOnce << " at once";
+        EXPECT_EQ(FakeQueue().runningAtEnd, c.runningAtEnd) << c.atOnce << " at once";
         EXPECT_EQ(FakeQueue().commandLines.size(), static_cast<std::size_t>(c.recordings));
         EXPECT_EQ(FakeQueue().commandLines.front(), Command(0));
     }
@@ -166,6 +166,7 @@ struct ResultCase {
     std::string output;  // what its report shows of it
     std::string result;
     bool written;
+    std::string state;   // its row's
 };
 
 void PrintTo(const ResultCase& row, std::ostream* out)
@@ -203,7 +204,7 @@ TEST_P(QueueResultLine, IsWhatItsSingleRunsNoticeWouldSay)
     FakeQueue().runs[1] = c.run;
     Load(3);
 
-    QueueRequest(state, 0);
+    DriveQueue(state, 0);
 
     std::string middle = c.run.startFails
                              ? "Source : T:\\r1.wav\r\n Destination : T:\\r1.cdt\r\n Switch : \r\n "
@@ -213,28 +214,33 @@ TEST_P(QueueResultLine, IsWhatItsSingleRunsNoticeWouldSay)
     std::string expected = BuildReportHead() + RunReport(0, "converted\r\n", "Done!") + middle +
                            RunReport(2, "converted\r\n", "Done!") +
                            Summary(c.written ? 3 : 2, c.written ? 0 : 1, 0, 0);
-    EXPECT_EQ(Fake().pane, expected);
+    EXPECT_EQ(WholeQueueReport(), expected);
     RequestEvent closing = c.written ? RequestEvent{RequestEvent::CompletionNotice, "Done!"}
                                      : RequestEvent{RequestEvent::FailureNotice,
                                                     "2 of 3 tape images written"};
     EXPECT_EQ(Notices(), std::vector<RequestEvent>{closing});
+    EXPECT_EQ(QueueRowAt(1).state, c.state);
+    EXPECT_EQ(QueueRowAt(0).state, "written");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Results, QueueResultLine,
     testing::Values(
-        ResultCase{"Written", Run(0, true), "converted\r\n", "Done!", true},
+        ResultCase{"Written", Run(0, true), "converted\r\n", "Done!", true, "written"},
         ResultCase{"NotWritten", Run(3, false), "converted\r\n", "Destination file not written",
-                   false},
+                   false, "not written: Destination file not written"},
         ResultCase{"CrashedAfterWriting", Run(0xC0000005, true), "converted\r\n",
-                   "Converter crashed; destination file may be incomplete", false},
+                   "Converter crashed; destination file may be incomplete", false,
+                   "crashed: Converter crashed; destination file may be incomplete"},
         ResultCase{"CrashedBeforeWriting", Run(0xC0000005, false), "converted\r\n",
-                   "Converter crashed; destination file not written", false},
+                   "Converter crashed; destination file not written", false,
+                   "crashed: Converter crashed; destination file not written"},
         ResultCase{"NotStarted", Failing(true, RunnerFailure::NotStarted), "",
-                   "Can't start console app", false},
-        // Its output shown live goes again, as a single run's does.
+                   "Can't start console app", false, "not written: Can't start console app"},
+        // Its output goes, as a single run's does.
         ResultCase{"ReadFailed", Failing(false, RunnerFailure::OutputNotRead), "",
-                   "Can't read output of console app", false}),
+                   "Can't read output of console app", false,
+                   "not written: Can't read output of console app"}),
     RowName());
 
 // Each check of a single run skips a recording with its reason in the pane;
@@ -254,7 +260,7 @@ TEST_F(QueueRequestTest, RefusedAndDuplicateRecordingsAreSkippedWithTheirReason)
     Fake().files["T:\\same.cdt"] = {FileLook::File, 1, 5, 7, 1};
     FakeQueue().answer = ReplaceAnswer::Yes;
 
-    QueueRequest(state, 0);
+    DriveQueue(state, 0);
 
     EXPECT_EQ(FakeQueue().commandLines, (std::vector<std::string>{Command(0), Command(1)}));
     std::string longName = "T:\\" + std::string(300, 'x');
@@ -271,7 +277,7 @@ TEST_F(QueueRequestTest, RefusedAndDuplicateRecordingsAreSkippedWithTheirReason)
         SkippedReport("T:\\same.cdt", "T:\\same.cdt", "T:\\same.tmp",
                       "Source and destination are the same file") +
         RunReport(1, "converted\r\n", "Done!") + Summary(2, 0, 5, 0);
-    EXPECT_EQ(Fake().pane, expected);
+    EXPECT_EQ(WholeQueueReport(), expected);
     // The one existing file is the skipped recording itself: nothing to ask.
     EXPECT_TRUE(FakeQueue().questions.empty());
     EXPECT_EQ(Notices(), (std::vector<RequestEvent>{
@@ -285,13 +291,13 @@ TEST_F(QueueRequestTest, ARefusedRecordingLeavesItsTapeImageToALaterOne)
 {
     state.queue.recordings = {L"T:\\q\"uote.wav", L"T:\\q\"uote.voc"};
 
-    QueueRequest(state, 0);
+    DriveQueue(state, 0);
 
     EXPECT_TRUE(FakeQueue().commandLines.empty());
-    EXPECT_NE(Fake().pane.find("Skipped: Quotation mark in source path\r\n \r\n Source : "
-                               "T:\\q\"uote.voc"),
+    EXPECT_NE(WholeQueueReport().find("Skipped: Quotation mark in source path\r\n \r\n Source : "
+                                      "T:\\q\"uote.voc"),
               std::string::npos);
-    EXPECT_EQ(Fake().pane.find("Same tape image"), std::string::npos);
+    EXPECT_EQ(WholeQueueReport().find("Same tape image"), std::string::npos);
 }
 
 namespace {
@@ -322,7 +328,7 @@ TEST_P(ExistingImages, OneQuestionForThemAll)
     state.loaderIndex = 5;
     Load(3);
 
-    QueueRequest(state, 18);
+    DriveQueue(state, 18);
 
     EXPECT_EQ(FakeQueue().questions, std::vector<std::string>{c.question});
     std::vector<std::string> expectedRuns;
@@ -335,6 +341,7 @@ TEST_P(ExistingImages, OneQuestionForThemAll)
         EXPECT_TRUE(Fake().events.empty() ||
                     Fake().events.back().kind == RequestEvent::Stamp);
         EXPECT_TRUE(Fake().pane.empty());
+        EXPECT_EQ(QueueRowAt(0).state, "waiting");
         EXPECT_EQ(state.loaderIndex, 5);
         EXPECT_TRUE(FakeQueue().progress.empty());
         return;
@@ -345,7 +352,7 @@ TEST_P(ExistingImages, OneQuestionForThemAll)
         EXPECT_EQ(Fake().files[Image(i)].size, kept ? 99u : 10u) << Image(i);
         std::string skip = "tmp file : T:\\r" + std::to_string(i) +
                            ".tmp\r\n \r\n Skipped: Tape image already exists\r\n";
-        EXPECT_EQ(Fake().pane.find(skip) != std::string::npos, kept) << Image(i);
+        EXPECT_EQ(WholeQueueReport().find(skip) != std::string::npos, kept) << Image(i);
     }
 }
 
@@ -388,8 +395,8 @@ TEST_P(StopDuringQueue, KeepsWhatIsFinishedAndRemovesWhatIsPartial)
     FakeQueue().atOnce = 2;
     Fake().files[Image(3)] = {FileLook::File, 1, 99, 7, 500};
     Load(5);
-    FakeQueue().duringWait = [&](int wait) {
-        if (wait != 2)
+    FakeQueue().beforeEnd = [&](int ends) {
+        if (ends != 2)
             return;
         Fake().quitting = c.quitting;
         if (c.sessionEnds) {
@@ -401,7 +408,7 @@ TEST_P(StopDuringQueue, KeepsWhatIsFinishedAndRemovesWhatIsPartial)
         }
     };
 
-    QueueRequest(state, 0);
+    DriveQueue(state, 0);
 
     EXPECT_EQ(Fake().files.count(Image(0)), 1u);
     EXPECT_EQ(Fake().files.count(Image(1)), 1u);
@@ -418,7 +425,7 @@ TEST_P(StopDuringQueue, KeepsWhatIsFinishedAndRemovesWhatIsPartial)
         "Source : T:\\r4.wav\r\n Destination : T:\\r4.cdt\r\n Switch : \r\n tmp file : "
         "T:\\r4.tmp\r\n \r\n Not started: conversions stopped\r\n \r\n " +
         Summary(2, 0, 0, 3);
-    EXPECT_EQ(Fake().pane, expected);
+    EXPECT_EQ(WholeQueueReport(), expected);
     std::vector<RequestEvent> notices;
     if (!c.quitting)
         notices = {{RequestEvent::FailureNotice, "Conversions stopped: 2 of 5 tape images written"}};
@@ -443,8 +450,8 @@ TEST_F(QueueRequestTest, SessionEndKeepsTheImageOfAConverterThatHadEnded)
     FakeQueue().atOnce = 2;
     FakeQueue().runs[1].endedByItself = true;
     Load(2);
-    FakeQueue().duringWait = [&](int wait) {
-        if (wait != 0)
+    FakeQueue().beforeEnd = [&](int ends) {
+        if (ends != 0)
             return;
         Fake().quitting = true;
         Fake().events.clear();
@@ -460,10 +467,10 @@ TEST_F(QueueRequestTest, SessionEndKeepsTheImageOfAConverterThatHadEnded)
         EXPECT_EQ(stopAndRemove, inOrder);
     };
 
-    QueueRequest(state, 0);
+    DriveQueue(state, 0);
 
-    EXPECT_NE(Fake().pane.find(RunReport(1, "converted\r\n", "Done!")), std::string::npos)
-        << Fake().pane;
+    EXPECT_NE(WholeQueueReport().find(RunReport(1, "converted\r\n", "Done!")), std::string::npos)
+        << WholeQueueReport();
 }
 
 TEST_F(QueueRequestTest, NoQueueRunningHasNothingToStop)
@@ -474,28 +481,75 @@ TEST_F(QueueRequestTest, NoQueueRunningHasNothingToStop)
     EXPECT_FALSE(FakeQueue().stopAsked);
 }
 
-// A long report goes into the pane in pieces, each ending a line, with the
-// window's messages handled between them; it arrives whole. The followed
-// run's end, the settling of its output and each piece are steps of their
-// own, the messages handled after each.
-TEST_F(QueueRequestTest, LongReportsGoIntoThePaneInPieces)
+// The window's thread is held by one start at a time: each call of
+// StartNextConverter starts one converter at most, and the window is told
+// once that the last run has ended.
+TEST_F(QueueRequestTest, EachStepStartsOneConverterAtMost)
 {
-    std::string longOutput;
-    for (int line = 0; longOutput.size() < 200000; ++line)
-        longOutput += "line " + std::to_string(line) + " of a long output\r\n";
-    FakeQueue().atOnce = 3;
-    FakeQueue().endOrder = {2, 1, 0};
-    for (int i : {1, 2})
-        FakeQueue().runs[i].output = longOutput;
-    Load(3);
+    FakeQueue().atOnce = 4;
+    Load(9);
 
-    QueueRequest(state, 0);
+    DriveQueue(state, 0);
 
-    std::string expected = BuildReportHead() + RunReport(0, "converted\r\n", "Done!") +
-                           RunReport(1, longOutput, "Done!") + RunReport(2, longOutput, "Done!") +
-                           Summary(3, 0, 0, 0);
-    EXPECT_EQ(Fake().pane, expected);
-    EXPECT_LE(FakeQueue().longestAppend, 32768u);
-    EXPECT_GE(FakeQueue().messagesHandled, 2 * 200000 / 32768);
-    EXPECT_EQ(FakeQueue().longestStretch, 1);
+    EXPECT_EQ(FakeQueue().commandLines.size(), 9u);
+    EXPECT_EQ(FakeQueue().mostStartsInOneCall, 1);
+    EXPECT_EQ(FakeQueue().runsEndedTold, 1);
+    EXPECT_EQ(Notices(), (std::vector<RequestEvent>{{RequestEvent::CompletionNotice, "Done!"}}));
+}
+
+// A stop with 1,000 waiting: the running ones are stopped, the rest marked
+// "not started" in one pass, and the queue's end follows the last stopped
+// run's; no converter starts after the stop.
+TEST_F(QueueRequestTest, AStopMarksWhatNeverStartedInOnePass)
+{
+    FakeQueue().atOnce = 4;
+    Load(1000);
+    FakeQueue().beforeEnd = [&](int ends) {
+        if (ends == 0)
+            StopQueue();
+    };
+
+    DriveQueue(state, 0);
+
+    EXPECT_EQ(FakeQueue().commandLines.size(), 4u);
+    for (int row : {0, 1, 2, 3})
+        EXPECT_EQ(QueueRowAt(row).state, "stopped") << row;
+    for (int row : {4, 500, 999})
+        EXPECT_EQ(QueueRowAt(row).state, "not started") << row;
+    EXPECT_EQ(FirstUnfinishedRow(), -1);
+    EXPECT_EQ(FakeQueue().runsEndedTold, 1);
+    EXPECT_EQ(Notices(), (std::vector<RequestEvent>{
+                             {RequestEvent::FailureNotice,
+                              "Conversions stopped: 0 of 1000 tape images written"}}));
+    EXPECT_NE(WholeQueueReport().find("Tape images: 0 written, 0 not written, 0 skipped, "
+                                      "1000 stopped"),
+              std::string::npos);
+}
+
+// The rows before Go are the loaded queue, each waiting; a row changes as
+// its run starts and ends; the model stays after the queue.
+TEST_F(QueueRequestTest, RowsFollowTheQueueAndStayAfterIt)
+{
+    Load(2);
+    LoadQueueModel(state.queue);
+    ASSERT_EQ(QueueRows(), 2);
+    EXPECT_EQ(QueueRowAt(1).recording, Recording(1));
+    EXPECT_EQ(QueueRowAt(1).image, L"T:\\r1.cdt");
+    EXPECT_EQ(QueueRowAt(1).state, "waiting");
+    EXPECT_TRUE(RecordingReport(1).empty());
+    EXPECT_EQ(FirstUnfinishedRow(), 0);
+    FakeQueue().beforeEnd = [&](int ends) {
+        if (ends == 0) {
+            EXPECT_EQ(QueueRowAt(0).state, "converting");
+            EXPECT_TRUE(QueueRowAt(0).running);
+        }
+    };
+
+    DriveQueue(state, 0);
+
+    EXPECT_EQ(FakeQueue().rowsChanged, (std::vector<int>{0, 1, 0, 1}));
+    EXPECT_EQ(QueueRows(), 2);
+    EXPECT_EQ(QueueRowAt(0).state, "written");
+    EXPECT_TRUE(QueueRowAt(0).finished);
+    EXPECT_EQ(RecordingReport(0), RunReport(0, "converted\r\n", "Done!"));
 }

@@ -48,3 +48,8 @@ std::size_t ShowRunOutput(void* context, const char*, std::size_t filled)
     LastShownByContext()[context] = filled;
     return filled;
 }
+
+// The runner's tests take their runs' ends with WaitForEndedRun.
+void ChildRunEnded(ChildRun*)
+{
+}

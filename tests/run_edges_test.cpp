@@ -254,16 +254,17 @@ TEST_F(RunEdges, InputGoesInWhileTheOutputIsRead)
     EXPECT_TRUE(outcome.output == FixturePattern(200000) + "stdin 100000 bytes\r\n");
 }
 
-// A fast run of short lines: the window is shown the output in slices, the
-// last one too, before the run ends.
-TEST_F(RunEdges, TheLastByteIsShownInSlicesBeforeTheRunEnds)
+// A fast run of short lines: the window is shown the output in slices. A
+// run ends once its output and its processes have, whatever the window
+// has been shown of it: the output comes back whole all the same.
+TEST_F(RunEdges, OutputIsShownInSlicesAndComesBackWhole)
 {
     Outcome outcome = RunToItsEnd(FixtureCommand("--no-tape --write-size=65536 --short-lines=409600"));
     ASSERT_EQ(outcome.output.size(), kCaptureLimit);
 
     const std::vector<std::size_t>& shows = RecordedOutputShows();
     ASSERT_FALSE(shows.empty());
-    EXPECT_EQ(shows.back(), kCaptureLimit);
+    EXPECT_LE(shows.back(), kCaptureLimit);
     // 6,144 lines a slice at most.
     std::size_t before = 0;
     for (std::size_t shown : shows) {

@@ -19,9 +19,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     StartArguments named =
         arguments ? ReadStartArguments(count, arguments, IsFolder) : StartArguments();
 
-    // The progress bar's class, and the apartment the folder picker and the
-    // taskbar button's progress need.
-    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_PROGRESS_CLASS};
+    // The progress bar's and the list's classes, and the apartment the
+    // folder picker and the taskbar button's progress need.
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_PROGRESS_CLASS | ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&controls);
     HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 

@@ -10,6 +10,7 @@
 #include "app/open/open_from_shell.h"
 #include "app/open/pickers.h"
 #include "app/queue/queue_view.h"
+#include "app/queue/recording_list_win32.h"
 #include "app/queue/request_platform_win32.h"
 #include "app/window/resource.h"
 #include "app/window/run_controls.h"
@@ -38,6 +39,15 @@ constexpr UINT kTakeStartArguments = WM_APP;
 // a second Go, a Quit, a picker or a close meanwhile: all are ignored, but
 // for Stop and Quit while the converter runs.
 bool requestRunning = false;
+
+// The focus when Go was pressed, given back when the request ends: an
+// ownerless notice, or a click that came meanwhile, may have moved it.
+HWND focusAtGo = nullptr;
+
+// A queue that ends while a notice or question of ours is up closes once
+// it has gone: this timer looks again.
+constexpr UINT_PTR kQueueEndTimer = 1;
+constexpr UINT kQueueEndLookMs = 50;
 
 // The program's icon at the sizes the title bar (small) and Alt+Tab and the
 // taskbar (big) ask for; the dialog holds them until it is destroyed.
@@ -107,6 +117,7 @@ void OnInitDialog(HWND dialog, const StartArguments* named)
 
     SetDlgItemTextA(dialog, IDC_LOG, BuildReportHead());
     ShowNoWork(dialog);
+    SetUpRecordingList(dialog);
     RememberDesignedLayout(dialog);
 
     if (!ConverterFound())
@@ -164,6 +175,8 @@ FieldToFix OnGo(HWND dialog)
         QueueRequest(appState, selection);
         return FieldToFix::None;
     }
+    // A single run's Go replaces the list of the queue that ran before.
+    LoadQueueModel(RecordingQueue());
     PathField source = ReadField(dialog, IDC_SOURCE);
     PathField destination = ReadField(dialog, IDC_DEST);
     return ConversionRequest(appState, source, destination, selection);
@@ -174,12 +187,10 @@ int FieldId(FieldToFix field)
     return field == FieldToFix::Source ? IDC_SOURCE : IDC_DEST;
 }
 
-void RunOneRequest(HWND dialog)
+// What ends every request, once its run or the queue's last has ended and
+// its closing notice has gone.
+void EndRequest(HWND dialog, FieldToFix field)
 {
-    // An ownerless notice, or a click that came meanwhile, may have moved it.
-    HWND focus = GetFocus();
-    requestRunning = true;
-    FieldToFix field = OnGo(dialog);
     requestRunning = false;
     if (QuittingAfterRun()) {
         EndDialog(dialog, 0);
@@ -194,9 +205,33 @@ void RunOneRequest(HWND dialog)
         // so the user's next keys replace it.
         SendMessageW(dialog, WM_NEXTDLGCTL,
                      reinterpret_cast<WPARAM>(GetDlgItem(dialog, FieldId(field))), TRUE);
-    } else if (IsWindow(focus)) {
-        SetFocus(focus);
+    } else if (IsWindow(focusAtGo)) {
+        SetFocus(focusAtGo);
     }
+}
+
+// A queue's Go returns once its first converter has started; the rest of
+// it comes from the runner's window, and its end by kQueueEndedMessage.
+void RunOneRequest(HWND dialog)
+{
+    focusAtGo = GetFocus();
+    requestRunning = true;
+    FieldToFix field = OnGo(dialog);
+    if (!QueueInProgress())
+        EndRequest(dialog, field);
+}
+
+void OnQueueEnded(HWND dialog)
+{
+    if (ModalUp::Any()) {
+        SetTimer(dialog, kQueueEndTimer, kQueueEndLookMs, nullptr);
+        return;
+    }
+    KillTimer(dialog, kQueueEndTimer);
+    if (!QueueInProgress())
+        return;
+    FinishQueue();
+    EndRequest(dialog, FieldToFix::None);
 }
 
 // No is the default, so that a double click on Go or a stray Enter never
@@ -263,6 +298,11 @@ BOOL OnCommandWhenIdle(HWND dialog, WORD id)
 
 BOOL OnCommand(HWND dialog, WORD id, WORD code)
 {
+    // Reading the report changes nothing: at any time.
+    if (id == IDM_COPY_REPORT) {
+        CopyWholeReport(dialog);
+        return TRUE;
+    }
     // The fields' own notices: a changed Source may change the Destination.
     if (code == EN_CHANGE && (id == IDC_SOURCE || id == IDC_DEST)) {
         OnFieldEdited(dialog, appState, id);
@@ -364,6 +404,26 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return TRUE;
     case kTakeStartArguments:
         OnTakeStartArguments(window);
+        return TRUE;
+    case kQueueEndedMessage:
+        OnQueueEnded(window);
+        return TRUE;
+    case WM_TIMER:
+        if (wParam != kQueueEndTimer)
+            return FALSE;
+        OnQueueEnded(window);
+        return TRUE;
+    case WM_NOTIFY: {
+        auto& notice = *reinterpret_cast<NMHDR*>(lParam);
+        if (notice.idFrom != IDC_RECORDINGS)
+            return FALSE;
+        return OnRecordingListNotify(window, notice);
+    }
+    case WM_CONTEXTMENU:
+        if (reinterpret_cast<HWND>(wParam) != GetDlgItem(window, IDC_RECORDINGS))
+            return FALSE;
+        ShowRecordingListMenu(window, {static_cast<short>(LOWORD(lParam)),
+                                       static_cast<short>(HIWORD(lParam))});
         return TRUE;
     // The session may end at once, during a run too: nothing is asked and
     // nothing holds it up.

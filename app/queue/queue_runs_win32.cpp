@@ -1,5 +1,7 @@
 // The queue's converters on the runner: each run's context names its entry,
-// so that the pane shows the output of the entry it follows alone.
+// so that the pane shows the output of the entry it follows alone. Starts
+// come one a tick of a thread timer, whose message, like the runner's, comes
+// only once no input and no painting waits, in whatever loop runs.
 #include <windows.h>
 
 #include <cstdint>
@@ -7,15 +9,18 @@
 
 #include "app/queue/queue_runs_win32.h"
 #include "conversion/queue_platform.h"
+#include "conversion/queue_request.h"
 #include "runner/console_runner.h"
 
 namespace {
 
-// The entry whose output the pane shows; -1: none.
+// The entry whose report the pane shows; -1: none.
 int followed = -1;
 
 // The runs of the entries whose converters run, until they are finished.
 std::map<int, ChildRun*> runs;
+
+UINT_PTR startTimer = 0;
 
 // Entry + 1: a context of nullptr stays the single run's.
 void* ContextOf(int entry)
@@ -26,6 +31,14 @@ void* ContextOf(int entry)
 int EntryOf(void* context)
 {
     return static_cast<int>(reinterpret_cast<std::intptr_t>(context)) - 1;
+}
+
+void CALLBACK OnStartTimer(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (!StartNextConverter()) {
+        KillTimer(nullptr, startTimer);
+        startTimer = 0;
+    }
 }
 
 }  // namespace
@@ -48,27 +61,22 @@ bool StartQueuedConverter(int entry, char* commandLine, RunnerFailure& failure)
     return app != nullptr;
 }
 
-QueuedRunEnd WaitForQueuedConverter()
+void StartConvertersSoon()
+{
+    if (!startTimer)
+        startTimer = SetTimer(nullptr, 0, USER_TIMER_MINIMUM, OnStartTimer);
+}
+
+void EndQueuedRun(ChildRun* app)
 {
     QueuedRunEnd end;
-    ChildRun* app = WaitForEndedRun();
-    if (!app)
-        return end;
     end.entry = EntryOf(ChildRunContext(app));
     runs.erase(end.entry);
     end.run = FinishChildRun(app);
-    end.failure = RunnerFailure::OutputNotRead;
-    if (end.entry == followed)
-        followed = -1;
-    return end;
+    QueuedConverterEnded(end);
 }
 
-void HandleWindowMessages()
-{
-    HandleWaitingMessages();
-}
-
-void FollowQueuedOutput(int entry)
+void FollowRecording(int entry)
 {
     followed = entry;
     auto run = runs.find(entry);

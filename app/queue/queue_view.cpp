@@ -8,6 +8,7 @@
 #include "app/window/progress_win32.h"
 #include "app/window/resource.h"
 #include "conversion/counted_text.h"
+#include "conversion/queue_request.h"
 #include "conversion/report.h"
 #include "conversion/user_texts.h"
 
@@ -116,6 +117,7 @@ void ShowQueue(HWND dialog, const RecordingQueue& queue)
     SetFieldText(dialog, IDC_DEST, where.c_str());
     SetDestinationTyped(dialog, false);
     ShowInPane(dialog, QueueList(queue));
+    LoadQueueModel(queue);
 }
 
 void LeaveQueue(HWND dialog, AppState& state)
@@ -124,6 +126,7 @@ void LeaveQueue(HWND dialog, AppState& state)
         return;
     state.queue = RecordingQueue();
     ShowNoWork(dialog);
+    LoadQueueModel(state.queue);
     SetDestinationTyped(dialog, true);
     SetFieldText(dialog, IDC_DEST, L"");
     state.destinationChosen = false;

@@ -8,6 +8,7 @@
 #include "app/window/ansi_text.h"
 #include "app/window/notice_box.h"
 #include "app/window/progress_win32.h"
+#include "app/queue/recording_list_win32.h"
 #include "app/queue/request_platform_win32.h"
 #include "app/window/run_controls.h"
 #include "conversion/counted_text.h"
@@ -90,6 +91,7 @@ void ShowQueueStarted(int total)
     EnterRunLook(dialog);
     ShowQueueRunning(true);
     ShowWorkDone(dialog, 0, total);
+    FollowQueueInPane(true);
 }
 
 void ShowQueueProgress(int ended, int total)
@@ -103,6 +105,7 @@ void ShowQueueEnded(int endedByThemselves, int total)
 {
     HWND dialog = RequestWindow();
     KillTimer(nullptr, watchTimer);
+    FollowQueueInPane(false);
     ShowQueueRunning(false);
     ShowWorkDone(dialog, endedByThemselves, total);
     ShowWorkEnded(dialog);

@@ -12,6 +12,13 @@ void ChildStarted()
     ShowConverterRunning();
 }
 
+// The single run's end is taken by the runner's loop it waits in.
+void ChildRunEnded(ChildRun* app)
+{
+    if (!IsSingleRun(ChildRunContext(app)))
+        EndQueuedRun(app);
+}
+
 bool TakeDialogMessage(MSG& message)
 {
     return IsDialogMessageW(RequestWindow(), &message) != FALSE;
@@ -26,7 +33,7 @@ constexpr std::size_t kFollowedPiece = 8192;
 // Of a queue's runs, the pane shows the one it follows; the others' output
 // waits in their capture areas until they end. One followed only once it
 // has written much is shown a piece at a time, as the runner's ticks come;
-// what is left goes into the pane in pieces as the run ends.
+// its end completes the pane at once.
 std::size_t ShowRunOutput(void* context, const char* captured, std::size_t filled)
 {
     if (IsSingleRun(context))

@@ -25,7 +25,7 @@ char goCaption[32];
 bool StaysUsable(HWND control)
 {
     int id = GetDlgCtrlID(control);
-    return id == IDC_GO || id == IDC_QUIT || id == IDC_LOG;
+    return id == IDC_GO || id == IDC_QUIT || id == IDC_LOG || id == IDC_RECORDINGS;
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ FittedControl fittedControls[] = {
     {IDC_SOURCE, Anchor::Widens, {}},
     {IDC_DEST, Anchor::Widens, {}},
     {IDC_TYPE, Anchor::Widens, {}},
+    {IDC_RECORDINGS, Anchor::Widens, {}},
     {IDC_LOG, Anchor::Fills, {}},
 };
 
@@ -154,8 +155,13 @@ void FitControlsToClient(HWND dialog, int width, int height)
                                box.right - box.left, box.bottom - box.top,
                                SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
     }
-    if (moves != nullptr)
-        EndDeferWindowPos(moves);
+    if (moves == nullptr)
+        return;
+    EndDeferWindowPos(moves);
+    // The list's column header, a child of its own, keeps the old picture
+    // of its right end unless drawn anew with it.
+    RedrawWindow(GetDlgItem(dialog, IDC_RECORDINGS), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 void KeepDesignedMinimum(MINMAXINFO& limits)

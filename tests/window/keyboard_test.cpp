@@ -36,6 +36,8 @@ const char* ControlName(int id)
         return "destination ...";
     case IDC_TYPE:
         return "Type list";
+    case IDC_RECORDINGS:
+        return "list of recordings";
     case IDC_LOG:
         return "log pane";
     }
@@ -54,7 +56,7 @@ TEST_F(MainWindow, TabVisitsEveryControlInTemplateOrderTheTypeListIncluded)
     ASSERT_TRUE(WaitForFocus(Item(IDC_GO))) << "Go has not the focus at start";
     // Round to Go again: Tab leaves the log pane too.
     for (int id : {IDC_QUIT, IDC_SOURCE, IDC_DEST, IDC_BROWSE_SOURCE, IDC_BROWSE_DEST, IDC_TYPE,
-                   IDC_LOG, IDC_GO}) {
+                   IDC_RECORDINGS, IDC_LOG, IDC_GO}) {
         ASSERT_TRUE(PressKeyOnKeyboard(dialog, VK_TAB));
         ASSERT_TRUE(WaitForFocus(Item(id))) << "Tab did not reach the " << ControlName(id);
     }
@@ -64,8 +66,8 @@ TEST_F(MainWindow, ArrowKeysChooseTheTypeRowThatAltGRunsWith)
 {
     Fill("in.wav", "out.cdt");
     HWND typeList = Item(IDC_TYPE);
-    ASSERT_TRUE(PressKeysOnKeyboard(dialog, {VK_SHIFT, VK_TAB}));
-    ASSERT_TRUE(PressKeysOnKeyboard(dialog, {VK_SHIFT, VK_TAB}));
+    for (int press = 0; press < 3; ++press)
+        ASSERT_TRUE(PressKeysOnKeyboard(dialog, {VK_SHIFT, VK_TAB}));
     ASSERT_TRUE(WaitForFocus(typeList)) << "Shift+Tab from Go did not reach the Type list";
 
     // A row that stays is checked by the step after it: keys are handled in

@@ -404,10 +404,10 @@ TEST_F(LongRun, DialogStaysAliveThroughATwentySecondRun)
     ASSERT_NE(converter, nullptr);
     DWORD start = GetTickCount();
 
-    // Every control but Stop, Quit and the read-only pane is disabled.
+    // Every control but Stop, Quit, the list and the read-only pane is disabled.
     for (HWND child : Children(dialog)) {
         int id = GetDlgCtrlID(child);
-        bool usable = id == IDC_GO || id == IDC_QUIT || id == IDC_LOG;
+        bool usable = id == IDC_GO || id == IDC_QUIT || id == IDC_LOG || id == IDC_RECORDINGS;
         EXPECT_EQ(IsWindowEnabled(child) != FALSE, usable) << "control " << id;
     }
     EXPECT_NE(GetWindowLongA(Item(IDC_LOG), GWL_STYLE) & ES_READONLY, 0) << "the pane takes typing";

@@ -115,6 +115,32 @@ protected:
                "\r\n \r\n ";
     }
 
+    // The whole queue's report in order, as "Copy report" puts it on the
+    // clipboard.
+    std::string WholeReport()
+    {
+        if (!OpenClipboard(nullptr))
+            return "no clipboard";
+        EmptyClipboard();
+        CloseClipboard();
+        PostCommand(dialog, IDM_COPY_REPORT);
+        if (!WaitUntil(kWaitMs, [] { return IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE; }))
+            return "nothing copied";
+        std::string text;
+        if (!OpenClipboard(nullptr))
+            return "no clipboard";
+        if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+            if (auto* wide = static_cast<const wchar_t*>(GlobalLock(data))) {
+                int size = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+                text.assign(size > 0 ? size - 1 : 0, '\0');
+                WideCharToMultiByte(CP_ACP, 0, wide, -1, &text[0], size, nullptr, nullptr);
+                GlobalUnlock(data);
+            }
+        }
+        CloseClipboard();
+        return text;
+    }
+
     Seen Warning(const std::string& text) const { return {"Error", text, NoticeIcon::Warning, dialog}; }
 
     // The queue is gone from the window's state once nothing runs and no
@@ -141,7 +167,8 @@ TEST_F(Queue, ReportsStandInTheQueuesOrderWhateverOrderTheyEndIn)
     StartWith(actions);
 
     PostCommand(dialog, IDC_GO);
-    std::string pane = Done();
+    Done();
+    std::string pane = WholeReport();
 
     std::string expected = BuildReportHead();
     for (int i = 0; i < 4; ++i)
@@ -276,7 +303,8 @@ TEST_P(ReplaceQuestion, AskedOnceForAllExistingImages)
     if (c.answer == IDYES) {
         pane = Done();
     } else {
-        pane = ClosesWith(Warning("1 of 3 tape images written"));
+        ClosesWith(Warning("1 of 3 tape images written"));
+        pane = WholeReport();
         EXPECT_NE(pane.find("Skipped: Tape image already exists"), std::string::npos);
     }
     std::vector<std::string> lines = LogLines(Log());
@@ -310,7 +338,8 @@ TEST_F(Queue, SkipsARefusedNameAndADuplicateImageAmongGoodOnes)
     Start(true, std::string(), arguments);
 
     PostCommand(dialog, IDC_GO);
-    std::string pane = ClosesWith(Warning("2 of 4 tape images written"));
+    ClosesWith(Warning("2 of 4 tape images written"));
+    std::string pane = WholeReport();
 
     // In Explorer's order GOOD.voc comes first and makes the tape image.
     EXPECT_NE(pane.find("good.wav\r\n Destination : " + recordings +
@@ -377,9 +406,9 @@ TEST_P(StopDuringQueue, KeepsFinishedImagesRemovesPartialOnesLeavesNoConverter)
         std::optional<Notice> question = Asked("Stop the conversions?");
         ASSERT_TRUE(question);
         ASSERT_TRUE(AnswerNotice(*question, IDYES));
-        std::string pane =
-            ClosesWith(Warning("Conversions stopped: 1 of " + std::to_string(count) +
-                               " tape images written"));
+        ClosesWith(Warning("Conversions stopped: 1 of " + std::to_string(count) +
+                           " tape images written"));
+        std::string pane = WholeReport();
         EXPECT_NE(pane.find(RunReport(0, "", "Done!")), std::string::npos) << pane;
         EXPECT_NE(pane.find(RunReport(2, "", "Conversion stopped")), std::string::npos);
         EXPECT_NE(pane.find(RunReport(1, "", "Conversion stopped; destination file incomplete")),
@@ -597,9 +626,9 @@ TEST_F(Queue, AThousandRecordingsConvertAndLeaveNothingBehind)
     std::optional<Notice> closing = WaitForNotice(program, 10 * kRunWaitMs);
     ASSERT_TRUE(closing);
     EXPECT_EQ(closing->text, "Done!");
-    std::string pane = Text(Item(IDC_LOG));
     ASSERT_TRUE(DismissNotice(*closing));
     ASSERT_TRUE(QueueEnded());
+    std::string pane = WholeReport();
 
     EXPECT_NE(pane.find("Tape images: 1000 written, 0 not written, 0 skipped, 0 stopped"),
               std::string::npos);

@@ -145,11 +145,14 @@ int RightMargin(HWND edit)
 // What of a control's picture is kept when it grows: all of a control that
 // keeps its size; the text of an edit, which keeps to its left (and top)
 // edge; the Type list's halves, its text and its arrow, which keep to its
-// left and right edges.
+// left and right edges; the list of recordings but the last pixel column,
+// where its column header's edge was and is now header.
 std::vector<Piece> KeptPieces(HWND control, int widthBefore, int widthNow)
 {
     if (ClassName(control) == "Edit")
         return {{0, widthBefore - RightMargin(control), 0}};
+    if (ClassName(control) == "SysListView32")
+        return {{0, widthBefore - 1, 0}};
     if (ClassName(control) == "ComboBox") {
         int half = widthBefore / 2;
         return {{0, half, 0}, {half, widthBefore - half, widthNow - widthBefore}};

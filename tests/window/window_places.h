@@ -30,6 +30,7 @@ constexpr Follows kFollowing[] = {
     {IDC_BROWSE_SOURCE, true, true, false},
     {IDC_BROWSE_DEST, true, true, false},
     {IDC_TYPE, false, true, false},
+    {IDC_RECORDINGS, false, true, false},
     {IDC_LOG, false, true, true},
     {IDC_PROGRESS, true, true, false},
 };

@@ -38,6 +38,7 @@ TEST_F(MainWindow, OpensWithItsControlsTheLoaderListAndTheReportHead)
         {IDC_BROWSE_DEST, "Button", "..."},
         {-1, "Static", "Type :"},
         {IDC_TYPE, "ComboBox", "none"},
+        {IDC_RECORDINGS, "SysListView32", ""},
         {IDC_LOG, "Edit", BuildReportHead()},
         {IDC_PROGRESS, "msctls_progress32", ""},
     };

@@ -1,0 +1,247 @@
+#include "app/queue/recording_list_win32.h"
+
+#include <commctrl.h>
+
+#include <string>
+
+#include "app/queue/queue_runs_win32.h"
+#include "app/queue/request_platform_win32.h"
+#include "app/window/resource.h"
+#include "conversion/queue_platform.h"
+#include "conversion/queue_request.h"
+#include "conversion/report.h"
+#include "conversion/request_platform.h"
+#include "conversion/user_texts.h"
+
+namespace {
+
+enum Column { kRecording, kState, kImage };
+
+// The row whose report the pane shows, -1 none; and whether it has been
+// following that row's output since it ran.
+int paneRow = -1;
+bool paneLive = false;
+
+constexpr UINT kPaneIntervalMs = 250;
+UINT_PTR paneTimer = 0;
+
+// The text for a column, kept until the list asks again.
+std::wstring shownText;
+
+HWND List()
+{
+    return GetDlgItem(RequestWindow(), IDC_RECORDINGS);
+}
+
+std::wstring FileNameOf(const std::wstring& path)
+{
+    std::size_t last = path.find_last_of(L"\\/:");
+    return last == std::wstring::npos ? path : path.substr(last + 1);
+}
+
+std::wstring Widened(const std::string& text)
+{
+    int units = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
+    std::wstring wide(units > 0 ? units : 1, L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &wide[0], units);
+    wide.resize(wide.size() - 1);
+    return wide;
+}
+
+int SelectedRow()
+{
+    return static_cast<int>(SendMessageW(List(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1),
+                                         LVNI_SELECTED));
+}
+
+// The selected row, else the first unfinished one, else the one shown.
+int PaneTarget()
+{
+    int selected = SelectedRow();
+    if (selected >= 0)
+        return selected;
+    int unfinished = FirstUnfinishedRow();
+    return unfinished >= 0 ? unfinished : paneRow;
+}
+
+// Before Go a row has no report: the pane keeps the queue's list.
+void ShowInPane(int row)
+{
+    if (row < 0 || row >= QueueRows() || RecordingReport(row).empty())
+        return;
+    paneRow = row;
+    std::string text = std::string(BuildReportHead()) + RecordingReport(row);
+    ReplaceLogText(text.c_str());
+    paneLive = QueueRowAt(row).running;
+    FollowRecording(paneLive ? row : -1);
+}
+
+void CALLBACK OnPaneTimer(HWND, UINT, UINT_PTR, DWORD)
+{
+    int target = PaneTarget();
+    if (target != paneRow)
+        ShowInPane(target);
+}
+
+void SetClipboardText(HWND dialog, const std::wstring& text)
+{
+    if (!OpenClipboard(dialog))
+        return;
+    EmptyClipboard();
+    std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+        if (void* at = GlobalLock(memory)) {
+            CopyMemory(at, text.c_str(), bytes);
+            GlobalUnlock(memory);
+            if (!SetClipboardData(CF_UNICODETEXT, memory))
+                GlobalFree(memory);
+        } else {
+            GlobalFree(memory);
+        }
+    }
+    CloseClipboard();
+}
+
+}  // namespace
+
+void SetUpRecordingList(HWND dialog)
+{
+    HWND list = GetDlgItem(dialog, IDC_RECORDINGS);
+    DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP | LVS_EX_DOUBLEBUFFER;
+    SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
+    RECT client = {};
+    GetClientRect(list, &client);
+    int width = client.right - client.left;
+    const struct {
+        const wchar_t* title;
+        int width;
+    } columns[] = {{kRecordingColumn, width * 3 / 10}, {kStateColumn, width * 4 / 10},
+                   {kImageColumn, width * 3 / 10}};
+    for (int i = 0; i < 3; ++i) {
+        LVCOLUMNW column = {};
+        column.mask = LVCF_TEXT | LVCF_WIDTH;
+        column.pszText = const_cast<wchar_t*>(columns[i].title);
+        column.cx = columns[i].width;
+        SendMessageW(list, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
+    }
+}
+
+// A new queue: no row selected, the pane on none of it until a report is
+// there to show.
+void ShowQueueRowsChanged()
+{
+    HWND list = List();
+    paneRow = -1;
+    paneLive = false;
+    FollowRecording(-1);
+    LVITEMW none = {};
+    none.stateMask = LVIS_SELECTED;
+    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
+    SendMessageW(list, LVM_SETITEMCOUNT, QueueRows(), 0);
+    InvalidateRect(list, nullptr, TRUE);
+}
+
+// The pane completes the report of the run it followed as it ends, and
+// takes one that starts while shown.
+void ShowRowChanged(int row)
+{
+    SendMessageW(List(), LVM_REDRAWITEMS, row, row);
+    if (paneRow == -1 && PaneTarget() == row) {
+        ShowInPane(row);
+        return;
+    }
+    if (row != paneRow)
+        return;
+    QueueRow shown = QueueRowAt(row);
+    if (shown.finished && paneLive) {
+        std::string text = std::string(BuildReportHead()) + RecordingReport(row);
+        FinishLogText(text.c_str());
+        paneLive = false;
+        FollowRecording(-1);
+    } else {
+        ShowInPane(row);
+    }
+}
+
+void QueueRunsEnded()
+{
+    PostMessageW(RequestWindow(), kQueueEndedMessage, 0, 0);
+}
+
+void FollowQueueInPane(bool running)
+{
+    if (running && !paneTimer)
+        paneTimer = SetTimer(nullptr, 0, kPaneIntervalMs, OnPaneTimer);
+    if (!running && paneTimer) {
+        KillTimer(nullptr, paneTimer);
+        paneTimer = 0;
+    }
+}
+
+BOOL OnRecordingListNotify(HWND dialog, NMHDR& notice)
+{
+    switch (notice.code) {
+    case LVN_GETDISPINFOW: {
+        LVITEMW& item = reinterpret_cast<NMLVDISPINFOW&>(notice).item;
+        if (!(item.mask & LVIF_TEXT) || item.iItem < 0 || item.iItem >= QueueRows())
+            return TRUE;
+        QueueRow row = QueueRowAt(item.iItem);
+        shownText = item.iSubItem == kRecording ? FileNameOf(row.recording)
+                    : item.iSubItem == kState   ? Widened(row.state)
+                                                : FileNameOf(row.image);
+        lstrcpynW(item.pszText, shownText.c_str(), item.cchTextMax);
+        return TRUE;
+    }
+    case LVN_GETINFOTIPW: {
+        NMLVGETINFOTIPW& tip = reinterpret_cast<NMLVGETINFOTIPW&>(notice);
+        if (tip.iItem >= 0 && tip.iItem < QueueRows())
+            lstrcpynW(tip.pszText, QueueRowAt(tip.iItem).recording.c_str(), tip.cchTextMax);
+        return TRUE;
+    }
+    case LVN_ITEMCHANGED: {
+        const NMLISTVIEW& change = reinterpret_cast<const NMLISTVIEW&>(notice);
+        if ((change.uChanged & LVIF_STATE) &&
+            ((change.uOldState ^ change.uNewState) & LVIS_SELECTED)) {
+            int target = PaneTarget();
+            if (target != paneRow)
+                ShowInPane(target);
+        }
+        return TRUE;
+    }
+    case LVN_KEYDOWN: {
+        const NMLVKEYDOWN& key = reinterpret_cast<const NMLVKEYDOWN&>(notice);
+        if (key.wVKey == 'C' && GetKeyState(VK_CONTROL) < 0)
+            CopyWholeReport(dialog);
+        return TRUE;
+    }
+    default:
+        return FALSE;
+    }
+}
+
+void ShowRecordingListMenu(HWND dialog, POINT screen)
+{
+    if (screen.x == -1 && screen.y == -1) {
+        RECT place = {};
+        GetWindowRect(List(), &place);
+        screen = {place.left, place.top};
+    }
+    HMENU menu = CreatePopupMenu();
+    if (!menu)
+        return;
+    AppendMenuW(menu, MF_STRING, IDM_COPY_REPORT, kCopyReport);
+    TrackPopupMenu(menu, TPM_RIGHTBUTTON, screen.x, screen.y, 0, dialog, nullptr);
+    DestroyMenu(menu);
+}
+
+void CopyWholeReport(HWND dialog)
+{
+    if (QueueRows() > 0 && !RecordingReport(0).empty()) {
+        SetClipboardText(dialog, Widened(WholeQueueReport()));
+        return;
+    }
+    HWND pane = GetDlgItem(dialog, IDC_LOG);
+    std::wstring text(GetWindowTextLengthW(pane) + 1, L'\0');
+    text.resize(GetWindowTextW(pane, &text[0], static_cast<int>(text.size())));
+    SetClipboardText(dialog, text);
+}
