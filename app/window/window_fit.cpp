@@ -126,6 +126,28 @@ void EndLabelsAtTheirFields(HWND dialog)
     }
 }
 
+// Under Wine the window manager is never told the smallest frame: it lets
+// the frame be dragged smaller, Wine's default handling of
+// WM_WINDOWPOSCHANGING holds the window at the smallest frame, and the X
+// window keeps the smaller size, cutting off Go and Quit. Set once the
+// resize has been handled, the frame the window already has is passed on
+// to the X window.
+constexpr UINT_PTR kSmallestFrameTimer = 1;
+
+void CALLBACK TakeTheFrameAgain(HWND dialog, UINT, UINT_PTR timer, DWORD)
+{
+    KillTimer(dialog, timer);
+    if (designedFrame.cx == 0 || IsIconic(dialog))
+        return;
+    RECT frame;
+    GetWindowRect(dialog, &frame);
+    LONG width = frame.right - frame.left;
+    LONG height = frame.bottom - frame.top;
+    SetWindowPos(dialog, nullptr, 0, 0, width < designedFrame.cx ? designedFrame.cx : width,
+                 height < designedFrame.cy ? designedFrame.cy : height,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace
 
 void RememberDesignedLayout(HWND dialog)
@@ -164,6 +186,14 @@ void KeepDesignedMinimum(MINMAXINFO& limits)
         return;
     limits.ptMinTrackSize.x = designedFrame.cx;
     limits.ptMinTrackSize.y = designedFrame.cy;
+}
+
+void HoldDesignedMinimum(HWND dialog, const WINDOWPOS& asked)
+{
+    if (designedFrame.cx == 0 || (asked.flags & SWP_NOSIZE) || IsIconic(dialog))
+        return;
+    if (asked.cx < designedFrame.cx || asked.cy < designedFrame.cy)
+        SetTimer(dialog, kSmallestFrameTimer, USER_TIMER_MINIMUM, TakeTheFrameAgain);
 }
 
 bool TemplateBaseUnitsAt(HWND dialog, int dpi, DialogBaseUnits& base)
