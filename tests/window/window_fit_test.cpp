@@ -134,10 +134,6 @@ std::vector<std::uint32_t> ShownClientArea(HWND dialog)
     return now;
 }
 
-// A change of size made on the X side, as the window manager makes it when
-// the frame is dragged: Wine hears of it once the X window has its size.
-// `xdotool` is given the X window in WINDOW, its place and size in X, Y,
-// WIDTH and HEIGHT.
 struct XSideCase {
     const char* name;
     const char* xdotool;
@@ -146,18 +142,6 @@ struct XSideCase {
 void PrintTo(const XSideCase& row, std::ostream* out)
 {
     *out << row.name;
-}
-
-// Wine keeps the X window of a top-level window in a property of its own.
-bool ResizeFromTheXSide(const std::string& folder, HWND dialog, const char* xdotool)
-{
-    auto window = reinterpret_cast<std::uintptr_t>(GetPropA(dialog, "__wine_x11_whole_window"));
-    if (window == 0)
-        return false;
-    return StartUnixProgram("Z:\\bin\\sh",
-                            "/bin/sh -c \"eval $(/usr/bin/xdotool getwindowgeometry --shell " +
-                                std::to_string(window) + "); /usr/bin/xdotool " + xdotool + "\"",
-                            folder);
 }
 
 class WindowFit : public MainWindow {};
@@ -230,7 +214,7 @@ TEST_P(WindowFitFromTheXSide, GoesBackToTheDesignedSizeOnTheScreenToo)
     // the change.
     ASSERT_TRUE(ResizeWindow(dialog, frame.cx + 40, frame.cy + 100));
 
-    ASSERT_TRUE(ResizeFromTheXSide(folder, dialog, c.xdotool)) << "xdotool did not start";
+    ASSERT_TRUE(ResizeFromTheXSide(dialog, c.xdotool)) << "xdotool did not start";
     SIZE now = {};
     ASSERT_TRUE(WaitUntil(kWaitMs, [&] {
         now = FrameSize(dialog);
