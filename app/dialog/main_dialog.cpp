@@ -394,6 +394,9 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_GETMINMAXINFO:
         KeepDesignedMinimum(*reinterpret_cast<MINMAXINFO*>(lParam));
         return TRUE;
+    case WM_WINDOWPOSCHANGING:
+        HoldDesignedMinimum(window, *reinterpret_cast<const WINDOWPOS*>(lParam));
+        return FALSE;
     case WM_DPICHANGED:
         FollowDpi(window, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return TRUE;

@@ -127,6 +127,28 @@ void EndLabelsAtTheirFields(HWND dialog)
     }
 }
 
+// Under Wine the window manager is never told the smallest frame: it lets
+// the frame be dragged smaller, Wine's default handling of
+// WM_WINDOWPOSCHANGING holds the window at the smallest frame, and the X
+// window keeps the smaller size, cutting off Go and Quit. Set once the
+// resize has been handled, the frame the window already has is passed on
+// to the X window.
+constexpr UINT_PTR kSmallestFrameTimer = 1;
+
+void CALLBACK TakeTheFrameAgain(HWND dialog, UINT, UINT_PTR timer, DWORD)
+{
+    KillTimer(dialog, timer);
+    if (designedFrame.cx == 0 || IsIconic(dialog))
+        return;
+    RECT frame;
+    GetWindowRect(dialog, &frame);
+    LONG width = frame.right - frame.left;
+    LONG height = frame.bottom - frame.top;
+    SetWindowPos(dialog, nullptr, 0, 0, width < designedFrame.cx ? designedFrame.cx : width,
+                 height < designedFrame.cy ? designedFrame.cy : height,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace
 
 void RememberDesignedLayout(HWND dialog)
@@ -143,9 +165,10 @@ void FitControlsToClient(HWND dialog, int width, int height)
 {
     if (designedClient.width == 0)
         return;
-    // All moves at once, each control painted once, in its new place, and
-    // drawn anew rather than its old picture copied along: under Wine with a
-    // window manager the copy left the buttons blank or half drawn.
+    // All moves at once, each control painted once, in its new place. A
+    // control that keeps its size keeps its picture, copied along: the
+    // dialog clips its children (WS_CLIPCHILDREN), so that its background,
+    // painted after the copy, cannot blank the buttons.
     HDWP moves = BeginDeferWindowPos(static_cast<int>(std::size(fittedControls)));
     for (const FittedControl& control : fittedControls) {
         if (moves == nullptr)
@@ -153,7 +176,7 @@ void FitControlsToClient(HWND dialog, int width, int height)
         ControlBox box = FitControl(control.designed, control.anchor, designedClient, {width, height});
         moves = DeferWindowPos(moves, GetDlgItem(dialog, control.id), nullptr, box.left, box.top,
                                box.right - box.left, box.bottom - box.top,
-                               SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
+                               SWP_NOZORDER | SWP_NOACTIVATE);
     }
     if (moves == nullptr)
         return;
@@ -170,6 +193,14 @@ void KeepDesignedMinimum(MINMAXINFO& limits)
         return;
     limits.ptMinTrackSize.x = designedFrame.cx;
     limits.ptMinTrackSize.y = designedFrame.cy;
+}
+
+void HoldDesignedMinimum(HWND dialog, const WINDOWPOS& asked)
+{
+    if (designedFrame.cx == 0 || (asked.flags & SWP_NOSIZE) || IsIconic(dialog))
+        return;
+    if (asked.cx < designedFrame.cx || asked.cy < designedFrame.cy)
+        SetTimer(dialog, kSmallestFrameTimer, USER_TIMER_MINIMUM, TakeTheFrameAgain);
 }
 
 bool TemplateBaseUnitsAt(HWND dialog, int dpi, DialogBaseUnits& base)

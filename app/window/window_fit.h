@@ -20,6 +20,11 @@ void FitControlsToClient(HWND dialog, int width, int height);
 // WM_GETMINMAXINFO: the designed frame is the smallest one.
 void KeepDesignedMinimum(MINMAXINFO& limits);
 
+// WM_WINDOWPOSCHANGING: a frame smaller than the designed one, asked for
+// from anywhere, the window manager too, is set to the smallest frame on
+// the screen as well, once the change has been handled.
+void HoldDesignedMinimum(HWND dialog, const WINDOWPOS& asked);
+
 // WM_DPICHANGED: the window moved to a screen of another DPI. The designed
 // layout and the smallest frame are made anew from the template's dialog
 // units at that DPI, and the window takes the rectangle the system suggests.

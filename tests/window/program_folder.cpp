@@ -94,12 +94,13 @@ bool RemoveFolder(const std::string& folder)
 
 namespace {
 
-// Wine starts a Unix program named by its Unix path on drive Z: as a Unix
-// process, here in `folder`. What it gives back are no handles (Wine 8: a
-// null process handle, a leftover value for the thread): the caller waits
-// for what the program does, and they are never closed, since closing them
-// closes whatever handle of ours has that value (once the driver's job,
-// which ended the program under test).
+bool Exists(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+}  // namespace
+
 bool StartUnixProgram(const char* program, std::string commandLine, const std::string& folder)
 {
     STARTUPINFOA startup = {};
@@ -108,13 +109,6 @@ bool StartUnixProgram(const char* program, std::string commandLine, const std::s
     return CreateProcessA(program, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
                           folder.c_str(), &startup, &child);
 }
-
-bool Exists(const std::string& path)
-{
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-}  // namespace
 
 bool MakeSymbolicLink(const std::string& folder, const std::string& target,
                       const std::string& link)

@@ -21,6 +21,14 @@ std::string MakeProgramFolder(bool withConverter);
 // Deletes the folder and everything in it, whatever the names.
 bool RemoveFolder(const std::string& folder);
 
+// Wine starts a Unix program named by its Unix path on drive Z: as a Unix
+// process, here in `folder`, on the test's own X display. What it gives
+// back are no handles (Wine 8: a null process handle, a leftover value for
+// the thread): the caller waits for what the program does, and they are
+// never closed, since closing them closes whatever handle of ours has that
+// value (once the driver's job, which ended the program under test).
+bool StartUnixProgram(const char* program, std::string commandLine, const std::string& folder);
+
 // Makes `link` in `folder` a symbolic link to `target` (relative to the
 // folder). Wine 8's CreateSymbolicLinkW returns TRUE and makes nothing, so
 // the link is made on the Linux side, where Wine follows it.

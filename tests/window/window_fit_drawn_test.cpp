@@ -252,6 +252,38 @@ testing::AssertionResult DragTheFrame(HWND dialog, const std::vector<Place>& des
     return SettlesGrown(dialog, designed, client, false);
 }
 
+// A real drag of the frame's corner, which the window manager runs on X's
+// own pointer button: Alt and the right button under openbox, from where
+// the first move took the pointer. From the screen's corner, so that the
+// window stays on the screen at 144 DPI too.
+testing::AssertionResult DragTheFrameOnTheXSide(HWND dialog, const std::vector<Place>& designed,
+                                                SIZE client)
+{
+    SetWindowPos(dialog, nullptr, 0, 0, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
+    if (!WaitUntil(kWaitMs, [&] {
+            RECT frame;
+            GetWindowRect(dialog, &frame);
+            return frame.left == 0 && frame.top == 0;
+        }))
+        return testing::AssertionFailure() << "not moved to the screen's corner";
+    SIZE frame = FrameSize(dialog);
+    if (!ResizeFromTheXSide(dialog, "mousemove $((X + WIDTH * 3 / 4)) $((Y + HEIGHT * 3 / 4)) "
+                                    "keydown alt mousedown 3 sleep 0.2 mousemove_relative 10 10 "
+                                    "sleep 0.1 mousemove_relative 10 30 sleep 0.1 "
+                                    "mousemove_relative 10 30 sleep 0.1 mousemove_relative 10 20 "
+                                    "sleep 0.2 mouseup 3 keyup alt"))
+        return testing::AssertionFailure() << "xdotool did not start";
+    SIZE now = frame;
+    if (!WaitUntil(kWaitMs, [&] {
+            now = FrameSize(dialog);
+            return now.cx == frame.cx + 40 && now.cy == frame.cy + 90;
+        }))
+        return testing::AssertionFailure() << "dragged to " << now.cx << " by " << now.cy
+                                           << " from " << frame.cx << " by " << frame.cy;
+    return SettlesGrown(dialog, designed, client, false);
+}
+
 using Resize = testing::AssertionResult (*)(HWND, const std::vector<Place>&, SIZE);
 
 // What the progress bar shows meanwhile, set from here as the program will
@@ -325,15 +357,20 @@ INSTANTIATE_TEST_SUITE_P(
                     DrawnCase{"Restored", Restored, false, Bar::Empty},
                     DrawnCase{"FromOutside", ResizeFromOutside, false, Bar::Empty},
                     DrawnCase{"FrameDragged", DragTheFrame, false, Bar::Empty},
+                    DrawnCase{"FrameDraggedOnTheXSide", DragTheFrameOnTheXSide, false, Bar::Empty},
                     DrawnCase{"MaximisedDuringARun", Maximised, true, Bar::Empty},
                     DrawnCase{"RestoredDuringARun", Restored, true, Bar::Empty},
                     DrawnCase{"FromOutsideDuringARun", ResizeFromOutside, true, Bar::Empty},
                     DrawnCase{"FrameDraggedDuringARun", DragTheFrame, true, Bar::Empty},
+                    DrawnCase{"FrameDraggedOnTheXSideDuringARun", DragTheFrameOnTheXSide, true,
+                              Bar::Empty},
                     DrawnCase{"MaximisedBarAtAPosition", Maximised, true, Bar::AtAPosition},
                     DrawnCase{"RestoredBarAtAPosition", Restored, true, Bar::AtAPosition},
                     DrawnCase{"FromOutsideBarAtAPosition", ResizeFromOutside, true,
                               Bar::AtAPosition},
                     DrawnCase{"FrameDraggedBarAtAPosition", DragTheFrame, true, Bar::AtAPosition},
                     DrawnCase{"FromOutsideBarMarquee", ResizeFromOutside, true, Bar::Marquee},
-                    DrawnCase{"FrameDraggedBarMarquee", DragTheFrame, true, Bar::Marquee}),
+                    DrawnCase{"FrameDraggedBarMarquee", DragTheFrame, true, Bar::Marquee},
+                    DrawnCase{"FrameDraggedOnTheXSideBarMarquee", DragTheFrameOnTheXSide, true,
+                              Bar::Marquee}),
     RowName());

@@ -39,22 +39,54 @@ SIZE SizeOf(const RECT& area)
     return {area.right - area.left, area.bottom - area.top};
 }
 
-// Lets this thread's windows paint until two grabs of `area` a moment apart
-// agree; what they show then.
-std::vector<std::uint32_t> PaintedHere(const RECT& area)
+// The pixel the screen shows for a system colour.
+std::uint32_t ScreenPixelOf(int systemColour)
 {
+    COLORREF colour = GetSysColor(systemColour);
+    return static_cast<std::uint32_t>(GetRValue(colour)) << 16 |
+           static_cast<std::uint32_t>(GetGValue(colour)) << 8 | GetBValue(colour);
+}
+
+// Lets this thread's windows paint until the dialog is on the screen with
+// the control, alone in it, at their sizes: the dialog's background all
+// around the control's frame and two grabs a moment apart agreeing; then
+// what the frame shows. Win32 gives the dialog its new size at once, the
+// window manager its X window some time later, and meanwhile the grab
+// shows, beside the part of the control that fitted the old size, what
+// lies below: on a busy machine, longer than a moment. Empty if it never
+// shows so.
+std::vector<std::uint32_t> PaintedHere(HWND dialog, const RECT& frame)
+{
+    RECT client;
+    GetClientRect(dialog, &client);
+    MapWindowPoints(dialog, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    SIZE size = SizeOf(client);
+    const std::uint32_t background = ScreenPixelOf(COLOR_3DFACE);
+    auto aroundIsBackground = [&](const std::vector<std::uint32_t>& pixels) {
+        for (int y = 0; y < size.cy; ++y)
+            for (int x = 0; x < size.cx; ++x)
+                if (!PtInRect(&frame, {client.left + x, client.top + y}) &&
+                    pixels[y * size.cx + x] != background)
+                    return false;
+        return true;
+    };
     std::vector<std::uint32_t> before;
     std::vector<std::uint32_t> now;
-    WaitUntil(kWaitMs, [&] {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageW(&message);
-        Sleep(100);
-        before = now;
-        now = ScreenPixels(area);
-        return now == before;
-    });
-    return now;
+    if (!WaitUntil(kWaitMs, [&] {
+            MSG message;
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageW(&message);
+            Sleep(100);
+            before = now;
+            now = ScreenPixels(client);
+            return now == before && aroundIsBackground(now);
+        }))
+        return {};
+    std::vector<std::uint32_t> shown;
+    for (int y = frame.top; y < frame.bottom; ++y)
+        for (int x = frame.left; x < frame.right; ++x)
+            shown.push_back(now[(y - client.top) * size.cx + x - client.left]);
+    return shown;
 }
 
 // A screen grab of one control, the program's or the one made here.
@@ -136,8 +168,11 @@ std::optional<Grab> DrawnAlone(HWND original, const RECT& frame)
             IntersectRect(&shown, &shown, &madeFrame);
             return EqualRect(&shown, &madeFrame) != FALSE;
         });
+        std::vector<std::uint32_t> painted;
         if (whole)
-            grab = Grab{SizeOf(madeFrame), PaintedHere(madeFrame)};
+            painted = PaintedHere(dialog, madeFrame);
+        if (!painted.empty())
+            grab = Grab{SizeOf(madeFrame), painted};
     }
     if (dialog)
         DestroyWindow(dialog);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <iterator>
 #include <optional>
@@ -115,7 +116,36 @@ void PrintTo(const SizeCase& row, std::ostream* out)
     *out << row.name;
 }
 
+// The client area as the screen shows it, once two grabs a moment apart
+// agree.
+std::vector<std::uint32_t> ShownClientArea(HWND dialog)
+{
+    RECT area;
+    GetClientRect(dialog, &area);
+    MapWindowPoints(dialog, nullptr, reinterpret_cast<POINT*>(&area), 2);
+    std::vector<std::uint32_t> before;
+    std::vector<std::uint32_t> now = ScreenPixels(area);
+    WaitUntil(kWaitMs, [&] {
+        Sleep(200);
+        before = now;
+        now = ScreenPixels(area);
+        return now == before;
+    });
+    return now;
+}
+
+struct XSideCase {
+    const char* name;
+    const char* xdotool;
+};
+
+void PrintTo(const XSideCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class WindowFit : public MainWindow {};
+class WindowFitFromTheXSide : public MainWindow, public testing::WithParamInterface<XSideCase> {};
 class WindowFitResizing : public MainWindow, public testing::WithParamInterface<SizeCase> {};
 
 }  // namespace
@@ -171,6 +201,52 @@ TEST_F(WindowFit, MaximisedTheReportTakesTheScreenAndRestoredAllIsAsDesigned)
     ASSERT_TRUE(Maximise(dialog, designed, client));
     ASSERT_TRUE(Restore(dialog, designed, client));
 }
+
+// Under Wine the window manager does not know the smallest frame and lets
+// the X window be made smaller: the window takes the smallest frame again,
+// on the screen too, with Go and Quit and the whole report in it.
+TEST_P(WindowFitFromTheXSide, GoesBackToTheDesignedSizeOnTheScreenToo)
+{
+    const XSideCase& c = GetParam();
+    SIZE frame = FrameSize(dialog);
+    std::vector<std::uint32_t> designed = ShownClientArea(dialog);
+    // Larger first, so that the window's frame shows when Wine has heard of
+    // the change.
+    ASSERT_TRUE(ResizeWindow(dialog, frame.cx + 40, frame.cy + 100));
+
+    ASSERT_TRUE(ResizeFromTheXSide(dialog, c.xdotool)) << "xdotool did not start";
+    SIZE now = {};
+    ASSERT_TRUE(WaitUntil(kWaitMs, [&] {
+        now = FrameSize(dialog);
+        return now.cx == frame.cx && now.cy == frame.cy;
+    })) << "a frame of " << now.cx << " by " << now.cy << ", designed " << frame.cx << " by "
+        << frame.cy;
+    std::size_t differing = 0;
+    EXPECT_TRUE(WaitUntil(kWaitMs, [&] {
+        std::vector<std::uint32_t> shown = ShownClientArea(dialog);
+        if (shown.size() != designed.size())
+            return false;
+        differing = 0;
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            differing += shown[i] != designed[i];
+        return differing == 0;
+    })) << differing << " of the client area's " << designed.size()
+        << " pixels differ from the window at its designed size";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Resizes, WindowFitFromTheXSide,
+    testing::Values(
+        XSideCase{"Narrower", "windowsize $WINDOW $((WIDTH - 500)) $((HEIGHT - 100))"},
+        XSideCase{"Shorter", "windowsize $WINDOW $((WIDTH - 40)) $((HEIGHT - 400))"},
+        XSideCase{"Smaller", "windowsize $WINDOW $((WIDTH - 500)) $((HEIGHT - 400))"},
+        // Openbox resizes a window dragged with Alt and the right button by
+        // the corner nearest the pointer, from where the first move took it.
+        XSideCase{"FrameDragged",
+                  "mousemove $((X + WIDTH * 3 / 4)) $((Y + HEIGHT * 3 / 4)) keydown alt "
+                  "mousedown 3 sleep 0.2 mousemove_relative 10 10 sleep 0.2 "
+                  "mousemove_relative -- -510 -410 sleep 0.2 mouseup 3 keyup alt"}),
+    RowName());
 
 // Moved to a screen of lower DPI, the window takes the smaller frame the
 // system suggests, below its smallest one at this DPI, with every control

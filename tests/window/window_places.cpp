@@ -1,5 +1,9 @@
 #include "window/window_places.h"
 
+#include <cstdint>
+
+#include "window/program_folder.h"
+
 namespace {
 
 POINT ClientOrigin(HWND window)
@@ -137,4 +141,19 @@ testing::AssertionResult Restore(HWND dialog, const std::vector<Place>& designed
         }))
         return testing::AssertionFailure() << "not restored";
     return SettlesGrown(dialog, designed, designedClient, measureOpenedList);
+}
+
+bool ResizeFromTheXSide(HWND window, const std::string& xdotool)
+{
+    char folder[MAX_PATH];
+    if (GetCurrentDirectoryA(MAX_PATH, folder) == 0)
+        return false;
+    // Wine keeps a top-level window's X window in a property of its own.
+    auto xWindow = reinterpret_cast<std::uintptr_t>(GetPropA(window, "__wine_x11_whole_window"));
+    if (xWindow == 0)
+        return false;
+    return StartUnixProgram("Z:\\bin\\sh",
+                            "/bin/sh -c \"eval $(/usr/bin/xdotool getwindowgeometry --shell " +
+                                std::to_string(xWindow) + "); /usr/bin/xdotool " + xdotool + "\"",
+                            folder);
 }

@@ -84,6 +84,13 @@ testing::AssertionResult SettlesAs(HWND dialog, Expected expected, bool measureO
 testing::AssertionResult SettlesGrown(HWND dialog, const std::vector<Place>& designed,
                                       SIZE designedClient, bool measureOpenedList = true);
 
+// Changes the window's size on the X side, as the window manager does when
+// the frame is dragged: Wine hears of it once the X window has its size.
+// Runs Debian's xdotool with `xdotool` as its words, given the X window in
+// WINDOW and its place and size in X, Y, WIDTH and HEIGHT. True once it
+// has started: the caller waits for the change.
+bool ResizeFromTheXSide(HWND window, const std::string& xdotool);
+
 // Maximises or restores the window as the title bar's boxes do, and waits
 // until it is in that state with the client area to match (larger than
 // designed, or the designed one), then for the places that go with it.
