@@ -17,13 +17,18 @@
 // whether it can.
 PathField ConverterName(const std::wstring& name);
 
-// `name` in the ANSI code page as near as it goes, cut to fit: the report's
+// `name` in the ANSI code page as near as it goes, whole: the report's
 // words for a name the converter cannot receive.
-void ShownName(const std::wstring& name, char (&area)[kPathSize]);
+std::string ShownName(const std::wstring& name);
 
-// One spelling for all names that the file system takes for one file:
-// names that differ only in case.
-std::wstring FoldedName(const std::wstring& name);
+// One spelling for all names of one tape image, which need not exist yet:
+// its folder by the folder's identity where the file system gives one, else
+// by the final name it resolves to, else by its full name with ".", ".."
+// and "/" resolved; then its own name, case aside.
+std::wstring TapeImageKey(const std::wstring& image);
+
+// Whether `path` names a folder.
+bool NamesAFolder(const char* path);
 
 enum class ReplaceAnswer { Yes, No, Cancel };
 

@@ -19,7 +19,8 @@
 
 namespace {
 
-enum class Outcome { Pending, Written, NotWritten, Skipped, Stopped };
+// Kept: skipped as the user chose to keep its tape image.
+enum class Outcome { Pending, Written, NotWritten, Skipped, Kept, Stopped, NotStarted };
 
 // One recording of the queue, from the checks to its result line.
 struct Recording {
@@ -30,6 +31,7 @@ struct Recording {
     bool cutShort = false;             // a stop ended its converter while it ran
     const char* stopNotice = nullptr;  // set by the stop's clean-up, done once
     Outcome outcome = Outcome::Pending;
+    const char* result = nullptr;  // its result line, once it has one
     std::string report;  // its part of the report, until it has gone into the pane
 };
 
@@ -66,13 +68,7 @@ std::wstring TempFileFor(const std::wstring& recording)
 // near as the code page goes.
 void AppendName(std::string& report, const PathField& field, const std::wstring& name)
 {
-    if (field.form == AnsiForm::Exact) {
-        report += field.text;
-        return;
-    }
-    char shown[kPathSize];
-    ShownName(name, shown);
-    report += shown;
+    report += field.form == AnsiForm::Exact ? std::string(field.text) : ShownName(name);
 }
 
 void AppendInputLines(Recording& recording, const std::wstring& source,
@@ -89,9 +85,7 @@ void AppendInputLines(Recording& recording, const std::wstring& source,
     report += switchText;
     report += kLineBreak;
     report += kTmpFileLine;
-    char tempFile[kPathSize];
-    ShownName(TempFileFor(source), tempFile);
-    report += tempFile;
+    report += ShownName(TempFileFor(source));
     report += kParagraphBreak;
 }
 
@@ -103,21 +97,33 @@ void Finish(Queue& queue, Recording& recording, const char* result, Outcome outc
     recording.report += result;
     recording.report += kParagraphBreak;
     recording.outcome = outcome;
+    recording.result = result;
     ++queue.ended;
 }
 
-void Skip(Queue& queue, Recording& recording, const char* reason)
+void Skip(Queue& queue, Recording& recording, const char* reason,
+          Outcome outcome = Outcome::Skipped)
 {
     recording.report += kSkippedLine;
     recording.report += reason;
     recording.report += kParagraphBreak;
-    recording.outcome = Outcome::Skipped;
+    recording.outcome = outcome;
     ++queue.ended;
 }
 
-// Every check of a single run, then the one a queue adds: of two recordings
-// that would make the same tape image, the later is skipped, so that no two
-// runs write one file. A recording that is skipped anyway makes none.
+// What a single run's checks leave to the converter to find: a recording
+// deleted or renamed since it was loaded, or replaced by a folder.
+const char* SourceProblem(const Recording& recording)
+{
+    if (NamesAFolder(recording.source.text))
+        return kSourceIsAFolder;
+    return StampFile(recording.source.text).look == FileLook::Absent ? kRecordingNotFound : nullptr;
+}
+
+// Every check of a single run, then those a queue adds: the recording is
+// still a file, and of two recordings that would make the same tape image,
+// the later is skipped, so that no two runs write one file. A recording
+// that is skipped anyway makes none.
 void CheckRecordings(Queue& queue, const RecordingQueue& loaded)
 {
     std::unordered_set<std::wstring> images;
@@ -129,12 +135,33 @@ void CheckRecordings(Queue& queue, const RecordingQueue& loaded)
         recording.source = ConverterName(source);
         recording.destination = ConverterName(image);
         AppendInputLines(recording, source, image, queue.switchText);
-        InputProblem problem = FindInputProblem(recording.source, recording.destination);
-        if (problem.notice)
-            Skip(queue, recording, problem.notice);
-        else if (!images.insert(FoldedName(image)).second)
+        const char* problem = FindInputProblem(recording.source, recording.destination).notice;
+        if (!problem)
+            problem = SourceProblem(recording);
+        if (problem)
+            Skip(queue, recording, problem);
+        else if (!images.insert(TapeImageKey(image)).second)
             Skip(queue, recording, kSameImageAsEarlier);
     }
+}
+
+// The question names the first few tape images, then says how many more.
+constexpr int kImagesNamed = 5;
+
+std::string ReplaceQuestion(const Queue& queue, int existing)
+{
+    std::vector<const char*> names;
+    for (const Recording& recording : queue.recordings)
+        if (recording.outcome == Outcome::Pending && recording.run.before.look != FileLook::Absent)
+            names.push_back(recording.destination.text);
+    if (existing == 1)
+        return std::string(names.front()) + kOneImageExists;
+    std::string question = CountedText(kImagesExist, {existing});
+    for (int i = 0; i < existing && i < kImagesNamed; ++i)
+        question += std::string("\n") + names[i];
+    if (existing > kImagesNamed)
+        question += "\n" + CountedText(kAndMoreImages, {existing - kImagesNamed});
+    return question + "\n" + kReplaceThem;
 }
 
 // One question for all the tape images that exist, or may: Yes replaces
@@ -151,9 +178,7 @@ bool AskAboutExistingImages(Queue& queue)
     }
     if (existing == 0)
         return true;
-    std::string question =
-        existing == 1 ? std::string(kOneImageExists) : CountedText(kImagesExist, {existing});
-    switch (AskToReplace(question.c_str())) {
+    switch (AskToReplace(ReplaceQuestion(queue, existing).c_str())) {
     case ReplaceAnswer::Yes:
         return true;
     case ReplaceAnswer::Cancel:
@@ -163,8 +188,28 @@ bool AskAboutExistingImages(Queue& queue)
     }
     for (Recording& recording : queue.recordings)
         if (recording.outcome == Outcome::Pending && recording.run.before.look != FileLook::Absent)
-            Skip(queue, recording, kImageExistsKept);
+            Skip(queue, recording, kImageExistsKept, Outcome::Kept);
     return true;
+}
+
+// Each tape image is looked at again as its converter is about to start:
+// one there now that was not at Go, or a file other than the one the user
+// agreed to replace, is another program's and never replaced. A file whose
+// identity is unknown is the one agreed to while it is as it was.
+bool ImageAsAtGo(Queue& queue, Recording& recording)
+{
+    const FileStamp& atGo = recording.run.before;
+    FileStamp now = StampFile(recording.destination.text);
+    bool asAtGo = now.look == FileLook::Absent || atGo.look == FileLook::Other;
+    if (atGo.look == FileLook::File && now.look == FileLook::File)
+        asAtGo = IdentityKnown(atGo) ? SameFile(atGo, now)
+                                     : now.creation == atGo.creation &&
+                                           now.lastWrite == atGo.lastWrite && now.size == atGo.size;
+    if (asAtGo)
+        return true;
+    Skip(queue, recording, kImageAppearedAfterGo);
+    ShowQueueProgress(queue.ended, Total(queue));
+    return false;
 }
 
 bool MayStartMore(const Queue& queue)
@@ -180,7 +225,7 @@ void StartNext(Queue& queue)
     while (MayStartMore(queue)) {
         int entry = queue.next++;
         Recording& recording = queue.recordings[entry];
-        if (recording.outcome != Outcome::Pending)
+        if (recording.outcome != Outcome::Pending || !ImageAsAtGo(queue, recording))
             continue;
         char commandLine[kCommandLineSize];
         BuildCommandLine(queue.switchText, recording.source.text, recording.destination.text,
@@ -304,26 +349,42 @@ int Count(const Queue& queue, Outcome outcome)
     return count;
 }
 
+// Of the tape images not written, those the user chose to do without: kept
+// ones, and ones a stop left nothing of, or never started.
+int LeftByChoice(const Queue& queue)
+{
+    int count = 0;
+    for (const Recording& recording : queue.recordings)
+        count += recording.outcome == Outcome::Kept || recording.outcome == Outcome::NotStarted ||
+                 (recording.outcome == Outcome::Stopped && std::strcmp(recording.result, kStopped) == 0);
+    return count;
+}
+
 // The window leaves the queue's look before the notice, as after a single
-// run.
+// run. The notice says what happened: a stop only if it ended a run or kept
+// one from starting; information where every tape image is written or was
+// left by the user's choice, as a single run's stop is.
 void ShowSummaryAndNotice(const Queue& queue)
 {
     int written = Count(queue, Outcome::Written);
-    std::string summary =
-        CountedText(kQueueSummary, {written, Count(queue, Outcome::NotWritten),
-                                    Count(queue, Outcome::Skipped), Count(queue, Outcome::Stopped)});
+    int stopped = Count(queue, Outcome::Stopped);
+    int notStarted = Count(queue, Outcome::NotStarted);
+    std::string summary = CountedText(
+        kQueueSummary, {written, Count(queue, Outcome::NotWritten),
+                        Count(queue, Outcome::Skipped) + Count(queue, Outcome::Kept), stopped,
+                        notStarted});
     AppendLogText(summary.c_str());
     ShowQueueEnded();
     if (QuittingAfterRun())
         return;
-    if (queue.stopAsked)
-        ShowRequestNotice(CountedText(kQueueStopped, {written, Total(queue)}).c_str(),
-                          NoticeKind::Failure);
+    NoticeKind kind = written + LeftByChoice(queue) == Total(queue) ? NoticeKind::Completion
+                                                                     : NoticeKind::Failure;
+    if (stopped + notStarted > 0)
+        ShowRequestNotice(CountedText(kQueueStopped, {written, Total(queue)}).c_str(), kind);
     else if (written == Total(queue))
         ShowRequestNotice(kDone, NoticeKind::Completion);
     else
-        ShowRequestNotice(CountedText(kSomeImagesWritten, {written, Total(queue)}).c_str(),
-                          NoticeKind::Failure);
+        ShowRequestNotice(CountedText(kSomeImagesWritten, {written, Total(queue)}).c_str(), kind);
 }
 
 void RunQueue(Queue& queue)
@@ -355,7 +416,7 @@ void RunQueue(Queue& queue)
         if (recording.outcome == Outcome::Pending) {
             recording.report += kNotStarted;
             recording.report += kParagraphBreak;
-            recording.outcome = Outcome::Stopped;
+            recording.outcome = Outcome::NotStarted;
         }
     }
     while (ShowWhatHasEnded(queue))

@@ -89,17 +89,29 @@ PathField ConverterName(const std::wstring& name)
     return field;
 }
 
-void ShownName(const std::wstring& name, char (&area)[kPathSize])
+std::string ShownName(const std::wstring& name)
 {
-    CopyText(area, Narrow(name).c_str());
+    return Narrow(name);
 }
 
-std::wstring FoldedName(const std::wstring& name)
+// A folder is known by its name, case aside, or by the folder it is another
+// name of.
+std::wstring TapeImageKey(const std::wstring& image)
 {
-    std::wstring folded = name;
+    std::wstring folded = image;
     for (wchar_t& c : folded)
         c = static_cast<wchar_t>(std::towupper(c));
-    return folded;
+    std::size_t nameStart = folded.find_last_of(L"\\") + 1;
+    std::wstring folder = folded.substr(0, nameStart);
+    auto same = queue.sameFolders.find(folder);
+    if (same != queue.sameFolders.end())
+        folder = same->second;
+    return folder + folded.substr(nameStart);
+}
+
+bool NamesAFolder(const char* path)
+{
+    return queue.folders.count(path) != 0;
 }
 
 ReplaceAnswer AskToReplace(const char* question)

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ struct FakeQueuePlatform {
     std::vector<int> endOrder;
     // Done while WaitForQueuedConverter waits, with how many waits came before.
     std::function<void(int)> duringWait;
+    // Folders, upper-case with their last separator, known by another's name.
+    std::map<std::wstring, std::wstring> sameFolders;
+    std::set<std::string> folders;  // names that are folders
 
     // What the request did.
     std::vector<std::string> questions;
