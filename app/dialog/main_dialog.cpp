@@ -72,15 +72,20 @@ InputMode CurrentInputMode()
 
 // A line where the pane's text ends that tells where varkelto.exe belongs:
 // `says`, then the program's own folder. Behind the head at start, the first
-// run's report replaces it.
+// run's report replaces it. A queue's report ends in its summary, which the
+// line follows on a line of its own.
+constexpr wchar_t kBelowSummary[] = L"\r\n ";
+
 template <std::size_t N>
-void ShowWhereTheConverterGoes(HWND dialog, const wchar_t (&says)[N])
+void ShowWhereTheConverterGoes(HWND dialog, const wchar_t (&says)[N], bool belowSummary = false)
 {
     wchar_t folder[MAX_PATH];
     if (!ProgramFolder(folder))
         folder[0] = L'\0';
-    wchar_t line[N + MAX_PATH];
+    wchar_t line[sizeof kBelowSummary / sizeof kBelowSummary[0] + N + MAX_PATH];
     line[0] = L'\0';
+    if (belowSummary)
+        AppendText(line, kBelowSummary);
     AppendText(line, says);
     AppendText(line, folder);
     HWND pane = GetDlgItem(dialog, IDC_LOG);
@@ -176,8 +181,13 @@ void RunOneRequest(HWND dialog)
 {
     // An ownerless notice, or a click that came meanwhile, may have moved it.
     HWND focus = GetFocus();
+    bool queue = !appState.queue.recordings.empty();
     requestRunning = true;
+    // A drop is refused until the request has ended, so that the pointer
+    // says so.
+    DragAcceptFiles(dialog, FALSE);
     FieldToFix field = OnGo(dialog);
+    DragAcceptFiles(dialog, TRUE);
     requestRunning = false;
     if (QuittingAfterRun()) {
         EndDialog(dialog, 0);
@@ -186,7 +196,7 @@ void RunOneRequest(HWND dialog)
     LeaveRunLook(dialog);
     // Its report replaced the start's line; it ends by saying the same.
     if (field == FieldToFix::None && ConverterNotStarted())
-        ShowWhereTheConverterGoes(dialog, kCantStartConverter);
+        ShowWhereTheConverterGoes(dialog, kCantStartConverter, queue);
     if (field != FieldToFix::None) {
         // The dialog's own focus move selects the field's text as Tab does,
         // so the user's next keys replace it.
