@@ -783,3 +783,61 @@ TEST_F(Queue, TheReportNamesARecordingWhole)
               std::string::npos)
         << pane;
 }
+
+// No converter where the program looks: each start fails, and the report
+// ends, as a single run's does, by saying where the converter belongs.
+TEST_F(Queue, AQueueWhoseConverterCannotStartSaysWhereItBelongs)
+{
+    ASSERT_TRUE(MadeFolder());
+    ASSERT_TRUE(CreateSmallFile(Recording(0)));
+    ASSERT_TRUE(CreateSmallFile(Recording(1)));
+    Start(false, std::string(),
+          L"\"" + Widened(Recording(0)) + L"\" \"" + Widened(Recording(1)) + L"\"");
+
+    PostCommand(dialog, IDC_GO);
+    std::string pane = ClosesWith(Warning("0 of 2 tape images written"));
+
+    EXPECT_EQ(Occurrences(pane, "\r\n Can't start console app\r\n"), 2u) << pane;
+    std::string ending = "0 stopped, 0 not started\r\n " + CantStartLine();
+    EXPECT_TRUE(WaitUntil(kWaitMs, [&] {
+        std::string shown = Text(Item(IDC_LOG));
+        return shown.size() >= ending.size() &&
+               shown.compare(shown.size() - ending.size(), ending.size(), ending) == 0;
+    })) << Text(Item(IDC_LOG));
+}
+
+// While the queue runs the window takes no drop, and says so to the
+// pointer; once it has ended it takes them again.
+TEST_F(Queue, RefusesADropWhileItRuns)
+{
+    ASSERT_TRUE(MadeFolder());
+    StartWith({LogAction() + " --sleep=1500", LogAction() + " --sleep=1500"});
+    auto acceptsDrops = [&] { return (GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0; };
+    EXPECT_TRUE(acceptsDrops());
+
+    PostCommand(dialog, IDC_GO);
+    ASSERT_TRUE(WaitUntil(kRunWaitMs, [&] { return CountStarting(LogLines(Log()), "start ") == 2; }));
+    EXPECT_FALSE(acceptsDrops());
+    Done();
+    EXPECT_TRUE(acceptsDrops());
+}
+
+// A folder named beside one that holds recordings, but holding none itself,
+// is noted in the pane below the queue.
+TEST_F(Queue, NotesANamedFolderWithoutRecordings)
+{
+    ASSERT_TRUE(MadeFolder());
+    ASSERT_TRUE(CreateSmallFile(recordings + "\\full\\a.wav"));
+    ASSERT_TRUE(CreateSmallFile(recordings + "\\full\\b.wav"));
+    ASSERT_TRUE(CreateDirectoryA((recordings + "\\empty").c_str(), nullptr));
+    Start(true, std::string(),
+          L"\"" + Widened(recordings + "\\full") + L"\" \"" + Widened(recordings + "\\empty\\") +
+              L"\"");
+
+    EXPECT_TRUE(WaitUntil(kWaitMs, [&] {
+        std::string shown = Text(Item(IDC_LOG));
+        return shown.find("b.cdt\r\n No recordings in " + recordings + "\\empty\\") !=
+               std::string::npos;
+    })) << Text(Item(IDC_LOG));
+    EXPECT_EQ(Text(Item(IDC_SOURCE)), "Queue of 2 recordings");
+}
