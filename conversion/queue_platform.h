@@ -21,11 +21,14 @@ PathField ConverterName(const std::wstring& name);
 // words for a name the converter cannot receive.
 std::string ShownName(const std::wstring& name);
 
-// One spelling for all names of one tape image, which need not exist yet:
-// its folder by the folder's identity where the file system gives one, else
-// by the final name it resolves to, else by its full name with ".", ".."
-// and "/" resolved; then its own name, case aside.
-std::wstring TapeImageKey(const std::wstring& image);
+// One spelling for all names that the file system takes for one file:
+// names that differ only in case.
+std::wstring FoldedName(const std::wstring& name);
+
+// One spelling for all names of one folder: the folder's identity where the
+// file system gives one, else the final name it resolves to, else its full
+// name with ".", ".." and "/" resolved, case aside.
+std::wstring FolderKey(const std::wstring& folder);
 
 // Whether `path` names a folder.
 bool NamesAFolder(const char* path);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -111,22 +112,44 @@ void Skip(Queue& queue, Recording& recording, const char* reason,
     ++queue.ended;
 }
 
+// A tape image's folder by its key, each folder as spelled looked at once,
+// then its own name, case aside.
+std::wstring ImageKey(std::unordered_map<std::wstring, std::wstring>& folderKeys,
+                      const std::wstring& image)
+{
+    std::size_t nameStart = image.find_last_of(L"\\/") + 1;
+    std::wstring folder = image.substr(0, nameStart);
+    auto known = folderKeys.find(folder);
+    if (known == folderKeys.end())
+        known = folderKeys.emplace(folder, FolderKey(folder)).first;
+    return known->second + L'\\' + FoldedName(image.substr(nameStart));
+}
+
 // What a single run's checks leave to the converter to find: a recording
 // deleted or renamed since it was loaded, or replaced by a folder.
 const char* SourceProblem(const Recording& recording)
 {
-    if (NamesAFolder(recording.source.text))
-        return kSourceIsAFolder;
-    return StampFile(recording.source.text).look == FileLook::Absent ? kRecordingNotFound : nullptr;
+    switch (StampFile(recording.source.text).look) {
+    case FileLook::Absent:
+        return kRecordingNotFound;
+    case FileLook::Other:
+        return NamesAFolder(recording.source.text) ? kSourceIsAFolder : nullptr;
+    case FileLook::File:
+        break;
+    }
+    return nullptr;
 }
 
 // Every check of a single run, then those a queue adds: the recording is
-// still a file, and of two recordings that would make the same tape image,
-// the later is skipped, so that no two runs write one file. A recording
-// that is skipped anyway makes none.
+// still a file, and of two recordings that would make the same tape image
+// (one folder, however named, and one name but for case), the later is
+// skipped, so that no two runs write one file. A recording that is skipped
+// anyway makes none. Each folder as spelled is looked at once: a queue's
+// recordings mostly share a few.
 void CheckRecordings(Queue& queue, const RecordingQueue& loaded)
 {
     std::unordered_set<std::wstring> images;
+    std::unordered_map<std::wstring, std::wstring> folderKeys;
     queue.recordings.resize(loaded.recordings.size());
     for (std::size_t i = 0; i < loaded.recordings.size(); ++i) {
         const std::wstring& source = loaded.recordings[i];
@@ -140,7 +163,7 @@ void CheckRecordings(Queue& queue, const RecordingQueue& loaded)
             problem = SourceProblem(recording);
         if (problem)
             Skip(queue, recording, problem);
-        else if (!images.insert(TapeImageKey(image)).second)
+        else if (!images.insert(ImageKey(folderKeys, image)).second)
             Skip(queue, recording, kSameImageAsEarlier);
     }
 }

@@ -94,19 +94,22 @@ std::string ShownName(const std::wstring& name)
     return Narrow(name);
 }
 
-// A folder is known by its name, case aside, or by the folder it is another
-// name of.
-std::wstring TapeImageKey(const std::wstring& image)
+std::wstring FoldedName(const std::wstring& name)
 {
-    std::wstring folded = image;
+    std::wstring folded = name;
     for (wchar_t& c : folded)
         c = static_cast<wchar_t>(std::towupper(c));
-    std::size_t nameStart = folded.find_last_of(L"\\") + 1;
-    std::wstring folder = folded.substr(0, nameStart);
-    auto same = queue.sameFolders.find(folder);
-    if (same != queue.sameFolders.end())
-        folder = same->second;
-    return folder + folded.substr(nameStart);
+    return folded;
+}
+
+// A folder is known by its name, case aside, or by the folder it is another
+// name of.
+std::wstring FolderKey(const std::wstring& folder)
+{
+    ++queue.folderLooks;
+    std::wstring folded = FoldedName(folder);
+    auto same = queue.sameFolders.find(folded);
+    return same == queue.sameFolders.end() ? folded : same->second;
 }
 
 bool NamesAFolder(const char* path)

@@ -32,6 +32,7 @@ struct FakeQueuePlatform {
     // Folders, upper-case with their last separator, known by another's name.
     std::map<std::wstring, std::wstring> sameFolders;
     std::set<std::string> folders;  // names that are folders
+    int folderLooks = 0;            // calls of FolderKey
 
     // What the request did.
     std::vector<std::string> questions;

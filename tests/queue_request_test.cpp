@@ -550,6 +550,7 @@ TEST_F(QueueRequestTest, OneTapeImageByAnyNameIsMadeByOneRun)
             << later << " in " << Fake().pane;
     }
     EXPECT_NE(Fake().pane.find(Summary(3, 0, 2, 0)), std::string::npos);
+    EXPECT_EQ(FakeQueue().folderLooks, 4) << "each folder as spelled once";
 }
 
 // A recording deleted, renamed or made a folder since it was loaded is

@@ -70,6 +70,7 @@ std::wstring FullPath(const std::wstring& name)
     return full;
 }
 
+// Case aside, as the file system compares names.
 std::wstring Folded(std::wstring name)
 {
     if (!name.empty())
@@ -82,32 +83,6 @@ std::wstring Hex(unsigned long long value)
     wchar_t digits[17];
     wsprintfW(digits, L"%08lX%08lX", static_cast<DWORD>(value >> 32), static_cast<DWORD>(value));
     return digits;
-}
-
-// A folder as the file system tells it apart: by its identity where it gives
-// one, so that links, short names and other spellings count as it; else by
-// the name it resolves to; else, for a folder that cannot be opened, by the
-// name given.
-std::wstring FolderKey(const std::wstring& folder)
-{
-    HANDLE handle = CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return L"name " + Folded(folder);
-    FileStamp identity;
-    BY_HANDLE_FILE_INFORMATION info;
-    if (GetFileInformationByHandle(handle, &info))
-        ReadIdentity(handle, info, identity);
-    // Kept off the stack, as SameFinalName's.
-    static wchar_t finalName[kLongestFinalName];
-    std::wstring key = L"name " + Folded(folder);
-    if (IdentityKnown(identity))
-        key = L"id " + Hex(identity.volume) + Hex(identity.index) + Hex(identity.indexHigh);
-    else if (FinalName(handle, finalName))
-        key = L"final " + Folded(finalName);
-    CloseHandle(handle);
-    return key;
 }
 
 }  // namespace
@@ -191,11 +166,31 @@ bool RemoveStampedFile(const char* path, const FileStamp& stamp)
     return removed;
 }
 
-std::wstring TapeImageKey(const std::wstring& image)
+// A folder as the file system tells it apart: by its identity where it gives
+// one, so that links, short names and other spellings count as it; else by
+// the name it resolves to; else, for a folder that cannot be opened, by the
+// name given.
+std::wstring FolderKey(const std::wstring& named)
 {
-    std::wstring full = FullPath(image);
-    std::size_t nameStart = full.find_last_of(L"\\/") + 1;
-    return FolderKey(full.substr(0, nameStart)) + L"\\" + Folded(full.substr(nameStart));
+    std::wstring folder = FullPath(named);
+    HANDLE handle = CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return L"name " + Folded(folder);
+    FileStamp identity;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileInformationByHandle(handle, &info))
+        ReadIdentity(handle, info, identity);
+    // Kept off the stack, as SameFinalName's.
+    static wchar_t finalName[kLongestFinalName];
+    std::wstring key = L"name " + Folded(folder);
+    if (IdentityKnown(identity))
+        key = L"id " + Hex(identity.volume) + Hex(identity.index) + Hex(identity.indexHigh);
+    else if (FinalName(handle, finalName))
+        key = L"final " + Folded(finalName);
+    CloseHandle(handle);
+    return key;
 }
 
 bool NamesAFolder(const char* path)

@@ -5,7 +5,7 @@
 // of the destination and a stop's clean-up make (conversion/request_platform.h
 // declares StampFile, SameExistingFile and RemoveStampedFile), and of the
 // queue's look at where its tape images go (conversion/queue_platform.h:
-// TapeImageKey, NamesAFolder).
+// FolderKey, NamesAFolder).
 
 #include <windows.h>
 

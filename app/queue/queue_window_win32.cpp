@@ -31,6 +31,14 @@ std::string ShownName(const std::wstring& name)
     return shown;
 }
 
+std::wstring FoldedName(const std::wstring& name)
+{
+    std::wstring folded = name;
+    if (!folded.empty())
+        CharUpperBuffW(&folded[0], static_cast<DWORD>(folded.size()));
+    return folded;
+}
+
 // No is the default: a stray Enter replaces nothing.
 ReplaceAnswer AskToReplace(const char* question)
 {
