@@ -42,7 +42,8 @@ enum class FileLook {
 // A file as it stands at one moment: last-write time and size in the
 // platform's own units, and the file's identity, its volume's serial number
 // and its 128-bit index on it in two halves (the high one is 0 but where ids
-// do not fit in 64 bits, as on ReFS); all 0 but for a file.
+// do not fit in 64 bits, as on ReFS), and its creation time; all 0 but for a
+// file.
 struct FileStamp {
     FileLook look = FileLook::Absent;
     unsigned long long lastWrite = 0;
@@ -50,6 +51,7 @@ struct FileStamp {
     unsigned long long volume = 0;
     unsigned long long index = 0;
     unsigned long long indexHigh = 0;
+    unsigned long long creation = 0;
 };
 
 // Some file systems (network shares, some NAS and WebDAV servers) give every
@@ -65,6 +67,14 @@ inline bool SameIdentity(const FileStamp& one, const FileStamp& other)
 {
     return IdentityKnown(one) && one.volume == other.volume && one.index == other.index &&
            one.indexHigh == other.indexHigh;
+}
+
+// The very file a stamp was taken of: file systems give a new file the index
+// of one deleted just before (Wine does, 20 times in 20, and FAT derives it
+// from the directory entry), but not its creation time.
+inline bool SameFile(const FileStamp& one, const FileStamp& other)
+{
+    return SameIdentity(one, other) && one.creation == other.creation;
 }
 
 // Looks at `path` as the converter resolves it: a relative path from the
@@ -91,9 +101,9 @@ bool SummariseTapeImage(const char* path, TapeImageSummary& summary);
 bool AnsiIsUtf8();
 
 // Deletes the file that `path` leads to, through links, if it is still the
-// file `stamp` describes: a link is never deleted in place of its target,
-// a file put there since is left, and so is any file when an identity is
-// unknown. False if nothing was deleted.
+// file `stamp` describes (SameFile): a link is never deleted in place of its
+// target, a file put there since is left, one made anew at the name too, and
+// so is any file when an identity is unknown. False if nothing was deleted.
 bool RemoveStampedFile(const char* path, const FileStamp& stamp);
 
 // Ends the converter's run at once, from a message handled during

@@ -29,7 +29,8 @@ void QuitAfterRun();
 void ShowConverterRunning();
 
 // What the runner told the user went wrong in the run in progress; whether
-// the last run's converter could not be started at all.
+// the last run's converter, or one of the last queue's, could not be started
+// at all.
 void NoteRunnerFailure(RunnerFailure failure);
 bool ConverterNotStarted();
 

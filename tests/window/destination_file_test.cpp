@@ -132,6 +132,22 @@ TEST_F(DestinationFile, AFilePutInItsPlaceIsLeft)
 }
 
 // A link put in its place, to a file of the user's: neither goes.
+// Deleted and made anew at the name: the file system may give the new file
+// the old one's index (Wine does), never its creation time; it is left.
+TEST_F(DestinationFile, AFileMadeAnewAtTheNameIsLeft)
+{
+    std::string tape = Made("out.cdt");
+    FileStamp stamp = StampFile(tape.c_str());
+    ASSERT_TRUE(DeleteFileA(tape.c_str()));
+    Sleep(20);
+    Made("out.cdt");
+    FileStamp anew = StampFile(tape.c_str());
+    EXPECT_NE(anew.creation, stamp.creation);
+
+    EXPECT_FALSE(RemoveStampedFile(tape.c_str(), stamp));
+    EXPECT_TRUE(Exists("out.cdt"));
+}
+
 TEST_F(DestinationFile, ALinkPutInItsPlaceLeavesItsTarget)
 {
     std::string tape = Made("out.cdt");
