@@ -16,13 +16,21 @@
 // whether it can.
 PathField ConverterName(const std::wstring& name);
 
-// `name` in the ANSI code page as near as it goes, cut to fit: the report's
+// `name` in the ANSI code page as near as it goes, whole: the report's
 // words for a name the converter cannot receive.
-void ShownName(const std::wstring& name, char (&area)[kPathSize]);
+std::string ShownName(const std::wstring& name);
 
 // One spelling for all names that the file system takes for one file:
 // names that differ only in case.
 std::wstring FoldedName(const std::wstring& name);
+
+// One spelling for all names of one folder: the folder's identity where the
+// file system gives one, else the final name it resolves to, else its full
+// name with ".", ".." and "/" resolved, case aside.
+std::wstring FolderKey(const std::wstring& folder);
+
+// Whether `path` names a folder.
+bool NamesAFolder(const char* path);
 
 enum class ReplaceAnswer { Yes, No, Cancel };
 

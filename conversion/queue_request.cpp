@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -19,7 +20,8 @@
 
 namespace {
 
-enum class Outcome { Waiting, Written, NotWritten, Crashed, Skipped, Stopped, NotStarted };
+// Kept: skipped as the user chose to keep its tape image.
+enum class Outcome { Waiting, Written, NotWritten, Crashed, Skipped, Kept, Stopped, NotStarted };
 
 // One recording of the queue, from the checks to its result line.
 struct Recording {
@@ -74,13 +76,7 @@ std::wstring TempFileFor(const std::wstring& recording)
 // near as the code page goes.
 void AppendName(std::string& report, const PathField& field, const std::wstring& name)
 {
-    if (field.form == AnsiForm::Exact) {
-        report += field.text;
-        return;
-    }
-    char shown[kPathSize];
-    ShownName(name, shown);
-    report += shown;
+    report += field.form == AnsiForm::Exact ? std::string(field.text) : ShownName(name);
 }
 
 void AppendInputLines(Recording& recording, const char* switchText)
@@ -118,13 +114,13 @@ void Finish(Recording& recording, const char* result, Outcome outcome)
     ++queue.ended;
 }
 
-void Skip(Recording& recording, const char* reason)
+void Skip(Recording& recording, const char* reason, Outcome outcome = Outcome::Skipped)
 {
     recording.report += kSkippedLine;
     recording.report += reason;
     recording.report += kParagraphBreak;
     recording.result = reason;
-    recording.outcome = Outcome::Skipped;
+    recording.outcome = outcome;
     ++queue.ended;
 }
 
@@ -136,28 +132,79 @@ void LoadRows(const RecordingQueue& loaded)
         Recording& recording = queue.recordings[i];
         recording.sourceName = loaded.recordings[i];
         recording.imageName = TapeImageFor(recording.sourceName, loaded.imageFolder);
-        char tempFile[kPathSize];
-        ShownName(TempFileFor(recording.sourceName), tempFile);
-        recording.tempFile = tempFile;
+        recording.tempFile = ShownName(TempFileFor(recording.sourceName));
     }
 }
 
-// Every check of a single run, then the one a queue adds: of two recordings
-// that would make the same tape image, the later is skipped, so that no two
-// runs write one file. A recording that is skipped anyway makes none.
+// A tape image's folder by its key, each folder as spelled looked at once,
+// then its own name, case aside.
+std::wstring ImageKey(std::unordered_map<std::wstring, std::wstring>& folderKeys,
+                      const std::wstring& image)
+{
+    std::size_t nameStart = image.find_last_of(L"\\/") + 1;
+    std::wstring folder = image.substr(0, nameStart);
+    auto known = folderKeys.find(folder);
+    if (known == folderKeys.end())
+        known = folderKeys.emplace(folder, FolderKey(folder)).first;
+    return known->second + L'\\' + FoldedName(image.substr(nameStart));
+}
+
+// What a single run's checks leave to the converter to find: a recording
+// deleted or renamed since it was loaded, or replaced by a folder.
+const char* SourceProblem(const Recording& recording)
+{
+    switch (StampFile(recording.source.text).look) {
+    case FileLook::Absent:
+        return kRecordingNotFound;
+    case FileLook::Other:
+        return NamesAFolder(recording.source.text) ? kSourceIsAFolder : nullptr;
+    case FileLook::File:
+        break;
+    }
+    return nullptr;
+}
+
+// Every check of a single run, then those a queue adds: the recording is
+// still a file, and of two recordings that would make the same tape image
+// (one folder, however named, and one name but for case), the later is
+// skipped, so that no two runs write one file. A recording that is skipped
+// anyway makes none. Each folder as spelled is looked at once: a queue's
+// recordings mostly share a few.
 void CheckRecordings()
 {
     std::unordered_set<std::wstring> images;
+    std::unordered_map<std::wstring, std::wstring> folderKeys;
     for (Recording& recording : queue.recordings) {
         recording.source = ConverterName(recording.sourceName);
         recording.destination = ConverterName(recording.imageName);
         AppendInputLines(recording, queue.switchText);
-        InputProblem problem = FindInputProblem(recording.source, recording.destination);
-        if (problem.notice)
-            Skip(recording, problem.notice);
-        else if (!images.insert(FoldedName(recording.imageName)).second)
+        const char* problem = FindInputProblem(recording.source, recording.destination).notice;
+        if (!problem)
+            problem = SourceProblem(recording);
+        if (problem)
+            Skip(recording, problem);
+        else if (!images.insert(ImageKey(folderKeys, recording.imageName)).second)
             Skip(recording, kSameImageAsEarlier);
     }
+}
+
+// The question names the first few tape images, then says how many more.
+constexpr int kImagesNamed = 5;
+
+std::string ReplaceQuestion(int existing)
+{
+    std::vector<const char*> names;
+    for (const Recording& recording : queue.recordings)
+        if (recording.outcome == Outcome::Waiting && recording.run.before.look != FileLook::Absent)
+            names.push_back(recording.destination.text);
+    if (existing == 1)
+        return std::string(names.front()) + kOneImageExists;
+    std::string question = CountedText(kImagesExist, {existing});
+    for (int i = 0; i < existing && i < kImagesNamed; ++i)
+        question += std::string("\n") + names[i];
+    if (existing > kImagesNamed)
+        question += "\n" + CountedText(kAndMoreImages, {existing - kImagesNamed});
+    return question + "\n" + kReplaceThem;
 }
 
 // One question for all the tape images that exist, or may: Yes replaces
@@ -174,9 +221,7 @@ bool AskAboutExistingImages()
     }
     if (existing == 0)
         return true;
-    std::string question =
-        existing == 1 ? std::string(kOneImageExists) : CountedText(kImagesExist, {existing});
-    switch (AskToReplace(question.c_str())) {
+    switch (AskToReplace(ReplaceQuestion(existing).c_str())) {
     case ReplaceAnswer::Yes:
         return true;
     case ReplaceAnswer::Cancel:
@@ -186,8 +231,40 @@ bool AskAboutExistingImages()
     }
     for (Recording& recording : queue.recordings)
         if (recording.outcome == Outcome::Waiting && recording.run.before.look != FileLook::Absent)
-            Skip(recording, kImageExistsKept);
+            Skip(recording, kImageExistsKept, Outcome::Kept);
     return true;
+}
+
+// A single run's bar moves on its own and its title stays.
+void ShowProgress()
+{
+    if (!queue.single)
+        ShowQueueProgress(queue.ended, Total());
+}
+
+// Each tape image is looked at again as its converter is about to start:
+// one there now that was not at Go, or a file other than the one the user
+// agreed to replace, is another program's and never replaced. A file whose
+// identity is unknown is the one agreed to while it is as it was.
+bool ImageAsAtGo(int entry)
+{
+    // A single run starts at Go.
+    if (queue.single)
+        return true;
+    Recording& recording = queue.recordings[entry];
+    const FileStamp& atGo = recording.run.before;
+    FileStamp now = StampFile(recording.destination.text);
+    bool asAtGo = now.look == FileLook::Absent || atGo.look == FileLook::Other;
+    if (atGo.look == FileLook::File && now.look == FileLook::File)
+        asAtGo = IdentityKnown(atGo) ? SameFile(atGo, now)
+                                     : now.creation == atGo.creation &&
+                                           now.lastWrite == atGo.lastWrite && now.size == atGo.size;
+    if (asAtGo)
+        return true;
+    Skip(recording, kImageAppearedAfterGo);
+    ShowRowChanged(entry);
+    ShowProgress();
+    return false;
 }
 
 bool MayStartMore()
@@ -230,14 +307,19 @@ std::string Summary()
 {
     return CountedText(kQueueSummary,
                        {Count({Outcome::Written}), Count({Outcome::NotWritten, Outcome::Crashed}),
-                        Count({Outcome::Skipped}), Count({Outcome::Stopped, Outcome::NotStarted})});
+                        Count({Outcome::Skipped, Outcome::Kept}), Count({Outcome::Stopped}),
+                        Count({Outcome::NotStarted})});
 }
 
-// A single run's bar moves on its own and its title stays.
-void ShowProgress()
+// Of the tape images not written, those the user chose to do without: kept
+// ones, and ones a stop left nothing of, or never started.
+int LeftByChoice()
 {
-    if (!queue.single)
-        ShowQueueProgress(queue.ended, Total());
+    int count = 0;
+    for (const Recording& recording : queue.recordings)
+        count += recording.outcome == Outcome::Kept || recording.outcome == Outcome::NotStarted ||
+                 (recording.outcome == Outcome::Stopped && recording.result == kStopped);
+    return count;
 }
 
 // The queue is done once nothing runs and nothing more may start.
@@ -263,6 +345,7 @@ std::string StateOf(const Recording& recording)
     case Outcome::Crashed:
         return kStateCrashed + recording.result;
     case Outcome::Skipped:
+    case Outcome::Kept:
         return kStateSkipped + recording.result;
     case Outcome::Stopped:
         if (recording.result == kStopped)
@@ -349,7 +432,7 @@ bool StartNextConverter()
     while (MayStartMore()) {
         int entry = queue.next++;
         Recording& recording = queue.recordings[entry];
-        if (recording.outcome != Outcome::Waiting)
+        if (recording.outcome != Outcome::Waiting || !ImageAsAtGo(entry))
             continue;
         char commandLine[kCommandLineSize];
         BuildCommandLine(queue.switchText, recording.source.text, recording.destination.text,
@@ -438,7 +521,9 @@ void FinishSingleRun()
 }
 
 // The window leaves the queue's look before the notice, as after a single
-// run.
+// run. The notice says what happened: a stop only if it ended a run or kept
+// one from starting; information where every tape image is written or was
+// left by the user's choice, as a single run's stop is.
 void FinishQueue()
 {
     if (!queue.inProgress)
@@ -453,14 +538,14 @@ void FinishQueue()
     if (QuittingAfterRun())
         return;
     int written = Count({Outcome::Written});
-    if (queue.stopAsked)
-        ShowRequestNotice(CountedText(kQueueStopped, {written, Total()}).c_str(),
-                          NoticeKind::Failure);
+    NoticeKind kind =
+        written + LeftByChoice() == Total() ? NoticeKind::Completion : NoticeKind::Failure;
+    if (Count({Outcome::Stopped, Outcome::NotStarted}) > 0)
+        ShowRequestNotice(CountedText(kQueueStopped, {written, Total()}).c_str(), kind);
     else if (written == Total())
         ShowRequestNotice(kDone, NoticeKind::Completion);
     else
-        ShowRequestNotice(CountedText(kSomeImagesWritten, {written, Total()}).c_str(),
-                          NoticeKind::Failure);
+        ShowRequestNotice(CountedText(kSomeImagesWritten, {written, Total()}).c_str(), kind);
 }
 
 bool QueueInProgress()

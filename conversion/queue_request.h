@@ -53,7 +53,10 @@ void QueuedConverterEnded(const QueuedRunEnd& end);
 
 // After the last run has ended (QueueRunsEnded): the summary, the window
 // out of the queue's look, and one notice: "Done!" when every tape image
-// was written, else how many were; none when the user quit.
+// was written, else how many were, and that the conversions were stopped
+// when a stop ended a run or kept one from starting; an error unless every
+// image missing is one the user chose to keep or a stop left nothing of;
+// none when the user quit.
 void FinishQueue();
 
 // Whether a queue is at work: from Go until FinishQueue.

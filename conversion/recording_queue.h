@@ -7,6 +7,7 @@
 struct RecordingQueue {
     std::vector<std::wstring> recordings;  // full names, Explorer's order, no file twice
     std::wstring imageFolder;              // empty: each tape image beside its recording
+    std::wstring note;                     // below the list: folders named without recordings
 };
 
 // The tape image a recording makes: its derived name (NAME.cdt, as a picked source

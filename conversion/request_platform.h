@@ -29,7 +29,8 @@ enum class FileLook {
 // A file as it stands at one moment: last-write time and size in the
 // platform's own units, and the file's identity, its volume's serial number
 // and its 128-bit index on it in two halves (the high one is 0 but where ids
-// do not fit in 64 bits, as on ReFS); all 0 but for a file.
+// do not fit in 64 bits, as on ReFS), and its creation time; all 0 but for a
+// file.
 struct FileStamp {
     FileLook look = FileLook::Absent;
     unsigned long long lastWrite = 0;
@@ -37,6 +38,7 @@ struct FileStamp {
     unsigned long long volume = 0;
     unsigned long long index = 0;
     unsigned long long indexHigh = 0;
+    unsigned long long creation = 0;
 };
 
 // Some file systems (network shares, some NAS and WebDAV servers) give every
@@ -52,6 +54,18 @@ inline bool SameIdentity(const FileStamp& one, const FileStamp& other)
 {
     return IdentityKnown(one) && one.volume == other.volume && one.index == other.index &&
            one.indexHigh == other.indexHigh;
+}
+
+// The very file a stamp was taken of: file systems give a new file the index
+// of one deleted just before (Wine does, 20 times in 20, and FAT derives it
+// from the directory entry), but not its creation time. Where the creation
+// time moves with every write (Wine reports the last write for it), it tells
+// a file written on from one made anew no better than the index does, and
+// would keep every stopped run's own image: the index alone decides there.
+inline bool SameFile(const FileStamp& one, const FileStamp& other)
+{
+    bool creationKept = one.creation != one.lastWrite || other.creation != other.lastWrite;
+    return SameIdentity(one, other) && (!creationKept || one.creation == other.creation);
 }
 
 // Looks at `path` as the converter resolves it: a relative path from the
@@ -78,9 +92,9 @@ bool SummariseTapeImage(const char* path, TapeImageSummary& summary);
 bool AnsiIsUtf8();
 
 // Deletes the file that `path` leads to, through links, if it is still the
-// file `stamp` describes: a link is never deleted in place of its target,
-// a file put there since is left, and so is any file when an identity is
-// unknown. False if nothing was deleted.
+// file `stamp` describes (SameFile): a link is never deleted in place of its
+// target, a file put there since is left, one made anew at the name too, and
+// so is any file when an identity is unknown. False if nothing was deleted.
 bool RemoveStampedFile(const char* path, const FileStamp& stamp);
 
 // The user stopped the run to quit: the request cleans up after it and

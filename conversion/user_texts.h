@@ -47,9 +47,13 @@ constexpr char kStopAndQuitQuestion[] = "Stop the conversion and quit?";
 
 // A queue of recordings. A '#' in a text stands for a count (CountedText).
 // The question before it starts, when tape images it would write exist.
+// One names the tape image before the text; more are named a line each
+// between the count and the question, the first few, then how many more.
 constexpr char kReplaceCaption[] = "Replace";
-constexpr char kOneImageExists[] = "1 tape image already exists. Replace it?";
-constexpr char kImagesExist[] = "# tape images already exist. Replace them?";
+constexpr char kOneImageExists[] = " already exists. Replace it?";
+constexpr char kImagesExist[] = "# tape images already exist:";
+constexpr char kAndMoreImages[] = "and # more";
+constexpr char kReplaceThem[] = "Replace them?";
 // What Go and Quit ask while it runs.
 constexpr char kStopQueueQuestion[] = "Stop the conversions?";
 constexpr char kStopQueueAndQuitQuestion[] = "Stop the conversions and quit?";
@@ -57,9 +61,13 @@ constexpr char kStopQueueAndQuitQuestion[] = "Stop the conversions and quit?";
 constexpr char kSkippedLine[] = "Skipped: ";
 constexpr char kSameImageAsEarlier[] = "Same tape image as an earlier recording";
 constexpr char kImageExistsKept[] = "Tape image already exists";
+constexpr char kRecordingNotFound[] = "Recording not found";
+// Not there at Go, there as its converter was to start: another program's.
+constexpr char kImageAppearedAfterGo[] = "Tape image appeared after Go";
 constexpr char kNotStarted[] = "Not started: conversions stopped";
 // The report's last line, and the closing notices but "Done!".
-constexpr char kQueueSummary[] = "Tape images: # written, # not written, # skipped, # stopped";
+constexpr char kQueueSummary[] =
+    "Tape images: # written, # not written, # skipped, # stopped, # not started";
 constexpr char kSomeImagesWritten[] = "# of # tape images written";
 constexpr char kQueueStopped[] = "Conversions stopped: # of # tape images written";
 // The list of recordings: its columns, and each row's state. A state that
@@ -87,8 +95,8 @@ constexpr char kDestinationLine[] = "Destination : ";
 constexpr char kSwitchLine[] = "Switch : ";
 constexpr char kTmpFileLine[] = "tmp file : ";
 
-// A folder named with a destination on the command line, which no
-// converter takes.
+// A folder named with a destination on the command line, or a queue's
+// recording that became one, which no converter takes.
 constexpr char kSourceIsAFolder[] = "Source is a folder, not a file";
 
 // Folders dropped or named that hold no recording: the first one's name

@@ -80,9 +80,9 @@ PathField ConverterName(const std::wstring& name)
     return field;
 }
 
-void ShownName(const std::wstring& name, char (&area)[kPathSize])
+std::string ShownName(const std::wstring& name)
 {
-    CopyText(area, Narrow(name).c_str());
+    return Narrow(name);
 }
 
 std::wstring FoldedName(const std::wstring& name)
@@ -91,6 +91,21 @@ std::wstring FoldedName(const std::wstring& name)
     for (wchar_t& c : folded)
         c = static_cast<wchar_t>(std::towupper(c));
     return folded;
+}
+
+// A folder is known by its name, case aside, or by the folder it is another
+// name of.
+std::wstring FolderKey(const std::wstring& folder)
+{
+    ++queue.folderLooks;
+    std::wstring folded = FoldedName(folder);
+    auto same = queue.sameFolders.find(folded);
+    return same == queue.sameFolders.end() ? folded : same->second;
+}
+
+bool NamesAFolder(const char* path)
+{
+    return queue.folders.count(path) != 0;
 }
 
 ReplaceAnswer AskToReplace(const char* question)

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ struct FakeQueuePlatform {
     std::vector<int> endOrder;
     // Done before each end, with how many ends came before.
     std::function<void(int)> beforeEnd;
+    // Folders, upper-case with their last separator, known by another's name.
+    std::map<std::wstring, std::wstring> sameFolders;
+    std::set<std::string> folders;  // names that are folders
+    int folderLooks = 0;            // calls of FolderKey
 
     // What the request did.
     std::vector<std::string> questions;

@@ -68,7 +68,7 @@ bool RemoveStampedFile(const char* path, const FileStamp& stamp)
     fake.removedStamp = stamp;
     if (fake.filesByName) {
         auto file = fake.files.find(path);
-        if (file == fake.files.end() || !SameIdentity(file->second, stamp))
+        if (file == fake.files.end() || !SameFile(file->second, stamp))
             return false;
         fake.files.erase(file);
         return true;
@@ -76,7 +76,8 @@ bool RemoveStampedFile(const char* path, const FileStamp& stamp)
     // The stamp's numbers alone: whether an identity of 0 tells anything is
     // the request's to judge.
     bool stamped = fake.after.look == FileLook::File && stamp.volume == fake.after.volume &&
-                   stamp.index == fake.after.index && stamp.indexHigh == fake.after.indexHigh;
+                   stamp.index == fake.after.index && stamp.indexHigh == fake.after.indexHigh &&
+                   stamp.creation == fake.after.creation;
     if (!fake.stampedFileThere || !stamped)
         return false;
     fake.after = FileStamp();

@@ -45,11 +45,18 @@ std::string SkippedReport(const std::string& source, const std::string& image,
            tmp + "\r\n \r\n Skipped: " + reason + "\r\n \r\n ";
 }
 
-std::string Summary(int written, int notWritten, int skipped, int stopped)
+std::string Summary(int written, int notWritten, int skipped, int stopped, int notStarted = 0)
 {
     return "Tape images: " + std::to_string(written) + " written, " + std::to_string(notWritten) +
            " not written, " + std::to_string(skipped) + " skipped, " + std::to_string(stopped) +
-           " stopped";
+           " stopped, " + std::to_string(notStarted) + " not started";
+}
+
+// A recording as the file system holds it.
+void MakeRecording(const std::wstring& name)
+{
+    std::string narrow(name.begin(), name.end());
+    Fake().files[narrow] = {FileLook::File, 1, 1000, 7, 900, 0, 1};
 }
 
 std::vector<RequestEvent> Notices()
@@ -77,8 +84,10 @@ protected:
 
     void Load(int count)
     {
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count; ++i) {
             state.queue.recordings.push_back(Recording(i));
+            MakeRecording(Recording(i));
+        }
     }
 
     AppState state;
@@ -256,6 +265,8 @@ TEST_F(QueueRequestTest, RefusedAndDuplicateRecordingsAreSkippedWithTheirReason)
         L"T:\\same.cdt",
         Recording(1),
     };
+    for (const std::wstring& recording : state.queue.recordings)
+        MakeRecording(recording);
     Fake().files["T:\\same.cdt"] = {FileLook::File, 1, 5, 7, 1};
     FakeQueue().answer = ReplaceAnswer::Yes;
 
@@ -267,8 +278,8 @@ TEST_F(QueueRequestTest, RefusedAndDuplicateRecordingsAreSkippedWithTheirReason)
         BuildReportHead() + RunReport(0, "converted\r\n", "Done!") +
         SkippedReport("T:\\caf?.wav", "T:\\caf?.cdt", "T:\\caf?.tmp",
                       "Unsupported character in source path") +
-        SkippedReport((longName + ".wav").substr(0, 259), (longName + ".cdt").substr(0, 259),
-                      (longName + ".tmp").substr(0, 259), "Source path too long") +
+        SkippedReport(longName + ".wav", longName + ".cdt", longName + ".tmp",
+                      "Source path too long") +
         SkippedReport("T:\\q\"uote.wav", "T:\\q\"uote.cdt", "T:\\q\"uote.tmp",
                       "Quotation mark in source path") +
         SkippedReport("T:\\R0.voc", "T:\\R0.cdt", "T:\\R0.tmp",
@@ -289,6 +300,8 @@ TEST_F(QueueRequestTest, RefusedAndDuplicateRecordingsAreSkippedWithTheirReason)
 TEST_F(QueueRequestTest, ARefusedRecordingLeavesItsTapeImageToALaterOne)
 {
     state.queue.recordings = {L"T:\\q\"uote.wav", L"T:\\q\"uote.voc"};
+    for (const std::wstring& recording : state.queue.recordings)
+        MakeRecording(recording);
 
     DriveQueue(state, 0);
 
@@ -303,10 +316,12 @@ namespace {
 
 struct ExistingCase {
     const char* name;
+    int recordings;
     int existing;  // of the first recordings' tape images
     ReplaceAnswer answer;
     std::string question;
     std::vector<int> run;  // the recordings whose converters run
+    RequestEvent closing;  // the closing notice, unless cancelled
 };
 
 void PrintTo(const ExistingCase& row, std::ostream* out)
@@ -315,6 +330,8 @@ void PrintTo(const ExistingCase& row, std::ostream* out)
 }
 
 class ExistingImages : public QueueRequestTest, public testing::WithParamInterface<ExistingCase> {};
+
+const RequestEvent kAllDone = {RequestEvent::CompletionNotice, "Done!"};
 
 }  // namespace
 
@@ -325,7 +342,7 @@ TEST_P(ExistingImages, OneQuestionForThemAll)
         Fake().files[Image(i)] = {FileLook::File, 1, 99, 7, 1000u + i};
     FakeQueue().answer = c.answer;
     state.loaderIndex = 5;
-    Load(3);
+    Load(c.recordings);
 
     DriveQueue(state, 18);
 
@@ -345,26 +362,38 @@ TEST_P(ExistingImages, OneQuestionForThemAll)
         return;
     }
     EXPECT_EQ(state.loaderIndex, 18);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < c.recordings; ++i) {
         bool kept = c.answer == ReplaceAnswer::No && i < c.existing;
         EXPECT_EQ(Fake().files[Image(i)].size, kept ? 99u : 10u) << Image(i);
         std::string skip = "tmp file : T:\\r" + std::to_string(i) +
                            ".tmp\r\n \r\n Skipped: Tape image already exists\r\n";
         EXPECT_EQ(WholeQueueReport().find(skip) != std::string::npos, kept) << Image(i);
     }
+    // Keeping one's own tape images is no failure.
+    EXPECT_EQ(Notices(), std::vector<RequestEvent>{c.closing});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, ExistingImages,
     testing::Values(
-        ExistingCase{"OneYes", 1, ReplaceAnswer::Yes, "1 tape image already exists. Replace it?",
-                     {0, 1, 2}},
-        ExistingCase{"TwoYes", 2, ReplaceAnswer::Yes,
-                     "2 tape images already exist. Replace them?", {0, 1, 2}},
-        ExistingCase{"TwoNo", 2, ReplaceAnswer::No, "2 tape images already exist. Replace them?",
-                     {2}},
-        ExistingCase{"OneCancel", 1, ReplaceAnswer::Cancel,
-                     "1 tape image already exists. Replace it?", {}}),
+        ExistingCase{"OneYes", 3, 1, ReplaceAnswer::Yes,
+                     "T:\\r0.cdt already exists. Replace it?", {0, 1, 2}, kAllDone},
+        ExistingCase{"TwoYes", 3, 2, ReplaceAnswer::Yes,
+                     "2 tape images already exist:\nT:\\r0.cdt\nT:\\r1.cdt\nReplace them?",
+                     {0, 1, 2}, kAllDone},
+        ExistingCase{"TwoNo", 3, 2, ReplaceAnswer::No,
+                     "2 tape images already exist:\nT:\\r0.cdt\nT:\\r1.cdt\nReplace them?", {2},
+                     {RequestEvent::CompletionNotice, "1 of 3 tape images written"}},
+        ExistingCase{"FiveNamed", 6, 5, ReplaceAnswer::Yes,
+                     "5 tape images already exist:\nT:\\r0.cdt\nT:\\r1.cdt\nT:\\r2.cdt\n"
+                     "T:\\r3.cdt\nT:\\r4.cdt\nReplace them?",
+                     {0, 1, 2, 3, 4, 5}, kAllDone},
+        ExistingCase{"SevenAndTwoMore", 8, 7, ReplaceAnswer::No,
+                     "7 tape images already exist:\nT:\\r0.cdt\nT:\\r1.cdt\nT:\\r2.cdt\n"
+                     "T:\\r3.cdt\nT:\\r4.cdt\nand 2 more\nReplace them?",
+                     {7}, {RequestEvent::CompletionNotice, "1 of 8 tape images written"}},
+        ExistingCase{"OneCancel", 3, 1, ReplaceAnswer::Cancel,
+                     "T:\\r0.cdt already exists. Replace it?", {}, {}}),
     RowName());
 
 namespace {
@@ -422,7 +451,7 @@ TEST_P(StopDuringQueue, KeepsWhatIsFinishedAndRemovesWhatIsPartial)
         RunReport(3, "converted\r\n", "Conversion stopped; destination file incomplete") +
         "Source : T:\\r4.wav\r\n Destination : T:\\r4.cdt\r\n Switch : \r\n tmp file : "
         "T:\\r4.tmp\r\n \r\n Not started: conversions stopped\r\n \r\n " +
-        Summary(2, 0, 0, 3);
+        Summary(2, 0, 0, 2, 1);
     EXPECT_EQ(WholeQueueReport(), expected);
     std::vector<RequestEvent> notices;
     if (!c.quitting)
@@ -516,11 +545,12 @@ TEST_F(QueueRequestTest, AStopMarksWhatNeverStartedInOnePass)
         EXPECT_EQ(QueueRowAt(row).state, "not started") << row;
     EXPECT_EQ(FirstUnfinishedRow(), -1);
     EXPECT_EQ(FakeQueue().runsEndedTold, 1);
+    // The stop left nothing behind: what the user asked for.
     EXPECT_EQ(Notices(), (std::vector<RequestEvent>{
-                             {RequestEvent::FailureNotice,
+                             {RequestEvent::CompletionNotice,
                               "Conversions stopped: 0 of 1000 tape images written"}}));
     EXPECT_NE(WholeQueueReport().find("Tape images: 0 written, 0 not written, 0 skipped, "
-                                      "1000 stopped"),
+                                      "4 stopped, 996 not started"),
               std::string::npos);
 }
 
@@ -551,3 +581,197 @@ TEST_F(QueueRequestTest, RowsFollowTheQueueAndStayAfterIt)
     EXPECT_TRUE(QueueRowAt(0).finished);
     EXPECT_EQ(RecordingReport(0), RunReport(0, "converted\r\n", "Done!"));
 }
+
+// Two recordings make one tape image when its folder is one folder, however
+// named, and its name is the same but for case: the later is skipped.
+TEST_F(QueueRequestTest, OneTapeImageByAnyNameIsMadeByOneRun)
+{
+    FakeQueue().sameFolders[L"T:\\LINK\\"] = L"T:\\TAPES\\";
+    state.queue.recordings = {L"T:\\tapes\\b.wav", L"T:\\TAPES\\B.voc", L"T:\\link\\b.csw",
+                              L"T:\\link\\c.wav", L"T:\\other\\b.iff"};
+    for (const std::wstring& recording : state.queue.recordings)
+        MakeRecording(recording);
+
+    DriveQueue(state, 0);
+
+    EXPECT_EQ(FakeQueue().commandLines,
+              (std::vector<std::string>{"varkelto.exe  \"T:\\tapes\\b.wav\" \"T:\\tapes\\b.cdt\"",
+                                        "varkelto.exe  \"T:\\link\\c.wav\" \"T:\\link\\c.cdt\"",
+                                        "varkelto.exe  \"T:\\other\\b.iff\" \"T:\\other\\b.cdt\""}));
+    for (std::string later : {"T:\\TAPES\\B.voc", "T:\\link\\b.csw"}) {
+        std::string stem = later.substr(0, later.size() - 4);
+        EXPECT_NE(WholeQueueReport().find(SkippedReport(later, stem + ".cdt", stem + ".tmp",
+                                                 "Same tape image as an earlier recording")),
+                  std::string::npos)
+            << later << " in " << WholeQueueReport();
+    }
+    EXPECT_NE(WholeQueueReport().find(Summary(3, 0, 2, 0)), std::string::npos);
+    EXPECT_EQ(FakeQueue().folderLooks, 4) << "each folder as spelled once";
+}
+
+// A recording deleted, renamed or made a folder since it was loaded is
+// skipped, and makes no tape image that a later one could not.
+TEST_F(QueueRequestTest, ARecordingGoneOrMadeAFolderIsSkipped)
+{
+    state.queue.recordings = {Recording(0), L"T:\\gone.wav", L"T:\\folder.wav", L"T:\\gone.voc"};
+    MakeRecording(Recording(0));
+    MakeRecording(L"T:\\gone.voc");
+    FakeQueue().folders.insert("T:\\folder.wav");
+    Fake().files["T:\\folder.wav"] = {FileLook::Other};
+
+    DriveQueue(state, 0);
+
+    EXPECT_EQ(FakeQueue().commandLines,
+              (std::vector<std::string>{Command(0),
+                                        "varkelto.exe  \"T:\\gone.voc\" \"T:\\gone.cdt\""}));
+    std::string pane = WholeQueueReport();
+    EXPECT_NE(pane.find(SkippedReport("T:\\gone.wav", "T:\\gone.cdt", "T:\\gone.tmp",
+                                      "Recording not found")),
+              std::string::npos)
+        << pane;
+    EXPECT_NE(pane.find(SkippedReport("T:\\folder.wav", "T:\\folder.cdt", "T:\\folder.tmp",
+                                      "Source is a folder, not a file")),
+              std::string::npos)
+        << pane;
+    EXPECT_EQ(Notices(), (std::vector<RequestEvent>{
+                             {RequestEvent::FailureNotice, "2 of 4 tape images written"}}));
+}
+
+namespace {
+
+// r1's tape image, as it was at Go and as it is when its converter is about
+// to start, r0's converter running meanwhile.
+struct AppearedCase {
+    const char* name;
+    FileStamp atGo;
+    FileStamp atStart;
+    bool runs;
+};
+
+void PrintTo(const AppearedCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class ImageAtStart : public QueueRequestTest, public testing::WithParamInterface<AppearedCase> {};
+
+const FileStamp kNone;
+const FileStamp kAgreed = {FileLook::File, 3, 99, 7, 500, 0, 2};
+
+}  // namespace
+
+TEST_P(ImageAtStart, IsReplacedOnlyIfTheUserAgreed)
+{
+    const AppearedCase& c = GetParam();
+    FakeQueue().atOnce = 1;
+    Load(3);
+    if (c.atGo.look != FileLook::Absent)
+        Fake().files[Image(1)] = c.atGo;
+    FakeQueue().beforeEnd = [&](int ends) {
+        if (ends != 0)
+            return;
+        if (c.atStart.look == FileLook::Absent)
+            Fake().files.erase(Image(1));
+        else
+            Fake().files[Image(1)] = c.atStart;
+    };
+
+    DriveQueue(state, 0);
+
+    std::vector<std::string> started = {Command(0), Command(1), Command(2)};
+    if (!c.runs) {
+        started.erase(started.begin() + 1);
+        EXPECT_EQ(Fake().files[Image(1)].size, c.atStart.size) << "replaced";
+        EXPECT_NE(WholeQueueReport().find(SkippedReport("T:\\r1.wav", Image(1), "T:\\r1.tmp",
+                                                 "Tape image appeared after Go")),
+                  std::string::npos)
+            << WholeQueueReport();
+        EXPECT_EQ(Notices(), (std::vector<RequestEvent>{
+                                 {RequestEvent::FailureNotice, "2 of 3 tape images written"}}));
+    }
+    EXPECT_EQ(FakeQueue().commandLines, started);
+    EXPECT_EQ(FakeQueue().progress.back(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Looks, ImageAtStart,
+    testing::Values(
+        AppearedCase{"AbsentThroughout", kNone, kNone, true},
+        AppearedCase{"AppearedAfterGo", kNone, {FileLook::File, 4, 12, 7, 501, 0, 4}, false},
+        AppearedCase{"SomethingAppeared", kNone, {FileLook::Other}, false},
+        AppearedCase{"AgreedAndThere", kAgreed, kAgreed, true},
+        AppearedCase{"AgreedAndWrittenOn", kAgreed, {FileLook::File, 5, 120, 7, 500, 0, 2}, true},
+        AppearedCase{"AgreedAndGone", kAgreed, kNone, true},
+        // The file system gave the new file the old one's index.
+        AppearedCase{"AgreedOneMadeAnew", kAgreed, {FileLook::File, 5, 12, 7, 500, 0, 5}, false},
+        AppearedCase{"AgreedOneWithoutIdentityChanged", {FileLook::File, 3, 99, 0, 0, 0, 2},
+                     {FileLook::File, 5, 12, 0, 0, 0, 2}, false}),
+    RowName());
+
+namespace {
+
+// How a stop met the queue's two converters: each had ended by itself, or was
+// cut short leaving nothing or a partial image, or had not written.
+struct LateStopCase {
+    const char* name;
+    FakeRun second;
+    int atOnce;
+    RequestEvent closing;
+    std::string summary;
+};
+
+void PrintTo(const LateStopCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class StopMeetsQueue : public QueueRequestTest, public testing::WithParamInterface<LateStopCase> {};
+
+FakeRun EndedByItself(bool writesTape)
+{
+    FakeRun run;
+    run.endedByItself = true;
+    run.writesTape = writesTape;
+    return run;
+}
+
+}  // namespace
+
+// The closing notice follows what the stop did: one that ended no run and
+// kept none from starting leaves the queue's own verdict; a stop that left
+// nothing behind is information, as a single run's is.
+TEST_P(StopMeetsQueue, TheClosingNoticeFollowsWhatHappened)
+{
+    const LateStopCase& c = GetParam();
+    FakeQueue().atOnce = c.atOnce;
+    FakeQueue().runs[0] = EndedByItself(true);
+    FakeQueue().runs[1] = c.second;
+    Load(2);
+    FakeQueue().beforeEnd = [](int ends) {
+        if (ends == 0)
+            StopQueue();
+    };
+
+    DriveQueue(state, 0);
+
+    EXPECT_EQ(Notices(), std::vector<RequestEvent>{c.closing});
+    EXPECT_NE(WholeQueueReport().find(c.summary), std::string::npos) << WholeQueueReport();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, StopMeetsQueue,
+    testing::Values(
+        LateStopCase{"AfterBothEnded", EndedByItself(true), 2,
+                     {RequestEvent::CompletionNotice, "Done!"}, Summary(2, 0, 0, 0)},
+        LateStopCase{"AfterBothEndedOneNotWritten", EndedByItself(false), 2,
+                     {RequestEvent::FailureNotice, "1 of 2 tape images written"},
+                     Summary(1, 1, 0, 0)},
+        LateStopCase{"CutOneShort", Run(0, true), 2,
+                     {RequestEvent::CompletionNotice,
+                      "Conversions stopped: 1 of 2 tape images written"},
+                     Summary(1, 0, 0, 1)},
+        LateStopCase{"KeptOneFromStarting", EndedByItself(true), 1,
+                     {RequestEvent::CompletionNotice,
+                      "Conversions stopped: 1 of 2 tape images written"},
+                     Summary(1, 0, 0, 0, 1)}),
+    RowName());

@@ -492,6 +492,14 @@ INSTANTIATE_TEST_SUITE_P(
         WatchCase{"SeenAndWrittenOn", Identified(42), {FileLook::File, 9, 30, 7, 42}, kStopped,
                   false},
         WatchCase{"PutInPlaceOfTheRuns", Identified(42), Identified(43), kStoppedIncomplete, true},
+        // Deleted and made anew at the name: the file system gave the new
+        // file the old one's index, but it was created later.
+        WatchCase{"MadeAnewWithTheSameIndex", Identified(42), {FileLook::File, 9, 3, 7, 42, 0, 8},
+                  kStoppedIncomplete, true},
+        // Where the creation time moves with every write (Wine's), it tells
+        // nothing: the run's own file written on is still the run's.
+        WatchCase{"WrittenOnWhereCreationFollowsWrites", {FileLook::File, 5, 10, 7, 42, 0, 5},
+                  {FileLook::File, 9, 30, 7, 42, 0, 9}, kStopped, false},
         WatchCase{"SeenAndGone", Identified(42), kAbsent, kStopped, false},
         // Made after the last look: the one there at the end is the run's.
         WatchCase{"FirstThereAtTheEnd", kAbsent, Identified(42), kStopped, false},

@@ -82,20 +82,37 @@ InputMode CurrentInputMode()
     return requestRunning ? InputMode::Busy : InputMode::Idle;
 }
 
+// Where a pane's line ends, as the head's and each report's last lines do.
+constexpr wchar_t kLineEnd[] = L"\r\n ";
+
+// Whether the pane's text ends with a line's end: a queue's list, which the
+// pane may still show after the queue, ends inside its last line.
+bool PaneEndsALine(HWND pane)
+{
+    constexpr std::size_t kEndUnits = sizeof kLineEnd / sizeof kLineEnd[0] - 1;
+    int length = GetWindowTextLengthW(pane);
+    std::wstring text(length + 1, L'\0');
+    text.resize(GetWindowTextW(pane, &text[0], length + 1));
+    return text.size() >= kEndUnits && text.compare(text.size() - kEndUnits, kEndUnits, kLineEnd) == 0;
+}
+
 // A line where the pane's text ends that tells where varkelto.exe belongs:
 // `says`, then the program's own folder. Behind the head at start, the first
-// run's report replaces it.
+// run's report replaces it; after a queue it follows what the pane shows, on
+// a line of its own.
 template <std::size_t N>
 void ShowWhereTheConverterGoes(HWND dialog, const wchar_t (&says)[N])
 {
     wchar_t folder[MAX_PATH];
     if (!ProgramFolder(folder))
         folder[0] = L'\0';
-    wchar_t line[N + MAX_PATH];
+    HWND pane = GetDlgItem(dialog, IDC_LOG);
+    wchar_t line[sizeof kLineEnd / sizeof kLineEnd[0] + N + MAX_PATH];
     line[0] = L'\0';
+    if (!PaneEndsALine(pane))
+        AppendText(line, kLineEnd);
     AppendText(line, says);
     AppendText(line, folder);
-    HWND pane = GetDlgItem(dialog, IDC_LOG);
     int end = GetWindowTextLengthW(pane);
     SendMessageW(pane, EM_SETSEL, end, end);
     SendMessageW(pane, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line));
@@ -194,6 +211,8 @@ int FieldId(FieldToFix field)
 // its closing notice has gone.
 void EndRequest(HWND dialog, FieldToFix field)
 {
+    // Drops are taken again: RunOneRequest refused them while it worked.
+    DragAcceptFiles(dialog, TRUE);
     requestRunning = false;
     if (QuittingAfterRun()) {
         EndDialog(dialog, 0);
@@ -219,6 +238,9 @@ void RunOneRequest(HWND dialog)
 {
     focusAtGo = GetFocus();
     requestRunning = true;
+    // A drop is refused until the request has ended, so that the pointer
+    // says so.
+    DragAcceptFiles(dialog, FALSE);
     BeginRequest();
     FieldToFix field = OnGo(dialog);
     if (!QueueInProgress())

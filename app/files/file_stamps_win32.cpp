@@ -1,7 +1,9 @@
 #include "app/files/file_stamps_win32.h"
 
 #include <cstring>
+#include <string>
 
+#include "conversion/queue_platform.h"
 #include "runner/close_handle.h"
 
 namespace {
@@ -40,6 +42,49 @@ FileLook LookAfterFailure(DWORD error)
                                                                           : FileLook::Other;
 }
 
+// The identity of an open file or folder into `stamp`.
+void ReadIdentity(HANDLE file, const BY_HANDLE_FILE_INFORMATION& info, FileStamp& stamp)
+{
+    FILE_ID_INFO id;
+    if (GetFileInformationByHandleEx(file, FileIdInfo, &id, sizeof id)) {
+        static_assert(sizeof id.FileId.Identifier == 2 * sizeof stamp.index, "two halves");
+        stamp.volume = id.VolumeSerialNumber;
+        std::memcpy(&stamp.index, id.FileId.Identifier, sizeof stamp.index);
+        std::memcpy(&stamp.indexHigh, id.FileId.Identifier + sizeof stamp.index,
+                    sizeof stamp.indexHigh);
+    } else {
+        stamp.volume = info.dwVolumeSerialNumber;
+        stamp.index = Wide(info.nFileIndexHigh, info.nFileIndexLow);
+    }
+}
+
+// ".", ".." and "/" resolved, a relative name from the current directory.
+std::wstring FullPath(const std::wstring& name)
+{
+    DWORD units = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+    std::wstring full(units, L'\0');
+    DWORD length = units > 0 ? GetFullPathNameW(name.c_str(), units, &full[0], nullptr) : 0;
+    if (length == 0 || length >= units)
+        return name;
+    full.resize(length);
+    return full;
+}
+
+// Case aside, as the file system compares names.
+std::wstring Folded(std::wstring name)
+{
+    if (!name.empty())
+        CharUpperBuffW(&name[0], static_cast<DWORD>(name.size()));
+    return name;
+}
+
+std::wstring Hex(unsigned long long value)
+{
+    wchar_t digits[17];
+    wsprintfW(digits, L"%08lX%08lX", static_cast<DWORD>(value >> 32), static_cast<DWORD>(value));
+    return digits;
+}
+
 }  // namespace
 
 // The open file as it stands, or Other for a folder or a handle that cannot
@@ -58,17 +103,8 @@ FileStamp DescribeOpenFile(HANDLE file)
     stamp.look = FileLook::File;
     stamp.lastWrite = Wide(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);
     stamp.size = Wide(info.nFileSizeHigh, info.nFileSizeLow);
-    FILE_ID_INFO id;
-    if (GetFileInformationByHandleEx(file, FileIdInfo, &id, sizeof id)) {
-        static_assert(sizeof id.FileId.Identifier == 2 * sizeof stamp.index, "two halves");
-        stamp.volume = id.VolumeSerialNumber;
-        std::memcpy(&stamp.index, id.FileId.Identifier, sizeof stamp.index);
-        std::memcpy(&stamp.indexHigh, id.FileId.Identifier + sizeof stamp.index,
-                    sizeof stamp.indexHigh);
-    } else {
-        stamp.volume = info.dwVolumeSerialNumber;
-        stamp.index = Wide(info.nFileIndexHigh, info.nFileIndexLow);
-    }
+    stamp.creation = Wide(info.ftCreationTime.dwHighDateTime, info.ftCreationTime.dwLowDateTime);
+    ReadIdentity(file, info, stamp);
     return stamp;
 }
 
@@ -122,10 +158,43 @@ bool RemoveStampedFile(const char* path, const FileStamp& stamp)
 {
     HANDLE file = OpenToDescribe(path, DELETE | FILE_READ_ATTRIBUTES);
     FileStamp now = DescribeOpenFile(file);
-    bool same = now.look == FileLook::File && SameIdentity(stamp, now);
+    bool same = now.look == FileLook::File && SameFile(stamp, now);
     FILE_DISPOSITION_INFO disposition = {TRUE};
     bool removed = same && SetFileInformationByHandle(file, FileDispositionInfo, &disposition,
                                                       sizeof disposition);
     CloseIfOpen(file);
     return removed;
+}
+
+// A folder as the file system tells it apart: by its identity where it gives
+// one, so that links, short names and other spellings count as it; else by
+// the name it resolves to; else, for a folder that cannot be opened, by the
+// name given.
+std::wstring FolderKey(const std::wstring& named)
+{
+    std::wstring folder = FullPath(named);
+    HANDLE handle = CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return L"name " + Folded(folder);
+    FileStamp identity;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileInformationByHandle(handle, &info))
+        ReadIdentity(handle, info, identity);
+    // Kept off the stack, as SameFinalName's.
+    static wchar_t finalName[kLongestFinalName];
+    std::wstring key = L"name " + Folded(folder);
+    if (IdentityKnown(identity))
+        key = L"id " + Hex(identity.volume) + Hex(identity.index) + Hex(identity.indexHigh);
+    else if (FinalName(handle, finalName))
+        key = L"final " + Folded(finalName);
+    CloseHandle(handle);
+    return key;
+}
+
+bool NamesAFolder(const char* path)
+{
+    DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }

@@ -7,6 +7,7 @@
 #include "app/queue/queue_view.h"
 #include "app/files/file_stamps_win32.h"
 #include "app/queue/request_platform_win32.h"
+#include "app/window/resource.h"
 #include "conversion/counted_text.h"
 #include "conversion/request_platform.h"
 #include "conversion/text_area.h"
@@ -40,6 +41,24 @@ std::wstring FullName(const std::wstring& name)
     if (full.back() != L'\\')
         full += L'\\';
     return full + name;
+}
+
+// A recording named by its short (8.3) name takes its long one, which its
+// tape image is named after; the folder stays as given.
+std::wstring WithLongFileName(const std::wstring& name)
+{
+    if (name.find_first_of(L"*?") != std::wstring::npos)
+        return name;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(name.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return name;
+    FindClose(search);
+    std::size_t nameStart = name.find_last_of(L"\\/:") + 1;
+    if (CompareStringOrdinal(found.cAlternateFileName, -1, name.c_str() + nameStart, -1, TRUE) !=
+        CSTR_EQUAL)
+        return name;
+    return name.substr(0, nameStart) + found.cFileName;
 }
 
 // A folder's name is never the converter's to receive: ".", ".." and the
@@ -104,14 +123,26 @@ bool SameButCase(const wchar_t* a, const wchar_t* b)
 
 const NameOrder kExplorerOrder = {ExplorerOrder, SameButCase};
 
-void ShowNoRecordings(const std::vector<std::wstring>& folders)
+std::wstring NoRecordingsText(const std::vector<std::wstring>& folders)
 {
     std::wstring notice = kNoRecordingsIn + folders.front();
     std::size_t others = folders.size() - 1;
     if (others > 0)
         notice += kNorInOthers + WideDecimal(others) +
                   (others == 1 ? kOtherFolder : kOtherFolders);
-    ShowRequestNotice(notice, NoticeKind::Failure);
+    return notice;
+}
+
+// Behind the head that a single recording leaves in the pane, on a line of
+// its own.
+void NoteInPane(HWND dialog, const std::wstring& note)
+{
+    std::wstring line = L"\r\n " + note;
+    HWND pane = GetDlgItem(dialog, IDC_LOG);
+    int end = GetWindowTextLengthW(pane);
+    SendMessageW(pane, EM_SETSEL, end, end);
+    SendMessageW(pane, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line.c_str()));
+    SendMessageW(pane, EM_SETSEL, 0, 0);
 }
 
 }  // namespace
@@ -133,7 +164,7 @@ void TakeNames(HWND dialog, AppState& state, const std::vector<std::wstring>& na
 
     std::vector<GivenName> given;
     for (const std::wstring& name : names) {
-        GivenName named{FullName(name), IsFolder(name.c_str()), {}};
+        GivenName named{WithLongFileName(FullName(name)), IsFolder(name.c_str()), {}};
         if (named.isFolder) {
             named.fullName = FolderFullName(name);
             named.folderFiles = FilesIn(named.fullName);
@@ -142,7 +173,7 @@ void TakeNames(HWND dialog, AppState& state, const std::vector<std::wstring>& na
     }
     NamedRecordings named = RecordingsNamed(given);
     if (named.recordings.empty()) {
-        ShowNoRecordings(named.foldersWithout);
+        ShowRequestNotice(NoRecordingsText(named.foldersWithout), NoticeKind::Failure);
         return;
     }
 
@@ -154,10 +185,17 @@ void TakeNames(HWND dialog, AppState& state, const std::vector<std::wstring>& na
     }
     std::vector<std::wstring> recordings =
         OrderedWithoutTwins(std::move(candidates), kExplorerOrder);
-    if (recordings.size() == 1)
-        TakeNamedSource(dialog, state, recordings.front().c_str());
-    else
-        LoadQueue(dialog, state, std::move(recordings));
+    // The folders named beside others that held recordings are noted.
+    std::wstring note;
+    if (!named.foldersWithout.empty())
+        note = NoRecordingsText(named.foldersWithout);
+    if (recordings.size() > 1) {
+        LoadQueue(dialog, state, std::move(recordings), note);
+        return;
+    }
+    TakeNamedSource(dialog, state, recordings.front().c_str());
+    if (!note.empty())
+        NoteInPane(dialog, note);
 }
 
 void TakeDroppedFiles(HWND dialog, AppState& state, HDROP drop)

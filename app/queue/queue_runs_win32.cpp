@@ -8,6 +8,7 @@
 #include <map>
 
 #include "app/queue/queue_runs_win32.h"
+#include "app/queue/request_platform_win32.h"
 #include "conversion/queue_platform.h"
 #include "conversion/queue_request.h"
 #include "runner/console_runner.h"
@@ -53,6 +54,8 @@ bool StartQueuedConverter(int entry, char* commandLine, RunnerFailure& failure)
     ChildRun* app = StartChildRun(commandLine, "", ContextOf(entry), failure);
     if (app)
         runs[entry] = app;
+    else
+        NoteRunnerFailure(failure);
     return app != nullptr;
 }
 

@@ -26,6 +26,8 @@ std::wstring QueueList(const RecordingQueue& queue)
         list += TapeImageFor(recording, queue.imageFolder);
         lineBreak = L"\r\n ";
     }
+    if (!queue.note.empty())
+        list += L"\r\n " + queue.note;
     return list;
 }
 
@@ -92,10 +94,12 @@ bool BrowseForFolder(HWND dialog, const std::wstring& startIn, std::wstring& fol
 
 }  // namespace
 
-void LoadQueue(HWND dialog, AppState& state, std::vector<std::wstring> recordings)
+void LoadQueue(HWND dialog, AppState& state, std::vector<std::wstring> recordings,
+               const std::wstring& note)
 {
     state.queue.recordings = std::move(recordings);
     state.queue.imageFolder.clear();
+    state.queue.note = note;
     ShowNoWork(dialog);
     ShowQueue(dialog, state.queue);
 }

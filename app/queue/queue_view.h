@@ -10,12 +10,14 @@
 #include "conversion/app_state.h"
 
 // Loads the recordings, in their order, as the queue, each tape image
-// beside its recording, and shows it.
-void LoadQueue(HWND dialog, AppState& state, std::vector<std::wstring> recordings);
+// beside its recording, and shows it; `note`, if any, below the list.
+void LoadQueue(HWND dialog, AppState& state, std::vector<std::wstring> recordings,
+               const std::wstring& note);
 
 // The Source field says how many recordings are loaded, the Destination
 // where their tape images go (only its "..." changes that), and the log pane
-// lists each with the tape image it will make, behind the report head.
+// lists each with the tape image it will make, behind the report head, and
+// the queue's note below them.
 void ShowQueue(HWND dialog, const RecordingQueue& queue);
 
 // Back to a single source: the queue emptied, the Destination the user's

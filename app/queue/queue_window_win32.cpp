@@ -14,7 +14,6 @@
 #include "conversion/counted_text.h"
 #include "conversion/queue_platform.h"
 #include "conversion/queue_request.h"
-#include "conversion/text_area.h"
 #include "conversion/user_texts.h"
 
 PathField ConverterName(const std::wstring& name)
@@ -24,12 +23,13 @@ PathField ConverterName(const std::wstring& name)
     return field;
 }
 
-void ShownName(const std::wstring& name, char (&area)[kPathSize])
+std::string ShownName(const std::wstring& name)
 {
     int size = WideCharToMultiByte(CP_ACP, 0, name.c_str(), -1, nullptr, 0, nullptr, nullptr);
     std::string shown(size > 0 ? size : 1, '\0');
     WideCharToMultiByte(CP_ACP, 0, name.c_str(), -1, &shown[0], size, nullptr, nullptr);
-    CopyText(area, shown.c_str());
+    shown.resize(shown.size() - 1);
+    return shown;
 }
 
 std::wstring FoldedName(const std::wstring& name)

@@ -42,6 +42,7 @@ void ShowQueueRunning(bool running)
     queueRunning = running;
     if (running) {
         quitAfterRun = false;
+        converterNotStarted = false;
         SetCursor(LoadCursorA(nullptr, IDC_APPSTARTING));
     }
 }

@@ -37,7 +37,8 @@ void ShowConverterRunning();
 void ShowConverterEnded();
 
 // What the runner told the user went wrong in the run in progress; whether
-// the last run's converter could not be started at all.
+// the last run's converter, or one of the last queue's, could not be started
+// at all.
 void NoteRunnerFailure(RunnerFailure failure);
 bool ConverterNotStarted();
 

@@ -165,10 +165,11 @@ void FitControlsToClient(HWND dialog, int width, int height)
 {
     if (designedClient.width == 0)
         return;
-    // All moves at once, each control painted once, in its new place. A
-    // control that keeps its size keeps its picture, copied along: the
-    // dialog clips its children (WS_CLIPCHILDREN), so that its background,
-    // painted after the copy, cannot blank the buttons.
+    // All moves at once, each control painted once, in its new place, and
+    // drawn anew rather than its old picture copied along: under Wine with a
+    // window manager the copy left the buttons blank or half drawn unless the
+    // dialog clips its children (WS_CLIPCHILDREN, which the pixel rows pin),
+    // and a busy log pane moved during a run now and then kept a stale part.
     HDWP moves = BeginDeferWindowPos(static_cast<int>(std::size(fittedControls)));
     for (const FittedControl& control : fittedControls) {
         if (moves == nullptr)
@@ -176,7 +177,7 @@ void FitControlsToClient(HWND dialog, int width, int height)
         ControlBox box = FitControl(control.designed, control.anchor, designedClient, {width, height});
         moves = DeferWindowPos(moves, GetDlgItem(dialog, control.id), nullptr, box.left, box.top,
                                box.right - box.left, box.bottom - box.top,
-                               SWP_NOZORDER | SWP_NOACTIVATE);
+                               SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
     }
     if (moves == nullptr)
         return;

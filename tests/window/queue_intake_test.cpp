@@ -40,6 +40,7 @@ struct QueueCase {
     std::vector<const char*> made;   // files there are
     std::vector<const char*> given;  // the picker's are typed without "{}\\"
     std::vector<Queued> queued;      // in the queue's order
+    const char* note = "";           // the pane's line below the list
 };
 
 void PrintTo(const QueueCase& row, std::ostream* out)
@@ -76,7 +77,8 @@ protected:
     }
 
     // The Source field's count, where the images go, and the pane's list.
-    void ExpectQueueShown(const std::vector<Queued>& queued, const std::string& imagesGo)
+    void ExpectQueueShown(const std::vector<Queued>& queued, const std::string& imagesGo,
+                          const std::string& note = std::string())
     {
         std::string list = BuildReportHead();
         const char* lineBreak = "";
@@ -85,6 +87,8 @@ protected:
                     InFolder(row.image, samples);
             lineBreak = "\r\n ";
         }
+        if (!note.empty())
+            list += "\r\n " + InFolder(note, samples);
         EXPECT_TRUE(WaitForText(Item(IDC_SOURCE), "Queue of " + std::to_string(queued.size()) +
                                                       " recordings"))
             << Text(Item(IDC_SOURCE));
@@ -159,7 +163,7 @@ TEST_P(QueueFrom, HoldsTheRecordingsInExplorersOrderEachOnce)
         break;
     }
 
-    ExpectQueueShown(c.queued, kBeside);
+    ExpectQueueShown(c.queued, kBeside, c.note);
     EXPECT_FALSE(NoticeShowing(program));
 }
 
@@ -192,14 +196,16 @@ INSTANTIATE_TEST_SUITE_P(
                    {"{}\\box\\take9.WAV", "{}\\box\\take9.cdt"},
                    {"{}\\box\\Take10.wav", "{}\\box\\Take10.cdt"}}},
         // A file named and also in a folder named, or named in another
-        // case, is one file; a folder without recordings adds nothing.
+        // case, is one file; a folder without recordings adds nothing but
+        // the pane's note.
         QueueCase{"DropOfFoldersAndFiles",
                   Way::Drop,
                   {"{}\\box\\a.wav", "{}\\box\\b.voc", "{}\\empty\\x.cdt", "{}\\z.csw"},
                   {"{}\\z.csw", "{}\\empty", "{}\\box\\B.VOC", "{}\\box"},
                   {{"{}\\box\\a.wav", "{}\\box\\a.cdt"},
                    {"{}\\box\\B.VOC", "{}\\box\\B.cdt"},
-                   {"{}\\z.csw", "{}\\z.cdt"}}},
+                   {"{}\\z.csw", "{}\\z.cdt"}},
+                  "No recordings in {}\\empty"},
         QueueCase{"PickerWithSeveralFiles",
                   Way::Picker,
                   {"{}\\side b.wav", "{}\\side a.voc", "{}\\side c.csw"},

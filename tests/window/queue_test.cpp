@@ -173,7 +173,7 @@ TEST_F(Queue, ReportsStandInTheQueuesOrderWhateverOrderTheyEndIn)
     std::string expected = BuildReportHead();
     for (int i = 0; i < 4; ++i)
         expected += RunReport(i, "output of " + Name(i) + "\r\nend of " + Name(i), "Done!");
-    expected += "Tape images: 4 written, 0 not written, 0 skipped, 0 stopped";
+    expected += "Tape images: 4 written, 0 not written, 0 skipped, 0 stopped, 0 not started";
     EXPECT_TRUE(SameText(pane, expected));
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(FileExists(Image(i))) << Image(i);
@@ -203,7 +203,8 @@ TEST_P(FollowedRun, ShowsAllItPrintedWhileItIsQuiet)
     std::optional<Notice> question = Asked("Stop the conversions?");
     ASSERT_TRUE(question);
     ASSERT_TRUE(AnswerNotice(*question, IDYES));
-    ClosesWith(Warning(GetParam().closing));
+    // The stop left nothing behind: what the user asked for.
+    ClosesWith(Information(GetParam().closing));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -288,8 +289,10 @@ TEST_P(ReplaceQuestion, AskedOnceForAllExistingImages)
     PostCommand(dialog, IDC_GO);
     std::optional<Notice> question = WaitForNotice(program);
     ASSERT_TRUE(question);
-    EXPECT_EQ(SeenOf(*question), (Seen{"Replace", "2 tape images already exist. Replace them?",
-                                       NoticeIcon::Question, dialog}));
+    EXPECT_EQ(SeenOf(*question),
+              (Seen{"Replace",
+                    "2 tape images already exist:\n" + Image(0) + "\n" + Image(2) + "\nReplace them?",
+                    NoticeIcon::Question, dialog}));
     ASSERT_TRUE(AnswerNotice(*question, c.answer));
 
     if (c.answer == IDCANCEL) {
@@ -303,7 +306,8 @@ TEST_P(ReplaceQuestion, AskedOnceForAllExistingImages)
     if (c.answer == IDYES) {
         pane = Done();
     } else {
-        ClosesWith(Warning("1 of 3 tape images written"));
+        // The user's own choice: no failure.
+        ClosesWith(Information("1 of 3 tape images written"));
         pane = WholeReport();
         EXPECT_NE(pane.find("Skipped: Tape image already exists"), std::string::npos);
     }
@@ -350,7 +354,7 @@ TEST_F(Queue, SkipsARefusedNameAndADuplicateImageAmongGoodOnes)
     EXPECT_NE(pane.find("\r\n \r\n Skipped: Unsupported character in source path\r\n"),
               std::string::npos)
         << pane;
-    EXPECT_NE(pane.find("Tape images: 2 written, 0 not written, 2 skipped, 0 stopped"),
+    EXPECT_NE(pane.find("Tape images: 2 written, 0 not written, 2 skipped, 0 stopped, 0 not started"),
               std::string::npos);
     EXPECT_TRUE(FileExists(recordings + "\\GOOD.cdt"));
     EXPECT_TRUE(FileExists(recordings + "\\other.cdt"));
@@ -417,7 +421,7 @@ TEST_P(StopDuringQueue, KeepsFinishedImagesRemovesPartialOnesLeavesNoConverter)
                             ".tmp\r\n \r\n Not started: conversions stopped\r\n"),
                   std::string::npos);
         EXPECT_NE(pane.find("Tape images: 1 written, 0 not written, 0 skipped, " +
-                            std::to_string(count - 1) + " stopped"),
+                            std::to_string(processors) + " stopped, 2 not started"),
                   std::string::npos);
         break;
     }
@@ -563,7 +567,7 @@ TEST_F(Queue, ProgressBarAndTitleCountTheEndedRecordings)
     std::optional<Notice> question = Asked("Stop the conversions?");
     ASSERT_TRUE(question);
     ASSERT_TRUE(AnswerNotice(*question, IDYES));
-    ClosesWith(Warning("Conversions stopped: 2 of 3 tape images written"));
+    ClosesWith(Information("Conversions stopped: 2 of 3 tape images written"));
     EXPECT_TRUE(QueueEnded());
     EXPECT_EQ(Ask(bar, PBM_GETRANGE, FALSE), 3);
     EXPECT_EQ(Ask(bar, PBM_GETPOS), 2);
@@ -617,11 +621,14 @@ TEST_F(Queue, AThousandRecordingsConvertAndLeaveNothingBehind)
     int handles = CountProcessHandles(program.processId);
     int threads = CountThreads(program.processId);
 
-    // Every tape image exists now: Yes replaces them.
+    // Every tape image exists now: Yes replaces them. The question follows
+    // a look at each recording and each tape image, some seconds under load.
     Click(Item(IDC_GO));
-    std::optional<Notice> replace = WaitForNotice(program);
+    std::optional<Notice> replace = WaitForNotice(program, kRunWaitMs);
     ASSERT_TRUE(replace);
-    EXPECT_EQ(replace->text, "1000 tape images already exist. Replace them?");
+    EXPECT_EQ(replace->text, "1000 tape images already exist:\n" + Image(0) + "\n" + Image(1) +
+                                 "\n" + Image(2) + "\n" + Image(3) + "\n" + Image(4) +
+                                 "\nand 995 more\nReplace them?");
     ASSERT_TRUE(AnswerNotice(*replace, IDYES));
     std::optional<Notice> closing = WaitForNotice(program, 10 * kRunWaitMs);
     ASSERT_TRUE(closing);
@@ -630,7 +637,7 @@ TEST_F(Queue, AThousandRecordingsConvertAndLeaveNothingBehind)
     ASSERT_TRUE(QueueEnded());
     std::string pane = WholeReport();
 
-    EXPECT_NE(pane.find("Tape images: 1000 written, 0 not written, 0 skipped, 0 stopped"),
+    EXPECT_NE(pane.find("Tape images: 1000 written, 0 not written, 0 skipped, 0 stopped, 0 not started"),
               std::string::npos);
     std::size_t results = 0;
     for (std::size_t at = pane.find("\r\n Done!\r\n"); at != std::string::npos;
@@ -641,4 +648,288 @@ TEST_F(Queue, AThousandRecordingsConvertAndLeaveNothingBehind)
     EXPECT_LE(CountProcessHandles(program.processId), handles + 10);
     EXPECT_LE(CountThreads(program.processId), threads);
     EXPECT_EQ(ChildProcessId(program.processId, "varkelto.exe"), 0u) << "a converter is left";
+}
+
+namespace {
+
+std::size_t Occurrences(const std::string& text, const std::string& what)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
+std::string ShortName(const std::string& path)
+{
+    char shortName[MAX_PATH];
+    DWORD length = GetShortPathNameA(path.c_str(), shortName, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? std::string(shortName) : std::string();
+}
+
+// b.wav in `folder`, and b.voc beside it named another way: their tape
+// images are one file.
+struct SameImageCase {
+    const char* name;
+    const char* folder;
+    std::string (*secondName)(const std::string& top, const std::string& folder);
+};
+
+void PrintTo(const SameImageCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class SameImage : public Queue, public testing::WithParamInterface<SameImageCase> {};
+
+}  // namespace
+
+TEST_P(SameImage, IsMadeByOneRecordingAlone)
+{
+    const SameImageCase& c = GetParam();
+    ASSERT_TRUE(MadeFolder());
+    std::string tapes = recordings + "\\" + c.folder;
+    ASSERT_TRUE(CreateSmallFile(tapes + "\\b.wav"));
+    ASSERT_TRUE(CreateSmallFile(tapes + "\\b.voc"));
+    bool linked = std::string(c.name) == "LinkedFolder";
+    if (linked) {
+        ASSERT_TRUE(MakeSymbolicLink(recordings, c.folder, "link"));
+    }
+    std::string second = c.secondName(recordings, tapes);
+    ASSERT_FALSE(second.empty());
+    Start(true, std::string(),
+          L"\"" + Widened(tapes + "\\b.wav") + L"\" \"" + Widened(second) + L"\"");
+
+    PostCommand(dialog, IDC_GO);
+    ClosesWith(Warning("1 of 2 tape images written"));
+    std::string pane = WholeReport();
+
+    EXPECT_EQ(Occurrences(pane, "\r\n Skipped: Same tape image as an earlier recording\r\n"), 1u)
+        << pane;
+    EXPECT_EQ(Occurrences(pane, "\r\n Done!\r\n"), 1u) << pane;
+    EXPECT_TRUE(FileExists(tapes + "\\b.cdt"));
+    if (linked) {
+        EXPECT_TRUE(RemoveSymbolicLink(recordings, "link"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spellings, SameImage,
+    testing::Values(
+        SameImageCase{"Case", "tapes",
+                      [](const std::string&, const std::string& folder) {
+                          return folder + "\\B.voc";
+                      }},
+        SameImageCase{"Dot", "tapes",
+                      [](const std::string&, const std::string& folder) {
+                          return folder + "\\.\\b.voc";
+                      }},
+        SameImageCase{"DotDot", "tapes",
+                      [](const std::string& top, const std::string&) {
+                          return top + "\\other\\..\\tapes\\b.voc";
+                      }},
+        SameImageCase{"Slash", "tapes",
+                      [](const std::string& top, const std::string&) {
+                          return top + "/tapes/b.voc";
+                      }},
+        SameImageCase{"LinkedFolder", "tapes",
+                      [](const std::string& top, const std::string&) {
+                          return top + "\\link\\b.voc";
+                      }},
+        SameImageCase{"ShortFolderName", "a folder with a long name",
+                      [](const std::string&, const std::string& folder) {
+                          std::string shortFolder = ShortName(folder);
+                          return shortFolder.empty() || shortFolder == folder
+                                     ? std::string()
+                                     : shortFolder + "\\b.voc";
+                      }}),
+    RowName());
+
+// A recording named by its short name makes a tape image named after its
+// long one.
+TEST_F(Queue, ARecordingNamedByItsShortNameMakesItsLongNamedImage)
+{
+    ASSERT_TRUE(MadeFolder());
+    std::string longName = recordings + "\\a recording with a long name.wav";
+    ASSERT_TRUE(CreateSmallFile(longName));
+    ASSERT_TRUE(CreateSmallFile(Recording(0)));
+    std::string shortName = ShortName(longName);
+    ASSERT_NE(shortName, longName);
+    Start(true, std::string(),
+          L"\"" + Widened(shortName) + L"\" \"" + Widened(Recording(0)) + L"\"");
+
+    PostCommand(dialog, IDC_GO);
+    Done();
+    std::string pane = WholeReport();
+
+    EXPECT_TRUE(FileExists(recordings + "\\a recording with a long name.cdt")) << pane;
+    std::string folderAsGiven = shortName.substr(0, shortName.rfind('\\'));
+    EXPECT_NE(pane.find("Destination : " + folderAsGiven + "\\a recording with a long name.cdt"),
+              std::string::npos)
+        << pane;
+}
+
+// While r0 runs, a tape image of r1's appears, which was not there at Go:
+// r1 is skipped and the file is left as it is.
+TEST_F(Queue, ATapeImageThatAppearedAfterGoIsNeverReplaced)
+{
+    int processors = Processors();
+    ASSERT_TRUE(MadeFolder());
+    std::vector<std::string> actions;
+    for (int i = 0; i < processors; ++i)
+        actions.push_back(LogAction() + " --sleep=1500");
+    actions.push_back(LogAction());
+    StartWith(actions);
+    int last = processors;
+
+    PostCommand(dialog, IDC_GO);
+    ASSERT_TRUE(WaitUntil(kRunWaitMs, [&] {
+        return CountStarting(LogLines(Log()), "start ") == processors;
+    }));
+    std::FILE* other = std::fopen(Image(last).c_str(), "wb");
+    ASSERT_NE(other, nullptr);
+    std::fputs("another program's", other);
+    std::fclose(other);
+    ClosesWith(Warning(std::to_string(processors) + " of " + std::to_string(processors + 1) +
+                           " tape images written"));
+    std::string pane = WholeReport();
+
+    EXPECT_EQ(FileText(Image(last)), "another program's");
+    EXPECT_NE(pane.find(Name(last) + ".tmp\r\n \r\n Skipped: Tape image appeared after Go\r\n"),
+              std::string::npos)
+        << pane;
+    EXPECT_EQ(CountStarting(LogLines(Log()), "start "), processors);
+}
+
+// Stop's Yes comes after every converter has ended by itself: nothing was
+// stopped, and the queue ends as it would have.
+TEST_F(Queue, AStopAfterEveryRunEndedLeavesDone)
+{
+    ASSERT_TRUE(MadeFolder());
+    StartWith({LogAction() + " --sleep=500", LogAction() + " --sleep=500"});
+    PostCommand(dialog, IDC_GO);
+    ASSERT_TRUE(WaitUntil(kRunWaitMs, [&] { return CountStarting(LogLines(Log()), "start ") == 2; }));
+    PostCommand(dialog, IDC_GO);
+    std::optional<Notice> question = Asked("Stop the conversions?");
+    ASSERT_TRUE(question);
+    ASSERT_TRUE(WaitUntil(kRunWaitMs, [&] { return CountStarting(LogLines(Log()), "end ") == 2; }));
+    Sleep(300);
+    ASSERT_TRUE(AnswerNotice(*question, IDYES));
+
+    Done();
+    std::string pane = WholeReport();
+    EXPECT_NE(pane.find("Tape images: 2 written, 0 not written, 0 skipped, 0 stopped, 0 not started"),
+              std::string::npos)
+        << pane;
+}
+
+// A name that leads nowhere at Go, and a recording that has become a folder,
+// are skipped, each with its reason; the others run.
+TEST_F(Queue, SkipsARecordingNotFoundAndOneThatBecameAFolder)
+{
+    ASSERT_TRUE(MadeFolder());
+    ASSERT_TRUE(CreateSmallFile(Recording(0)));
+    ASSERT_TRUE(CreateSmallFile(Recording(1)));
+    std::string missing = recordings + "\\missing.wav";
+    Start(true, std::string(),
+          L"\"" + Widened(Recording(0)) + L"\" \"" + Widened(Recording(1)) + L"\" \"" +
+              Widened(missing) + L"\"");
+    ASSERT_TRUE(WaitUntil(kWaitMs, [&] { return Text(Item(IDC_LOG)).find("missing") != std::string::npos; }));
+    ASSERT_TRUE(DeleteFileA(Recording(1).c_str()));
+    ASSERT_TRUE(CreateDirectoryA(Recording(1).c_str(), nullptr));
+
+    PostCommand(dialog, IDC_GO);
+    ClosesWith(Warning("1 of 3 tape images written"));
+    std::string pane = WholeReport();
+
+    EXPECT_NE(pane.find("missing.tmp\r\n \r\n Skipped: Recording not found\r\n"), std::string::npos)
+        << pane;
+    EXPECT_NE(pane.find(Name(1) + ".tmp\r\n \r\n Skipped: Source is a folder, not a file\r\n"),
+              std::string::npos)
+        << pane;
+    EXPECT_FALSE(FileExists(recordings + "\\missing.cdt"));
+    EXPECT_FALSE(FileExists(Image(1)));
+}
+
+// A name longer than any path the converter takes is skipped, and the report
+// shows it whole.
+TEST_F(Queue, TheReportNamesARecordingWhole)
+{
+    ASSERT_TRUE(MadeFolder());
+    ASSERT_TRUE(CreateSmallFile(Recording(0)));
+    std::string longName = recordings + "\\" + std::string(280 - recordings.size(), 'n') + ".wav";
+    Start(true, std::string(),
+          L"\"" + Widened(Recording(0)) + L"\" \"" + Widened(longName) + L"\"");
+
+    PostCommand(dialog, IDC_GO);
+    ClosesWith(Warning("1 of 2 tape images written"));
+    std::string pane = WholeReport();
+
+    std::string stem = longName.substr(0, longName.size() - 4);
+    EXPECT_NE(pane.find("Source : " + longName + "\r\n Destination : " + stem +
+                        ".cdt\r\n Switch : \r\n tmp file : " + stem +
+                        ".tmp\r\n \r\n Skipped: Source path too long\r\n"),
+              std::string::npos)
+        << pane;
+}
+
+// No converter where the program looks: each start fails, and the pane
+// ends, as after a single run, by saying where the converter belongs.
+TEST_F(Queue, AQueueWhoseConverterCannotStartSaysWhereItBelongs)
+{
+    ASSERT_TRUE(MadeFolder());
+    ASSERT_TRUE(CreateSmallFile(Recording(0)));
+    ASSERT_TRUE(CreateSmallFile(Recording(1)));
+    Start(false, std::string(),
+          L"\"" + Widened(Recording(0)) + L"\" \"" + Widened(Recording(1)) + L"\"");
+
+    PostCommand(dialog, IDC_GO);
+    ClosesWith(Warning("0 of 2 tape images written"));
+    std::string pane = WholeReport();
+
+    EXPECT_EQ(Occurrences(pane, "\r\n Can't start console app\r\n"), 2u) << pane;
+    EXPECT_NE(pane.find("0 stopped, 0 not started"), std::string::npos) << pane;
+    // Whatever the pane shows at the end, the line follows it on its own.
+    std::string ending = "\r\n " + CantStartLine();
+    EXPECT_TRUE(WaitUntil(kWaitMs, [&] {
+        std::string shown = Text(Item(IDC_LOG));
+        return shown.size() >= ending.size() &&
+               shown.compare(shown.size() - ending.size(), ending.size(), ending) == 0;
+    })) << Text(Item(IDC_LOG));
+}
+
+// While the queue runs the window takes no drop, and says so to the
+// pointer; once it has ended it takes them again.
+TEST_F(Queue, RefusesADropWhileItRuns)
+{
+    ASSERT_TRUE(MadeFolder());
+    StartWith({LogAction() + " --sleep=1500", LogAction() + " --sleep=1500"});
+    auto acceptsDrops = [&] { return (GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0; };
+    EXPECT_TRUE(acceptsDrops());
+
+    PostCommand(dialog, IDC_GO);
+    ASSERT_TRUE(WaitUntil(kRunWaitMs, [&] { return CountStarting(LogLines(Log()), "start ") == 2; }));
+    EXPECT_FALSE(acceptsDrops());
+    Done();
+    EXPECT_TRUE(acceptsDrops());
+}
+
+// A folder named beside one that holds recordings, but holding none itself,
+// is noted in the pane below the queue.
+TEST_F(Queue, NotesANamedFolderWithoutRecordings)
+{
+    ASSERT_TRUE(MadeFolder());
+    ASSERT_TRUE(CreateSmallFile(recordings + "\\full\\a.wav"));
+    ASSERT_TRUE(CreateSmallFile(recordings + "\\full\\b.wav"));
+    ASSERT_TRUE(CreateDirectoryA((recordings + "\\empty").c_str(), nullptr));
+    Start(true, std::string(),
+          L"\"" + Widened(recordings + "\\full") + L"\" \"" + Widened(recordings + "\\empty\\") +
+              L"\"");
+
+    EXPECT_TRUE(WaitUntil(kWaitMs, [&] {
+        std::string shown = Text(Item(IDC_LOG));
+        return shown.find("b.cdt\r\n No recordings in " + recordings + "\\empty\\") !=
+               std::string::npos;
+    })) << Text(Item(IDC_LOG));
+    EXPECT_EQ(Text(Item(IDC_SOURCE)), "Queue of 2 recordings");
 }
