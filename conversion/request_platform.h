@@ -62,10 +62,15 @@ inline bool SameIdentity(const FileStamp& one, const FileStamp& other)
 // time moves with every write (Wine reports the last write for it), it tells
 // a file written on from one made anew no better than the index does, and
 // would keep every stopped run's own image: the index alone decides there.
-inline bool SameFile(const FileStamp& one, const FileStamp& other)
+inline bool SameCreation(const FileStamp& one, const FileStamp& other)
 {
     bool creationKept = one.creation != one.lastWrite || other.creation != other.lastWrite;
-    return SameIdentity(one, other) && (!creationKept || one.creation == other.creation);
+    return !creationKept || one.creation == other.creation;
+}
+
+inline bool SameFile(const FileStamp& one, const FileStamp& other)
+{
+    return SameIdentity(one, other) && SameCreation(one, other);
 }
 
 // Looks at `path` as the converter resolves it: a relative path from the

@@ -77,7 +77,7 @@ bool RemoveStampedFile(const char* path, const FileStamp& stamp)
     // the request's to judge.
     bool stamped = fake.after.look == FileLook::File && stamp.volume == fake.after.volume &&
                    stamp.index == fake.after.index && stamp.indexHigh == fake.after.indexHigh &&
-                   stamp.creation == fake.after.creation;
+                   SameCreation(stamp, fake.after);
     if (!fake.stampedFileThere || !stamped)
         return false;
     fake.after = FileStamp();
