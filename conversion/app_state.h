@@ -12,5 +12,8 @@ struct AppState {
     bool sourceTyped = false;        // the Source field holds what the user typed there
     bool destinationChosen = false;  // the Destination holds the user's own name, typed or
                                      // picked: no longer derived from the source, nor empty
+    bool replaceAgreed = false;      // the user agreed to replace the file the Destination
+                                     // names in the save picker's own prompt, and the field
+                                     // has not changed since
     RecordingQueue queue;            // two or more recordings loaded at once
 };

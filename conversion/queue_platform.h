@@ -38,6 +38,10 @@ enum class ReplaceAnswer { Yes, No, Cancel };
 // main dialog.
 ReplaceAnswer AskToReplace(const char* question);
 
+// Whether to replace a single run's destination that exists: Yes or No, No
+// the default, a question owned by the main dialog.
+bool UserAgreesToReplace(const char* question);
+
 // How many converters run at once at most: the machine's logical processors.
 int ConvertersAtOnce();
 

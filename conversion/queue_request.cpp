@@ -357,6 +357,16 @@ std::string StateOf(const Recording& recording)
     return std::string();
 }
 
+// A single run asks before it replaces what its destination names, as a
+// queue does, but not again for a name the user agreed to in the save picker.
+bool MayReplaceDestination(const AppState& state, const PathField& destination)
+{
+    if (state.replaceAgreed || StampFile(destination.text).look == FileLook::Absent)
+        return true;
+    std::string question = std::string(destination.text) + kOneImageExists;
+    return UserAgreesToReplace(question.c_str());
+}
+
 }  // namespace
 
 void LoadQueueModel(const RecordingQueue& loaded)
@@ -401,6 +411,8 @@ FieldToFix SingleRequest(AppState& state, const PathField& source, const PathFie
         ShowRequestNotice(problem.notice, NoticeKind::Failure);
         return problem.field;
     }
+    if (!MayReplaceDestination(state, destination))
+        return FieldToFix::None;
     // The list always has a row selected; anything else falls back to "none"
     // rather than indexing past the table.
     int row = (selection >= 0 && selection < kLoaderCount) ? selection : 0;

@@ -29,10 +29,12 @@ void QueueRequest(AppState& state, int selection);
 
 // What Go does with a single recording in the fields: a queue of one, with
 // the same checks, run, verdict and clean-up. A refusal of the fields is a
-// notice, and names the field to mend; else the converter starts and Go
-// returns, its end coming as a queue's does. Its report is the single run's:
-// the input lines (the tmp file line from `state.tempFilePath`), the command
-// line, the output, the stop line where stopped; no result line, no
+// notice, and names the field to mend. A destination that exists is replaced
+// only if the user agrees, or agreed in the save picker's own prompt
+// (`state.replaceAgreed`); No changes nothing. Else the converter starts and
+// Go returns, its end coming as a queue's does. Its report is the single
+// run's: the input lines (the tmp file line from `state.tempFilePath`), the
+// command line, the output, the stop line where stopped; no result line, no
 // summary. Its end shows the single run's notice, or after a runner failure
 // the runner's alone. `sourceName` and `destinationName` are the fields'
 // texts as typed, for the list.

@@ -47,8 +47,9 @@ constexpr char kStopAndQuitQuestion[] = "Stop the conversion and quit?";
 
 // A queue of recordings. A '#' in a text stands for a count (CountedText).
 // The question before it starts, when tape images it would write exist.
-// One names the tape image before the text; more are named a line each
-// between the count and the question, the first few, then how many more.
+// One names the tape image before the text (a single run's question too);
+// more are named a line each between the count and the question, the first
+// few, then how many more.
 constexpr char kReplaceCaption[] = "Replace";
 constexpr char kOneImageExists[] = " already exists. Replace it?";
 constexpr char kImagesExist[] = "# tape images already exist:";
@@ -109,12 +110,13 @@ constexpr wchar_t kOtherFolders[] = L" other folders";
 // More files chosen at once than the source picker's list of names holds.
 constexpr char kTooManyPicked[] = "Too many files chosen at once: drop their folder instead";
 
-// The fields while two or more recordings are loaded: the Source's count
-// stands between the first two, and the Destination names where the tape
-// images go. The log pane lists each recording and its tape image,
+// The fields while two or more recordings are loaded, both read-only: the
+// Source's count stands between the first two, the third tells the way back
+// to one recording, and the Destination names where the tape images go. The log pane lists each recording and its tape image,
 // joined by the arrow.
 constexpr wchar_t kQueueLoaded[] = L"Queue of ";
 constexpr wchar_t kQueueRecordings[] = L" recordings";
+constexpr wchar_t kQueueWayBack[] = L" (... or drop a file to convert one)";
 constexpr wchar_t kImagesBeside[] = L"Tape images beside each recording";
 constexpr wchar_t kImagesInto[] = L"Tape images into ";
 constexpr wchar_t kQueueArrow[] = L" -> ";

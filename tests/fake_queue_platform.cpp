@@ -114,6 +114,12 @@ ReplaceAnswer AskToReplace(const char* question)
     return queue.answer;
 }
 
+bool UserAgreesToReplace(const char* question)
+{
+    queue.questions.push_back(question);
+    return queue.agreesToReplace;
+}
+
 int ConvertersAtOnce()
 {
     return queue.atOnce;

@@ -26,6 +26,7 @@ struct FakeRun {
 struct FakeQueuePlatform {
     int atOnce = 2;
     ReplaceAnswer answer = ReplaceAnswer::Yes;
+    bool agreesToReplace = true;  // a single run's answer
     std::map<int, FakeRun> runs;  // by entry; any other runs as FakeRun()
     // The entries in the order their converters end; one that has not
     // started yet, or has ended, is passed over. The oldest running ends
@@ -39,7 +40,7 @@ struct FakeQueuePlatform {
     int folderLooks = 0;            // calls of FolderKey
 
     // What the request did.
-    std::vector<std::string> questions;
+    std::vector<std::string> questions;  // the queue's and the single run's
     std::vector<std::string> commandLines;  // of the converters started, in order
     std::vector<int> running;               // entries started and not yet ended
     std::vector<int> runningAtEnd;          // how many ran at each end

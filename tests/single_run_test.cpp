@@ -97,8 +97,10 @@ TEST_F(SingleRunTest, FullRunWritesReportRunsConverterAndSaysDone)
                          "Switch : /slock1\r\n "
                          "tmp file : C:\\tapes\\game.tmp\r\n \r\n " +
                          command + "\r\n \r\n converted 3 blocks\r\n";
-    // The destination is looked at before the run and after it.
+    // The destination is looked at at Go, whether to ask, before the run
+    // and after it.
     std::vector<Event> expected = {
+        {Event::Stamp, "C:\\tapes\\game.cdt"},
         {Event::Stamp, "C:\\tapes\\game.cdt"},
         {Event::Run, command},
         {Event::Stamp, "C:\\tapes\\game.cdt"},
@@ -133,9 +135,9 @@ TEST_F(SingleRunTest, PathsAreUsedExactlyAsTyped)
 {
     DriveSingleRun(state, Exact("  lead and trail  "), Exact("not a path at all"), 4);
 
-    ASSERT_EQ(Fake().events.size(), 5u);
+    ASSERT_EQ(Fake().events.size(), 6u);
     EXPECT_EQ(Fake().events[0].text, "not a path at all");
-    EXPECT_EQ(Fake().events[1].text, "varkelto.exe /standard \"  lead and trail  \" \"not a path at all\"");
+    EXPECT_EQ(Fake().events[2].text, "varkelto.exe /standard \"  lead and trail  \" \"not a path at all\"");
     EXPECT_NE(LastLogText().find("Source :   lead and trail  \r\n "), std::string::npos);
 }
 
@@ -152,6 +154,7 @@ TEST_F(SingleRunTest, RunnerFailureShowsTheReportAndNoFurtherNotice)
                          command + "\r\n \r\n ";
     // The runner's own notice, and no other.
     std::vector<Event> expected = {
+        {Event::Stamp, "b.cdt"},
         {Event::Stamp, "b.cdt"},
         {Event::Run, command},
         {Event::Stamp, "b.cdt"},
@@ -608,11 +611,67 @@ TEST_F(SingleRunTest, SecondRunReplacesTheFirstReport)
     EXPECT_EQ(QueueRows(), 1);
 }
 
+namespace {
+
+struct ReplaceCase {
+    const char* name;
+    FileStamp atGo;      // what the destination's look finds
+    bool agreedInPicker; // the save picker's own prompt was answered Yes
+    bool answer;         // to the question, if it comes
+    bool asked;
+    bool runs;
+};
+
+class ReplaceQuestion : public testing::TestWithParam<ReplaceCase> {
+protected:
+    void SetUp() override { ResetFakes(); }
+};
+
+}  // namespace
+
+// A single run asks before it replaces anything, as a queue does; No leaves
+// the last run's row and report as they were, and starts nothing.
+TEST_P(ReplaceQuestion, ComesBeforeAnythingThereIsReplaced)
+{
+    const ReplaceCase& c = GetParam();
+    AppState state;
+    Fake().converterOutput = "first";
+    DriveSingleRun(state, Exact("a.wav"), Exact("a.cdt"), 1);
+    std::string firstReport = WholeQueueReport();
+    ResetFakes();
+    Fake().before = c.atGo;
+    FakeQueue().agreesToReplace = c.answer;
+    state.replaceAgreed = c.agreedInPicker;
+
+    EXPECT_EQ(DriveSingleRun(state, Exact("b.wav"), Exact("C:\\tapes\\b.cdt"), 3), FieldToFix::None);
+
+    std::vector<std::string> questions;
+    if (c.asked)
+        questions.push_back("C:\\tapes\\b.cdt already exists. Replace it?");
+    EXPECT_EQ(FakeQueue().questions, questions);
+    EXPECT_EQ(FakeQueue().singleRunsStarted, c.runs ? 1 : 0);
+    if (c.runs)
+        return;
+    EXPECT_EQ(Fake().events, std::vector<Event>({{Event::Stamp, "C:\\tapes\\b.cdt"}}));
+    EXPECT_EQ(WholeQueueReport(), firstReport);
+    EXPECT_EQ(state.loaderIndex, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Destinations, ReplaceQuestion,
+    testing::Values(ReplaceCase{"Absent", kAbsent, false, false, false, true},
+                    ReplaceCase{"ExistsYes", File(5, 10), false, true, true, true},
+                    ReplaceCase{"ExistsNo", File(5, 10), false, false, true, false},
+                    // Something the look could not describe may be a file of the user's.
+                    ReplaceCase{"UnreadableNo", kUnreadable, false, false, true, false},
+                    ReplaceCase{"AgreedInThePicker", File(5, 10), true, false, false, true}),
+    RowName());
+
 TEST_F(SingleRunTest, SelectionOutsideTheTableFallsBackToNone)
 {
     DriveSingleRun(state, Exact("a.wav"), Exact("b.cdt"), -1);
     EXPECT_EQ(state.loaderIndex, 0);
-    EXPECT_EQ(Fake().events[1].text, "varkelto.exe  \"a.wav\" \"b.cdt\"");
+    EXPECT_EQ(Fake().events[2].text, "varkelto.exe  \"a.wav\" \"b.cdt\"");
 }
 
 // The longest inputs and a full capture must all reach the log pane.
@@ -749,12 +808,12 @@ TEST_F(SessionEnd, StopsTheRunAndDeletesWhatItMadeAtOnce)
     DriveSingleRun(state, Exact("in.wav"), Exact("out.cdt"), 0);
 
     EXPECT_TRUE(ended);
-    std::vector<Event::Kind> expected = {Event::Stamp, Event::Run,    Event::Stop,
-                                         Event::Stop,  Event::Stamp,  Event::Remove,
-                                         Event::Stamp, Event::Release};
+    std::vector<Event::Kind> expected = {Event::Stamp, Event::Stamp,  Event::Run,
+                                         Event::Stop,  Event::Stop,   Event::Stamp,
+                                         Event::Remove, Event::Stamp, Event::Release};
     EXPECT_EQ(Kinds(), expected);
-    EXPECT_EQ(Fake().events[3].text, "awaited");
-    EXPECT_EQ(Fake().events[5].text, "out.cdt");
+    EXPECT_EQ(Fake().events[4].text, "awaited");
+    EXPECT_EQ(Fake().events[6].text, "out.cdt");
     EXPECT_EQ(Fake().removedStamp.index, 42u);
     EXPECT_TRUE(EndsWith(LastLogText(), "half\r\n Conversion stopped")) << LastLogText();
 }
@@ -797,7 +856,7 @@ TEST_F(SessionEnd, AfterTheConverterEndedByItselfChangesNothing)
 
     DriveSingleRun(state, Exact("in.wav"), Exact("out.cdt"), 0);
 
-    std::vector<Event::Kind> expected = {Event::Stamp, Event::Run,   Event::Stop,
+    std::vector<Event::Kind> expected = {Event::Stamp, Event::Stamp, Event::Run, Event::Stop,
                                          Event::Stop,  Event::Stamp, Event::Release};
     EXPECT_EQ(Kinds(), expected);
     EXPECT_FALSE(Removed());

@@ -78,10 +78,14 @@ void ShowTakenDestination(HWND dialog, AppState& state, const char* path)
 // either, as at start.
 void OnFieldEdited(HWND dialog, AppState& state, int id)
 {
+    // Whoever changed it, the name agreed to in the save picker is gone.
+    if (id == IDC_DEST)
+        state.replaceAgreed = false;
     if (SettingFieldText())
         return;
     if (id == IDC_SOURCE) {
-        // A name typed over a queue's line is a single source again.
+        // The field is read-only while a queue is loaded; a name put over
+        // the queue's line all the same is a single source again.
         LeaveQueue(dialog, state);
         state.sourceTyped = true;
         if (state.destinationChosen)

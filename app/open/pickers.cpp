@@ -86,6 +86,9 @@ void PickDestination(HWND dialog, AppState& state)
     wchar_t picked[kPathSize] = L"";
     OPENFILENAMEW record = MakeFileDialogRecord(dialog, kDestinationFilter, picked, kPathSize);
     record.lpstrDefExt = kDestinationExtension;
-    if (ShowFileDialog(record, true))
-        TakeDestination(dialog, state, picked);
+    // Any new name may be given, and one that exists is asked about here, so
+    // that Go does not ask again.
+    record.Flags = (record.Flags & ~OFN_FILEMUSTEXIST) | OFN_OVERWRITEPROMPT;
+    if (ShowFileDialog(record, true) && TakeDestination(dialog, state, picked))
+        state.replaceAgreed = GetFileAttributesW(picked) != INVALID_FILE_ATTRIBUTES;
 }

@@ -41,8 +41,10 @@ void ShowInPane(HWND dialog, const std::wstring& text)
         SendMessageW(pane, EM_SETLIMITTEXT, 0, 0);
 }
 
-void SetDestinationTyped(HWND dialog, bool typed)
+// While a queue is loaded no keystroke in either field may throw it away.
+void SetFieldsTyped(HWND dialog, bool typed)
 {
+    SendDlgItemMessageW(dialog, IDC_SOURCE, EM_SETREADONLY, typed ? FALSE : TRUE, 0);
     SendDlgItemMessageW(dialog, IDC_DEST, EM_SETREADONLY, typed ? FALSE : TRUE, 0);
 }
 
@@ -106,11 +108,12 @@ void LoadQueue(HWND dialog, AppState& state, std::vector<std::wstring> recording
 
 void ShowQueue(HWND dialog, const RecordingQueue& queue)
 {
-    std::wstring loaded = kQueueLoaded + WideDecimal(queue.recordings.size()) + kQueueRecordings;
+    std::wstring loaded =
+        kQueueLoaded + WideDecimal(queue.recordings.size()) + kQueueRecordings + kQueueWayBack;
     std::wstring where = queue.imageFolder.empty() ? kImagesBeside : kImagesInto + queue.imageFolder;
     SetFieldText(dialog, IDC_SOURCE, loaded.c_str());
     SetFieldText(dialog, IDC_DEST, where.c_str());
-    SetDestinationTyped(dialog, false);
+    SetFieldsTyped(dialog, false);
     ShowInPane(dialog, QueueList(queue));
     LoadQueueModel(queue);
 }
@@ -122,7 +125,7 @@ void LeaveQueue(HWND dialog, AppState& state)
     state.queue = RecordingQueue();
     ShowNoWork(dialog);
     LoadQueueModel(state.queue);
-    SetDestinationTyped(dialog, true);
+    SetFieldsTyped(dialog, true);
     SetFieldText(dialog, IDC_DEST, L"");
     state.destinationChosen = false;
     SetDlgItemTextA(dialog, IDC_LOG, BuildReportHead());

@@ -14,14 +14,14 @@
 void LoadQueue(HWND dialog, AppState& state, std::vector<std::wstring> recordings,
                const std::wstring& note);
 
-// The Source field says how many recordings are loaded, the Destination
-// where their tape images go (only its "..." changes that), and the log pane
-// lists each with the tape image it will make, behind the report head, and
-// the queue's note below them.
+// The Source field says how many recordings are loaded and how to go back to
+// one, the Destination where their tape images go (only its "..." changes
+// that), both read-only, and the log pane lists each with the tape image it
+// will make, behind the report head, and the queue's note below them.
 void ShowQueue(HWND dialog, const RecordingQueue& queue);
 
-// Back to a single source: the queue emptied, the Destination the user's
-// again and empty, the pane the head alone. Nothing while no queue is loaded.
+// Back to a single source: the queue emptied, both fields the user's to type
+// in again, the Destination empty, the pane the head alone. Nothing while no queue is loaded.
 void LeaveQueue(HWND dialog, AppState& state);
 
 // The Destination's "..." while a queue is loaded: the folder the tape images

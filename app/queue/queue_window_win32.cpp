@@ -40,7 +40,7 @@ std::wstring FoldedName(const std::wstring& name)
     return folded;
 }
 
-// No is the default: a stray Enter replaces nothing.
+// No is the default in both questions: a stray Enter replaces nothing.
 ReplaceAnswer AskToReplace(const char* question)
 {
     int answer = ShowNoticeBox(RequestWindow(), FromAnsi(question), kReplaceCaption,
@@ -48,6 +48,12 @@ ReplaceAnswer AskToReplace(const char* question)
     if (answer == IDYES)
         return ReplaceAnswer::Yes;
     return answer == IDNO ? ReplaceAnswer::No : ReplaceAnswer::Cancel;
+}
+
+bool UserAgreesToReplace(const char* question)
+{
+    return ShowNoticeBox(RequestWindow(), FromAnsi(question), kReplaceCaption,
+                         MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
 // Each converter is single-threaded: one for each logical processor, in

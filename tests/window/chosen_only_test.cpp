@@ -92,12 +92,14 @@ protected:
         EXPECT_TRUE(WaitUntilGone(picker));
     }
 
-    // Go, and the report of the converter that should have run.
+    // Go, and the report of the converter that should have run; into a
+    // destination an earlier run wrote, replaced.
     void ExpectConverterRuns(const std::string& source, const std::string& destination,
-                             const std::string& tmpFile)
+                             const std::string& tmpFile, bool replacing = false)
     {
         std::string printed = Where(converterFolder, startFolder) + Echo({source, destination});
-        EXPECT_TRUE(SameText(RunToDone(), Report("", source, destination, tmpFile, printed)));
+        std::string log = replacing ? RunToDoneReplacing(destination) : RunToDone();
+        EXPECT_TRUE(SameText(log, Report("", source, destination, tmpFile, printed)));
     }
 
     std::string startFolder;
@@ -129,7 +131,8 @@ TEST_P(BrowsingElsewhere, LeavesTheConverterAndRelativePathsAsTheyWere)
         destination = samples + "\\" + c.picked;
     }
     ExpectFields(source, destination);
-    ExpectConverterRuns(source, destination, tmpFile);
+    // Nothing picked: the first run's tape image is there.
+    ExpectConverterRuns(source, destination, tmpFile, !c.picked);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -199,7 +202,8 @@ class NameIntoField : public MainWindow {
 protected:
     int FieldId(Field field) const { return field == Field::Source ? IDC_SOURCE : IDC_DEST; }
 
-    void Enter(Field field, Way way, const std::wstring& path)
+    // A destination picked that exists is agreed to in the picker's prompt.
+    void Enter(Field field, Way way, const std::wstring& path, bool pickedExists = true)
     {
         HWND edit = Item(FieldId(field));
         switch (way) {
@@ -221,6 +225,9 @@ protected:
             ASSERT_NE(picker, nullptr) << "no file dialog";
             ASSERT_TRUE(SetFileName(picker, path));
             PressOk(picker);
+            if (field == Field::Destination && pickedExists) {
+                ASSERT_TRUE(ConfirmOverwrite(picker)) << "no prompt to replace it";
+            }
             ASSERT_TRUE(WaitUntilGone(picker)) << "the file dialog did not take the name";
             break;
         }
@@ -375,8 +382,9 @@ TEST_P(CodePageName, GoesThroughByteForByte)
         }
     }
     ExpectFields(source, destination);
-    EXPECT_TRUE(SameText(RunToDone(), Report("", source, destination, tmpFile,
-                                             Echo({source, destination}))));
+    // A destination that exists is asked about, but not after the picker's prompt.
+    std::string log = !isSource && way != Way::Picked ? RunToDoneReplacing(destination) : RunToDone();
+    EXPECT_TRUE(SameText(log, Report("", source, destination, tmpFile, Echo({source, destination}))));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -493,7 +501,8 @@ TEST_P(DoubleByteLength, GoesThroughWholeOrIsRefusedAsTooLong)
     ASSERT_TRUE(CreateSmallFile(path.wide));
     Fill("plain.wav", "plain.cdt");
 
-    Enter(field, way, path.wide);
+    // Without an extension the picker takes the name with ".cdt", which is not there.
+    Enter(field, way, path.wide, c.withExtension);
     if (HasFatalFailure())
         return;
 
@@ -521,8 +530,8 @@ TEST_P(DoubleByteLength, GoesThroughWholeOrIsRefusedAsTooLong)
         tmpFile = stem + "tmp";
     }
     ExpectFields(source, destination);
-    EXPECT_TRUE(SameText(RunToDone(), Report("", source, destination, tmpFile,
-                                             Echo({source, destination}))));
+    std::string log = !isSource && way != Way::Picked ? RunToDoneReplacing(destination) : RunToDone();
+    EXPECT_TRUE(SameText(log, Report("", source, destination, tmpFile, Echo({source, destination}))));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -226,6 +226,7 @@ TEST_F(MainWindow, SameNameInAnotherFolderIsAnotherFile)
     ASSERT_TRUE(CreateSmallFile(destination));
     Fill(source, destination);
 
-    EXPECT_TRUE(SameText(RunToDone(), Report("", source, destination, "", Echo({source, destination}))));
+    EXPECT_TRUE(SameText(RunToDoneReplacing(destination),
+                         Report("", source, destination, "", Echo({source, destination}))));
     EXPECT_EQ(Content(source), "x");
 }

@@ -174,12 +174,14 @@ TEST_F(MainWindow, TwoHundredConversionsInOneProcessDoNotGrow)
 {
     Fill("--print=4096", "out.cdt");
     std::string expected = Report("", "--print=4096", "out.cdt", "", FixturePattern(4096));
+    // Each run after the first replaces the last one's tape image, asked.
+    RunToDone();
     auto convert = [&](int count) {
         for (int i = 0; i < count; ++i)
-            ASSERT_TRUE(SameText(RunToDone(), expected)) << "conversion " << i;
+            ASSERT_TRUE(SameText(RunToDoneReplacing("out.cdt"), expected)) << "conversion " << i;
     };
     // The first runs load and allocate what the process keeps for good.
-    convert(20);
+    convert(19);
     Footprint warm = FootprintOf(program);
     convert(180);
     Footprint after = FootprintOf(program);

@@ -116,7 +116,7 @@ protected:
             for (const std::wstring& recording : two)
                 ASSERT_TRUE(CreateSmallFile(recording));
             ASSERT_TRUE(DropFiles(program, dialog, two));
-            ASSERT_TRUE(WaitForText(Item(IDC_SOURCE), "Queue of 2 recordings"))
+            ASSERT_TRUE(WaitForText(Item(IDC_SOURCE), QueueLine(2)))
                 << Text(Item(IDC_SOURCE));
             break;
         }
@@ -195,20 +195,22 @@ INSTANTIATE_TEST_SUITE_P(
                     {Action::PickSource, L"{}\\take2.wav"},
                     {Action::TypeSource, L"take3.wav"}},
                    L"take3.wav", L"take3.cdt", "take3.tmp", nullptr},
-        // A queue between them: the source typed after it proposes again,
-        // whatever was named before the queue.
+        // A queue between them, left by a pick: the source typed after it
+        // proposes again, whatever was named before the queue.
         FieldsCase{"TypedPickedQueuedThenTyped",
                    {{Action::TypeSource, L"take1.wav"},
                     {Action::PickSource, L"{}\\take2.wav"},
                     {Action::DropTwo, L"{}\\side"},
-                    {Action::TypeSource, L"take3.wav"}},
-                   L"take3.wav", L"take3.cdt", "take3.tmp", nullptr},
+                    {Action::PickSource, L"{}\\take3.wav"},
+                    {Action::TypeSource, L"take4.wav"}},
+                   L"take4.wav", L"take4.cdt", "take4.tmp", nullptr},
         FieldsCase{"TypedDestinationQueuedThenTyped",
                    {{Action::TypeSource, L"take1.wav"},
                     {Action::TypeDestination, L"mine.cdt"},
                     {Action::DropTwo, L"{}\\side"},
-                    {Action::TypeSource, L"take2.wav"}},
-                   L"take2.wav", L"take2.cdt", "take2.tmp", nullptr},
+                    {Action::PickSource, L"{}\\take2.wav"},
+                    {Action::TypeSource, L"take3.wav"}},
+                   L"take3.wav", L"take3.cdt", "take3.tmp", nullptr},
         FieldsCase{"ClearedDestinationStaysEmpty",
                    {{Action::TypeSource, L"take1.wav"}, {Action::TypeDestination, L""}},
                    L"take1.wav", L"", "", "Destination file missing"},

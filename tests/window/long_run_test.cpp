@@ -154,6 +154,8 @@ TEST_P(InputDuringARun, NeverReachesTheClosingNotice)
     RECT button;
     GetWindowRect(GetDlgItem(first->box, IDOK), &button);
     ASSERT_TRUE(DismissNotice(*first));
+    // The second run starts at once, with nothing to ask.
+    ASSERT_TRUE(DeleteFileA((folder + "\\out.cdt").c_str()));
 
     ConverterSignal ready("input-during-run");
     std::string actions = ready.Action() + " --sleep=700 --text=slow";
@@ -497,6 +499,8 @@ TEST_P(StopYes, EndsTheConverterAndItsChildAndCleansUp)
     std::string actions =
         std::string(c.writes) + " --start=30000 " + ready.Action() + " --sleep=20000 --text=never";
     StartRun(actions, destination);
+    if (c.olderDestination)
+        AnswerReplaceQuestion(destination);
     ASSERT_TRUE(ready.WaitSet(kWaitMs)) << "the converter did not start";
     DWORD converterId = ChildProcessId(program.processId, "varkelto.exe");
     DWORD startedId = ChildProcessId(converterId, "varkelto.exe");
@@ -825,6 +829,8 @@ TEST_P(SessionEndDuringARun, EndsTheConverterAndCleansUpBeforeAnswering)
     std::string actions =
         "--text=half " + std::string(c.tape) + " " + ready.Action() + " --sleep=20000";
     StartRun(actions, destination);
+    if (c.olderDestination)
+        AnswerReplaceQuestion(destination);
     ASSERT_TRUE(ready.WaitSet(kWaitMs)) << "the converter did not start";
     HANDLE converter = OpenConverter();
     ASSERT_NE(converter, nullptr);

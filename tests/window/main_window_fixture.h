@@ -51,6 +51,12 @@ std::string Report(const std::string& switchText, const std::string& source,
 // runtime split the command line.
 std::string Echo(const std::vector<std::string>& arguments);
 
+// The Source field's line while a queue of `count` recordings is loaded.
+inline std::string QueueLine(std::size_t count)
+{
+    return "Queue of " + std::to_string(count) + " recordings (... or drop a file to convert one)";
+}
+
 // A path of exactly `length` characters.
 std::string PathOfLength(std::size_t length, char filler);
 
@@ -191,6 +197,56 @@ protected:
 
     void PickSource(const std::string& path) { PickFile(IDC_BROWSE_SOURCE, "Open", path); }
     void PickDestination(const std::string& path) { PickFile(IDC_BROWSE_DEST, "Save As", path); }
+
+    // The save picker's own prompt about a name that exists, answered Yes:
+    // the picker takes the name and goes.
+    bool ConfirmOverwrite(HWND picker)
+    {
+        std::optional<Notice> prompt = WaitForNotice(program);
+        if (!prompt || prompt->owner != picker)
+            return false;
+        return AnswerNotice(*prompt, IDYES) && WaitUntilGone(picker);
+    }
+
+    // A destination that exists, picked and agreed to in the picker's prompt.
+    void PickExistingDestination(const std::string& path)
+    {
+        Click(Item(IDC_BROWSE_DEST));
+        HWND picker = WaitForFileDialog(program, "Save As");
+        ASSERT_NE(picker, nullptr) << "no \"Save As\" dialog";
+        ASSERT_TRUE(SetFileName(picker, path));
+        PressOk(picker);
+        EXPECT_TRUE(ConfirmOverwrite(picker)) << "no prompt about " << path;
+    }
+
+    // What a single Go asks when its destination exists, the name as typed.
+    Seen ReplaceQuestion(const std::string& destination) const
+    {
+        return {"Replace", destination + " already exists. Replace it?", NoticeIcon::Question,
+                dialog};
+    }
+
+    // Go's question about a destination that exists, answered.
+    void AnswerReplaceQuestion(const std::string& destination, int answer = IDYES)
+    {
+        std::optional<Notice> question = WaitForNotice(program);
+        ASSERT_TRUE(question) << "no question about " << destination;
+        EXPECT_EQ(SeenOf(*question), ReplaceQuestion(destination));
+        EXPECT_TRUE(AnswerNotice(*question, answer));
+    }
+
+    // Presses Go into a destination that exists and answers its question.
+    void GoAnswering(const std::string& destination, int answer = IDYES)
+    {
+        Click(Item(IDC_GO));
+        AnswerReplaceQuestion(destination, answer);
+    }
+
+    std::string RunToDoneReplacing(const std::string& destination)
+    {
+        GoAnswering(destination);
+        return Done();
+    }
 
     // A file in the program's folder, made so that the file dialogs find it.
     std::string ExistingFile(const std::string& name)

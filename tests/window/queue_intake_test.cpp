@@ -3,6 +3,7 @@
 // single source.
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -89,11 +90,12 @@ protected:
         }
         if (!note.empty())
             list += "\r\n " + InFolder(note, samples);
-        EXPECT_TRUE(WaitForText(Item(IDC_SOURCE), "Queue of " + std::to_string(queued.size()) +
-                                                      " recordings"))
+        EXPECT_TRUE(WaitForText(Item(IDC_SOURCE), QueueLine(queued.size())))
             << Text(Item(IDC_SOURCE));
         EXPECT_EQ(Text(Item(IDC_DEST)), imagesGo);
         EXPECT_TRUE(SameText(Text(Item(IDC_LOG)), list));
+        EXPECT_TRUE(GetWindowLongW(Item(IDC_SOURCE), GWL_STYLE) & ES_READONLY)
+            << "the Source can be typed into";
         EXPECT_TRUE(GetWindowLongW(Item(IDC_DEST), GWL_STYLE) & ES_READONLY)
             << "the Destination can be typed into";
     }
@@ -102,6 +104,8 @@ protected:
     {
         EXPECT_TRUE(WaitForText(Item(IDC_SOURCE), source)) << Text(Item(IDC_SOURCE));
         EXPECT_EQ(Text(Item(IDC_DEST)), destination);
+        EXPECT_FALSE(GetWindowLongW(Item(IDC_SOURCE), GWL_STYLE) & ES_READONLY)
+            << "the Source stayed read-only";
         EXPECT_FALSE(GetWindowLongW(Item(IDC_DEST), GWL_STYLE) & ES_READONLY)
             << "the Destination stayed read-only";
         EXPECT_TRUE(SameText(Text(Item(IDC_LOG)), BuildReportHead()));
@@ -235,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
 namespace {
 
 // How the user goes back from a queue to a single source.
-enum class Back { TypeSource, PickOneFile, DropOneFile };
+enum class Back { PickOneFile, DropOneFile };
 
 struct BackCase {
     const char* name;
@@ -258,11 +262,6 @@ TEST_P(QueueLeft, ForASingleSourceAsBefore)
     ASSERT_TRUE(CreateSmallFile(game));
 
     switch (GetParam().back) {
-    case Back::TypeSource:
-        // A typed source proposes its own tape image's name.
-        ASSERT_TRUE(SetText(Item(IDC_SOURCE), "typed.wav"));
-        ExpectSingleSource("typed.wav", "typed.cdt");
-        break;
     case Back::PickOneFile:
         PickSource(game);
         ExpectSingleSource(game, samples + "\\game.cdt");
@@ -276,16 +275,61 @@ TEST_P(QueueLeft, ForASingleSourceAsBefore)
     // A single run, its report and its notice as ever.
     std::string source = Text(Item(IDC_SOURCE));
     ASSERT_TRUE(SetText(Item(IDC_DEST), "out.cdt"));
-    std::string tmpFile = GetParam().back == Back::TypeSource ? "" : samples + "\\game.tmp";
-    EXPECT_TRUE(SameText(RunToDone(),
-                         Report("", source, "out.cdt", tmpFile, Echo({source, "out.cdt"}))));
+    EXPECT_TRUE(SameText(RunToDone(), Report("", source, "out.cdt", samples + "\\game.tmp",
+                                             Echo({source, "out.cdt"}))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, QueueLeft,
-                         testing::Values(BackCase{"TypeSource", Back::TypeSource},
-                                         BackCase{"PickOneFile", Back::PickOneFile},
+                         testing::Values(BackCase{"PickOneFile", Back::PickOneFile},
                                          BackCase{"DropOneFile", Back::DropOneFile}),
                          RowName());
+
+namespace {
+
+int ListRows(HWND list)
+{
+    DWORD_PTR rows = 0;
+    if (!SendMessageTimeoutW(list, LVM_GETITEMCOUNT, 0, 0, SMTO_NORMAL, kWaitMs, &rows))
+        return -1;
+    return static_cast<int>(rows);
+}
+
+}  // namespace
+
+// Keys pressed in the Source, a paste too, neither throw a loaded queue away
+// nor, once it ran, its list and report; its "..." still goes back to one
+// recording.
+TEST_F(QueueFixture, KeystrokesInTheSourceKeepTheQueue)
+{
+    LoadTwo();
+    HWND source = Item(IDC_SOURCE);
+    auto pressInSource = [&] {
+        ASSERT_TRUE(FocusControl(dialog, source));
+        PlaceCaret(source, 3);
+        for (UINT key : {UINT('X'), UINT(VK_BACK), UINT(VK_DELETE)})
+            ASSERT_TRUE(PressKeyOnKeyboard(dialog, key));
+        ASSERT_TRUE(PressKeysOnKeyboard(dialog, {VK_CONTROL, 'X'}));
+        Paste(source, L"typed.wav");
+        Sleep(200);
+    };
+
+    pressInSource();
+    ExpectQueueShown(kTwo, kBeside);
+
+    Click(Item(IDC_GO));
+    Done();
+    std::string report = Text(Item(IDC_LOG));
+    ASSERT_EQ(ListRows(Item(IDC_RECORDINGS)), 2);
+    pressInSource();
+    EXPECT_EQ(Text(source), QueueLine(2));
+    EXPECT_TRUE(SameText(Text(Item(IDC_LOG)), report));
+    EXPECT_EQ(ListRows(Item(IDC_RECORDINGS)), 2);
+
+    std::string game = samples + "\\game.wav";
+    ASSERT_TRUE(CreateSmallFile(game));
+    PickSource(game);
+    ExpectSingleSource(game, samples + "\\game.cdt");
+}
 
 // A single file refused leaves the queue as it was.
 TEST_F(QueueFixture, RefusedSingleFileKeepsTheQueue)
@@ -344,7 +388,7 @@ TEST_F(QueueFixture, PaneTakesTypingAfterALongList)
         made.push_back(name.c_str());
     StartWith(made);
     ASSERT_TRUE(DropFiles(program, dialog, {Widened(samples)}));
-    ASSERT_TRUE(WaitForText(Item(IDC_SOURCE), "Queue of 120 recordings"))
+    ASSERT_TRUE(WaitForText(Item(IDC_SOURCE), QueueLine(120)))
         << Text(Item(IDC_SOURCE));
     HWND pane = Item(IDC_LOG);
     std::string list = Text(pane);

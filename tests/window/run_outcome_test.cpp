@@ -55,7 +55,10 @@ TEST_P(RunOutcome, ClosingNoticeSaysWhatTheRunLeft)
         ExistingFile("out.cdt");
     Fill(c.actions, "out.cdt");
 
-    Click(Item(IDC_GO));
+    if (c.olderDestination)
+        GoAnswering("out.cdt");
+    else
+        Click(Item(IDC_GO));
     EXPECT_TRUE(SameText(ClosesWith(Expected(c.closing)), Report("", c.actions, "out.cdt", "", c.printed)));
     // Nothing is deleted, whatever the run left.
     if (c.olderDestination) {
@@ -113,7 +116,8 @@ TEST_P(RealCrash, EndsAtOnceAsACrash)
     ExistingFile("out.cdt");
     Fill(c.actions, "out.cdt");
 
-    std::string log = RunToCrashed(c.written);
+    GoAnswering("out.cdt");
+    std::string log = ClosesWith(CrashedNotice(c.written));
     std::string before = Report("", c.actions, "out.cdt", "", c.printed);
     EXPECT_TRUE(SameText(log.substr(0, before.size()), before));
 }
@@ -162,7 +166,7 @@ TEST_F(SymbolicLinkDestination, WrittenThroughIsDone)
     ASSERT_TRUE(MakeSymbolicLink(folder, "tape.cdt", "link.cdt"));
     Fill("--text=Converted 3 blocks", "link.cdt");
 
-    EXPECT_TRUE(SameText(RunToDone(), Report("", "--text=Converted 3 blocks", "link.cdt", "",
+    EXPECT_TRUE(SameText(RunToDoneReplacing("link.cdt"), Report("", "--text=Converted 3 blocks", "link.cdt", "",
                                              "Converted 3 blocks")));
     EXPECT_EQ(SizeOf(tape), 10) << "the tape image did not go through the link";
 }

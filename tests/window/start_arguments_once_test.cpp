@@ -73,7 +73,7 @@ TEST_P(StartArgumentsOnce, TakenAgainTheyChangeNothing)
 INSTANTIATE_TEST_SUITE_P(
     Arguments, StartArgumentsOnce,
     testing::Values(OnceCase{"Source", L"game.wav", nullptr, "game.wav"},
-                    OnceCase{"Queue", L"a.wav b.cdt c", nullptr, "Queue of 3 recordings"},
+                    OnceCase{"Queue", L"a.wav b.cdt c", nullptr, "Queue of 3 recordings (... or drop a file to convert one)"},
                     OnceCase{"FolderAndDestination", L". out.cdt", "Source is a folder, not a file",
                              nullptr}),
     RowName());

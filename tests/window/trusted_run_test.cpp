@@ -40,7 +40,13 @@ TEST_P(Destination, DoneOnlyWhenTheRunWroteIt)
         ExistingFile("out.cdt");
     Fill(c.actions, "out.cdt");
 
-    EXPECT_TRUE(SameText(Run(c.written), Report("", c.actions, "out.cdt", "", "Converted 3 blocks")));
+    // The older one is replaced only once the user has agreed to.
+    if (c.olderDestination)
+        GoAnswering("out.cdt");
+    else
+        Click(Item(IDC_GO));
+    std::string log = c.written ? Done() : NotWritten();
+    EXPECT_TRUE(SameText(log, Report("", c.actions, "out.cdt", "", "Converted 3 blocks")));
 }
 
 INSTANTIATE_TEST_SUITE_P(

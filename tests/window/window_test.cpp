@@ -316,7 +316,7 @@ TEST_F(MainWindow, DestinationPickerSetsTheNameAsReturnedAndKeepsTheTmpLine)
     std::string destination = ExistingFile("side b.tzx");
     PickSource(source);
 
-    PickDestination(destination);
+    PickExistingDestination(destination);
 
     ExpectFields(source, destination);
     EXPECT_TRUE(SameText(RunToDone(), Report("", source, destination, folder + "\\game.tmp",
