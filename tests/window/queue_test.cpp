@@ -931,5 +931,5 @@ TEST_F(Queue, NotesANamedFolderWithoutRecordings)
         return shown.find("b.cdt\r\n No recordings in " + recordings + "\\empty\\") !=
                std::string::npos;
     })) << Text(Item(IDC_LOG));
-    EXPECT_EQ(Text(Item(IDC_SOURCE)), "Queue of 2 recordings");
+    EXPECT_EQ(Text(Item(IDC_SOURCE)), QueueLine(2));
 }
