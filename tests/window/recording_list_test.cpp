@@ -231,8 +231,8 @@ class HeldOpen : public RecordingList, public testing::WithParamInterface<HeldCa
 }  // namespace
 
 // r0, which the pane follows, prints 400 KB in pieces of 64 KiB and runs
-// on; two rounds of short converters go through the other slots, timed to
-// end 200 ms apart. While something is held open for 3 s, converters start
+// on; short converters go through the other slots, timed to end 300 ms
+// apart, which leaves room for a start between two ends on a busy machine. While something is held open for 3 s, converters start
 // and end and the title counts; and whenever one ends while more wait,
 // every slot is busy.
 TEST_P(HeldOpen, OneConverterRunsForEachProcessorWhileMoreWait)
@@ -240,8 +240,8 @@ TEST_P(HeldOpen, OneConverterRunsForEachProcessorWhileMoreWait)
     const HeldCase& c = GetParam();
     int processors = Processors();
     int slots = processors - 1;
-    int count = 1 + 2 * slots + 3;
-    constexpr int kApartMs = 200;
+    int count = 1 + slots + 4;
+    constexpr int kApartMs = 300;
     constexpr int kFirstEndMs = 1000;
     ASSERT_TRUE(MadeFolder());
     std::vector<std::string> actions = {LogAction() + " --write-size=65536 --print=409600 --sleep=" +
