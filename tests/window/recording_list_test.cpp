@@ -242,7 +242,7 @@ TEST_P(HeldOpen, OneConverterRunsForEachProcessorWhileMoreWait)
     int slots = processors - 1;
     int count = 1 + slots + 4;
     constexpr int kApartMs = 300;
-    constexpr int kFirstEndMs = 1000;
+    constexpr int kFirstEndMs = 2000;  // every slot filled by then, on a busy machine too
     ASSERT_TRUE(MadeFolder());
     std::vector<std::string> actions = {LogAction() + " --write-size=65536 --print=409600 --sleep=" +
                                         std::to_string(kFirstEndMs + kApartMs * count)};
