@@ -214,6 +214,40 @@ TEST_F(RunEdges, AStoppedRunWaitsUntilNoProcessOfItLives)
     CloseHandle(started[0]);
 }
 
+// The session's end: the program stops its runs and deletes what they
+// wrote once AwaitStoppedChildRuns returns, with no message handled
+// between. It returns only once the process that the system ends a second
+// late has gone, and ends no run of its own.
+TEST_F(RunEdges, AwaitingStoppedRunsReturnsOnceNoProcessOfThemLives)
+{
+    SlowJobEnds slow(1000);
+    ConverterSignal ready("edges-session-end");
+    std::string command = FixtureCommand("--no-tape --start=30000 " + ready.Action() + " --sleep=20000");
+    RunnerFailure failure = RunnerFailure::NotStarted;
+    ChildRun* app = StartChildRun(&command[0], "", nullptr, failure);
+    ASSERT_NE(app, nullptr);
+    ASSERT_TRUE(ready.WaitSet(20000));
+    // Started before the signal, by the converter.
+    DWORD converterId = ChildProcessId(GetCurrentProcessId(), "fixture_converter.exe");
+    HANDLE grandchild =
+        OpenProcess(SYNCHRONIZE, FALSE, ChildProcessId(converterId, "fixture_converter.exe"));
+    ASSERT_NE(grandchild, nullptr);
+
+    DWORD start = GetTickCount();
+    EXPECT_TRUE(StopChildRun(app));
+    AwaitStoppedChildRuns();
+    DWORD awaitedMs = GetTickCount() - start;
+
+    EXPECT_TRUE(Gone(grandchild, 0)) << "returned while a process of the run lived";
+    EXPECT_GE(awaitedMs, 900u);
+    EXPECT_LT(awaitedMs, 5000u);
+    CloseHandle(grandchild);
+    ASSERT_EQ(WaitForEndedRun(), app);
+    RunResult run = FinishChildRun(app);
+    EXPECT_TRUE(run.stopped);
+    GlobalFree(run.output);
+}
+
 // Processes that the system does not end: the run leaves them 5 s after the
 // stop and says so; letting go of the run ends them as soon as the system
 // can.

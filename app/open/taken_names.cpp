@@ -3,6 +3,7 @@
 #include "app/open/field_names.h"
 #include "app/queue/queue_view.h"
 #include "app/window/ansi_text.h"
+#include "conversion/queue_request.h"
 #include "conversion/request_platform.h"
 #include "conversion/user_texts.h"
 
@@ -43,6 +44,8 @@ bool TakeSource(HWND dialog, AppState& state, const wchar_t* source, std::size_t
     if (!ToPickedPath(source, path, kSourceNotices))
         return false;
     LeaveQueue(dialog, state);
+    // A new recording: the last single run's row goes too.
+    LoadQueueModel(RecordingQueue());
     ShowTakenSource(dialog, state, path, source, extensionOffset);
     return true;
 }

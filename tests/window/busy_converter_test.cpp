@@ -50,29 +50,6 @@ std::size_t TextLength(HWND window)
     return length;
 }
 
-struct MenuSearch {
-    DWORD processId;
-    bool found;
-};
-
-BOOL CALLBACK FindMenu(HWND window, LPARAM parameter)
-{
-    auto* search = reinterpret_cast<MenuSearch*>(parameter);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (owner == search->processId && IsWindowVisible(window) && ClassName(window) == "#32768")
-        search->found = true;
-    return !search->found;
-}
-
-// A menu of the program's is open: the system menu, say.
-bool MenuShowing(DWORD processId)
-{
-    MenuSearch search = {processId, false};
-    EnumWindows(FindMenu, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 struct FloodCase {
     const char* name;
     bool quit;  // the close box, else Stop
@@ -166,7 +143,7 @@ TEST_P(SteadyWriter, IsNeverHeldUpByWhatTheWindowHasOpen)
     std::optional<Notice> question;
     if (c.systemMenu) {
         PostMessageA(dialog, WM_SYSCOMMAND, SC_KEYMENU, ' ');
-        ASSERT_TRUE(WaitUntil(kWaitMs, [&] { return MenuShowing(program.processId); }))
+        ASSERT_TRUE(WaitUntil(kWaitMs, [&] { return MenuShowing(program); }))
             << "the system menu did not open";
     } else {
         Click(Item(IDC_GO));
@@ -180,7 +157,7 @@ TEST_P(SteadyWriter, IsNeverHeldUpByWhatTheWindowHasOpen)
     Sleep(1500);
     if (c.systemMenu) {
         SendMessageTimeoutA(dialog, WM_CANCELMODE, 0, 0, SMTO_NORMAL, kWaitMs, nullptr);
-        EXPECT_TRUE(WaitUntil(kWaitMs, [&] { return !MenuShowing(program.processId); }))
+        EXPECT_TRUE(WaitUntil(kWaitMs, [&] { return !MenuShowing(program); }))
             << "the system menu stayed open";
     } else {
         ASSERT_TRUE(AnswerNotice(*question, IDNO));

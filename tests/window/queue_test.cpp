@@ -21,139 +21,7 @@
 #include "handle_count.h"
 #include "conversion/report.h"
 #include "fixture/fixture_pattern.h"
-#include "window/long_run_fixture.h"
-
-namespace {
-
-int Processors()
-{
-    return static_cast<int>(GetActiveProcessorCount(ALL_PROCESSOR_GROUPS));
-}
-
-std::string Name(int i)
-{
-    return "r" + std::to_string(i);
-}
-
-// The lines of the converters' shared log, "start rN" and "end rN".
-std::vector<std::string> LogLines(const std::string& path)
-{
-    std::vector<std::string> lines;
-    std::istringstream text(FileText(path));
-    for (std::string line; std::getline(text, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-int CountStarting(const std::vector<std::string>& lines, const std::string& what)
-{
-    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
-        return line.compare(0, what.size(), what) == 0;
-    }));
-}
-
-LRESULT Ask(HWND window, UINT message, WPARAM wParam = 0)
-{
-    DWORD_PTR answer = 0;
-    if (!SendMessageTimeoutW(window, message, wParam, 0, SMTO_NORMAL, kWaitMs, &answer))
-        return -1;
-    return static_cast<LRESULT>(answer);
-}
-
-class Queue : public LongRun {
-protected:
-    void SetUp() override {}
-
-    // The recordings r0.wav, r1.wav, ... in a folder of their own, each
-    // holding its converter's actions; the program started with all of them
-    // named on its command line.
-    void StartWith(const std::vector<std::string>& actions)
-    {
-        ASSERT_TRUE(MadeFolder());
-        std::wstring arguments;
-        for (std::size_t i = 0; i < actions.size(); ++i) {
-            std::string path = Recording(static_cast<int>(i));
-            std::FILE* file = std::fopen(path.c_str(), "wb");
-            ASSERT_NE(file, nullptr) << path;
-            std::fputs(actions[i].c_str(), file);
-            std::fclose(file);
-            arguments += L" \"" + Widened(path) + L"\"";
-        }
-        Start(true, std::string(), arguments);
-    }
-
-    void TearDown() override
-    {
-        LongRun::TearDown();
-        if (!recordings.empty()) {
-            EXPECT_TRUE(RemoveFolder(recordings)) << recordings << " left behind";
-        }
-    }
-
-    // The recordings' folder, made once.
-    bool MadeFolder()
-    {
-        if (recordings.empty())
-            recordings = MakeFreshFolder("queue");
-        return !recordings.empty();
-    }
-
-    std::string Recording(int i) const { return recordings + "\\" + Name(i) + ".wav"; }
-    std::string Image(int i) const { return recordings + "\\" + Name(i) + ".cdt"; }
-    std::string Log() const { return recordings + "\\runs.log"; }
-    std::string LogAction() const { return "--log=" + Log(); }
-
-    // Its report after the head: a single run's, then its result line.
-    std::string RunReport(int i, const std::string& printed, const std::string& result) const
-    {
-        std::string report =
-            Report("", Recording(i), Image(i), recordings + "\\" + Name(i) + ".tmp", printed);
-        return report.substr(std::string(BuildReportHead()).size()) + "\r\n " + result +
-               "\r\n \r\n ";
-    }
-
-    // The whole queue's report in order, as "Copy report" puts it on the
-    // clipboard.
-    std::string WholeReport()
-    {
-        if (!OpenClipboard(nullptr))
-            return "no clipboard";
-        EmptyClipboard();
-        CloseClipboard();
-        PostCommand(dialog, IDM_COPY_REPORT);
-        if (!WaitUntil(kWaitMs, [] { return IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE; }))
-            return "nothing copied";
-        std::string text;
-        if (!OpenClipboard(nullptr))
-            return "no clipboard";
-        if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-            if (auto* wide = static_cast<const wchar_t*>(GlobalLock(data))) {
-                int size = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-                text.assign(size > 0 ? size - 1 : 0, '\0');
-                WideCharToMultiByte(CP_ACP, 0, wide, -1, &text[0], size, nullptr, nullptr);
-                GlobalUnlock(data);
-            }
-        }
-        CloseClipboard();
-        return text;
-    }
-
-    Seen Warning(const std::string& text) const { return {"Error", text, NoticeIcon::Warning, dialog}; }
-
-    // The queue is gone from the window's state once nothing runs and no
-    // notice is up: the caption is the program's own again.
-    bool QueueEnded(DWORD timeoutMs = kRunWaitMs)
-    {
-        return WaitForText(dialog, PROGRAM_TITLE, timeoutMs);
-    }
-
-    std::string recordings;
-};
-
-}  // namespace
+#include "window/queue_fixture.h"
 
 // The converters end in the opposite order of the queue's; the report holds
 // each whole, in the queue's order, each with its result line, then the
@@ -600,9 +468,9 @@ int CountThreads(DWORD processId)
 
 }  // namespace
 
-// A folder of 1,000 recordings, named on the command line, converts; once
-// it has, the program holds the handles and threads it held before, and no
-// converter is left.
+// A folder of 1,000 recordings, named on the command line, converts (waited
+// for as long as recordings go on ending); once it has, the program holds
+// the handles and threads it held before, and no converter is left.
 TEST_F(Queue, AThousandRecordingsConvertAndLeaveNothingBehind)
 {
     constexpr int kCount = 1000;
@@ -612,8 +480,7 @@ TEST_F(Queue, AThousandRecordingsConvertAndLeaveNothingBehind)
     Start(true, std::string(), L"\"" + Widened(recordings) + L"\"");
     // The first queue loads what the process keeps for good.
     Click(Item(IDC_GO));
-    ASSERT_TRUE(WaitUntil(10 * kRunWaitMs, [&] { return NoticeShowing(program); }));
-    std::optional<Notice> done = WaitForNotice(program);
+    std::optional<Notice> done = NoticeOnceTheQueueEnds();
     ASSERT_TRUE(done);
     EXPECT_EQ(done->text, "Done!");
     ASSERT_TRUE(DismissNotice(*done));
@@ -630,7 +497,7 @@ TEST_F(Queue, AThousandRecordingsConvertAndLeaveNothingBehind)
                                  "\n" + Image(2) + "\n" + Image(3) + "\n" + Image(4) +
                                  "\nand 995 more\nReplace them?");
     ASSERT_TRUE(AnswerNotice(*replace, IDYES));
-    std::optional<Notice> closing = WaitForNotice(program, 10 * kRunWaitMs);
+    std::optional<Notice> closing = NoticeOnceTheQueueEnds();
     ASSERT_TRUE(closing);
     EXPECT_EQ(closing->text, "Done!");
     ASSERT_TRUE(DismissNotice(*closing));

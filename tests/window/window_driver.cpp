@@ -1,5 +1,6 @@
 #include "window/window_driver.h"
 
+#include <commctrl.h>
 #include <shlobj.h>
 #include <tlhelp32.h>
 
@@ -15,7 +16,6 @@ namespace {
 
 constexpr int kFileNameBox = 1148;  // the file dialogs' name field, a ComboBoxEx32
 constexpr int kFileTypeList = 1136;
-constexpr UINT kListViewItemCount = 0x1004;  // LVM_GETITEMCOUNT, without commctrl.h
 constexpr int kNoticeText = 0xFFFF;
 constexpr int kNoticeIcon = 1088;    // Wine's message box icon static
 
@@ -658,6 +658,94 @@ void* PlacedInProgram(const Program& program, const void* bytes, std::size_t siz
 
 }  // namespace
 
+namespace {
+
+// Memory of `size` bytes in the program, freed when this goes.
+struct ProgramMemory {
+    ProgramMemory(const Program& program, std::size_t size)
+        : process(program.process),
+          at(VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE))
+    {
+    }
+    ~ProgramMemory()
+    {
+        if (at)
+            VirtualFreeEx(process, at, 0, MEM_RELEASE);
+    }
+    ProgramMemory(const ProgramMemory&) = delete;
+    ProgramMemory& operator=(const ProgramMemory&) = delete;
+
+    bool Write(const void* bytes, std::size_t size, std::size_t offset = 0) const
+    {
+        SIZE_T written = 0;
+        return WriteProcessMemory(process, static_cast<char*>(at) + offset, bytes, size, &written) &&
+               written == size;
+    }
+
+    HANDLE process;
+    void* at;
+};
+
+}  // namespace
+
+std::vector<std::vector<std::wstring>> ListRows(const Program& program, HWND list, int columns)
+{
+    std::vector<std::vector<std::wstring>> rows;
+    LRESULT count = 0;
+    if (!Send(list, LVM_GETITEMCOUNT, 0, 0, &count))
+        return rows;
+    constexpr int kTextUnits = 1024;
+    ProgramMemory memory(program, sizeof(LVITEMW) + kTextUnits * sizeof(wchar_t));
+    if (!memory.at)
+        return rows;
+    auto* text = reinterpret_cast<wchar_t*>(static_cast<char*>(memory.at) + sizeof(LVITEMW));
+    for (int row = 0; row < count; ++row) {
+        std::vector<std::wstring> cells;
+        for (int column = 0; column < columns; ++column) {
+            LVITEMW item = {};
+            item.iSubItem = column;
+            item.pszText = text;
+            item.cchTextMax = kTextUnits;
+            LRESULT length = 0;
+            if (!memory.Write(&item, sizeof item) ||
+                !SendW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(memory.at), &length))
+                return {};
+            std::wstring cell(static_cast<std::size_t>(length), L'\0');
+            SIZE_T read = 0;
+            if (length > 0 && !ReadProcessMemory(program.process, text, &cell[0],
+                                                 cell.size() * sizeof(wchar_t), &read))
+                return {};
+            cells.push_back(cell);
+        }
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+int SelectedListRow(HWND list)
+{
+    LRESULT row = -1;
+    if (!Send(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED, &row))
+        return -1;
+    return static_cast<int>(row);
+}
+
+bool SelectListRow(const Program& program, HWND list, int row)
+{
+    ProgramMemory memory(program, sizeof(LVITEMW));
+    LVITEMW none = {};
+    none.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    if (!memory.at || !memory.Write(&none, sizeof none) ||
+        !SendW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(memory.at)))
+        return false;
+    if (row < 0)
+        return true;
+    LVITEMW chosen = none;
+    chosen.state = LVIS_SELECTED | LVIS_FOCUSED;
+    return memory.Write(&chosen, sizeof chosen) &&
+           SendW(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(memory.at));
+}
+
 bool SendDpiChanged(const Program& program, HWND window, int dpi, const RECT& suggested)
 {
     void* placed = PlacedInProgram(program, &suggested, sizeof suggested);
@@ -743,6 +831,32 @@ std::optional<Notice> WaitForNotice(const Program& program, DWORD timeoutMs)
 bool NoticeShowing(const Program& program)
 {
     return FindDialog(program, IsNotice) != nullptr;
+}
+
+namespace {
+
+struct MenuSearch {
+    DWORD processId;
+    bool found;
+};
+
+BOOL CALLBACK FindMenu(HWND window, LPARAM parameter)
+{
+    auto* search = reinterpret_cast<MenuSearch*>(parameter);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == search->processId && IsWindowVisible(window) && ClassName(window) == "#32768")
+        search->found = true;
+    return !search->found;
+}
+
+}  // namespace
+
+bool MenuShowing(const Program& program)
+{
+    MenuSearch search = {program.processId, false};
+    EnumWindows(FindMenu, reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 bool DismissNotice(const Notice& notice)
@@ -849,7 +963,7 @@ int ShownFileCount(HWND fileDialog)
     HWND list = nullptr;
     EnumChildWindows(fileDialog, FindFileList, reinterpret_cast<LPARAM>(&list));
     LRESULT count = 0;
-    if (!list || !Send(list, kListViewItemCount, 0, 0, &count))
+    if (!list || !Send(list, LVM_GETITEMCOUNT, 0, 0, &count))
         return -1;
     return static_cast<int>(count);
 }

@@ -89,6 +89,14 @@ int ComboSelection(HWND combo);
 std::optional<RECT> OpenedListArea(HWND combo);
 bool SelectComboRow(HWND combo, int row);
 
+// List-views in report view: each row's column texts, read through the
+// program's own memory, where the list's messages must point; the selected
+// row (-1: none); and one row selected and focused alone (-1: none), as a
+// click on it would leave the list.
+std::vector<std::vector<std::wstring>> ListRows(const Program& program, HWND list, int columns);
+int SelectedListRow(HWND list);
+bool SelectListRow(const Program& program, HWND list, int row);
+
 // Input. A click is posted: it may open a modal box, which would block a
 // sent message until the box closes.
 void Click(HWND button);
@@ -173,6 +181,8 @@ struct Notice {
 std::optional<Notice> WaitForNotice(const Program& program, DWORD timeoutMs = kWaitMs);
 // Any message box of the program showing right now.
 bool NoticeShowing(const Program& program);
+// A menu of the program's is open: the system menu, say.
+bool MenuShowing(const Program& program);
 // Presses OK and waits until the box has gone.
 bool DismissNotice(const Notice& notice);
 // Presses one of its buttons (IDYES, IDNO, ...) and waits until it has gone.
