@@ -148,7 +148,7 @@ TEST_F(RecordingList, SelectedRowsReportShowsInThePaneLiveWhileItRuns)
     std::optional<Notice> question = Asked("Stop the conversions?");
     ASSERT_TRUE(question);
     ASSERT_TRUE(AnswerNotice(*question, IDYES));
-    ClosesWith(Warning("Conversions stopped: 1 of 2 tape images written"));
+    ClosesWith(Information("Conversions stopped: 1 of 2 tape images written"));
     ASSERT_TRUE(Select(1));
     EXPECT_TRUE(PaneShows(head + RunReport(1, "first half\r\nsecond half", "Conversion stopped")));
 }
@@ -392,7 +392,7 @@ TEST_P(StopAThousand, EndsAtOnce)
         std::optional<Notice> closing = WaitForNotice(program, 5000);
         endedMs = GetTickCount() - yes;
         ASSERT_TRUE(closing) << "no closing notice";
-        EXPECT_EQ(SeenOf(*closing), Warning("Conversions stopped: 3 of 1000 tape images written"));
+        EXPECT_EQ(SeenOf(*closing), Information("Conversions stopped: 3 of 1000 tape images written"));
         ExpectAtRest();
         EXPECT_EQ(TitleShown(), PROGRAM_TITLE);
         EXPECT_EQ(ChildProcessId(program.processId, "varkelto.exe"), 0u) << "a converter is left";
