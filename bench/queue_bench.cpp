@@ -14,6 +14,7 @@
 #include <psapi.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -243,13 +244,15 @@ double ThousandOverBareStarts(Bench& bench, double& queueMs, double& bareMs)
     return queueMs / bareMs;
 }
 
-// Go with the 1,000 quick recordings, Stop a second later, Yes: the time
-// from the Yes until the closing notice shows.
+// Go with the 1,000 quick recordings, Stop once the title has counted 30
+// ended and every converter runs, Yes: the time from the Yes until the
+// closing notice shows.
 double StopWithThousandQueued(Bench& bench)
 {
     StartWithThousand(bench);
     Click(Control(bench.dialog, IDC_GO));
-    Sleep(1000);
+    if (!WaitUntil(kRunTimeoutMs, [&] { return std::atoi(Text(bench.dialog).c_str()) >= 30; }))
+        Fail(bench, "the title did not count the ends");
     Click(Control(bench.dialog, IDC_GO));
     std::optional<Notice> question = WaitForNotice(bench.program, kRunTimeoutMs);
     if (!question || question->text != kStopQueueQuestion)
