@@ -2,25 +2,42 @@
 // command line, each recording holding the fixture converter's actions:
 // the wall time of a queue of converters that each use about 1 s of a
 // processor against one such recording alone; the window's longest answer
-// while 16 converters flood it; the program's memory once the pane holds 16
-// full reports.
+// while 16 converters flood it; the program's memory once the queue holds 16
+// full reports (the model keeps each once, the pane shows one). And a folder
+// of 1,000 quick recordings, whose converter only writes its small tape
+// image: the queue's wall time against the same converters started by the
+// bench itself as many at once, and the time Stop takes from the Yes to the
+// closing notice with most of them still waiting.
+//   queue_bench           every figure
+//   queue_bench thousand  the two figures of the 1,000 quick recordings
 #include <windows.h>
 #include <psapi.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/window/resource.h"
+#include "bench/bare_starts_at_once.h"
 #include "bench/bench_timing.h"
+#include "conversion/command_line.h"
 #include "conversion/user_texts.h"
 #include "window/program_folder.h"
 #include "window/window_driver.h"
 
+// The command line's one need of the platform, as the program answers it.
+bool IsLeadByte(char value)
+{
+    return IsDBCSLeadByte(static_cast<BYTE>(value));
+}
+
 namespace {
 
 constexpr int kQueueLength = 16;
+constexpr int kThousand = 1000;
 constexpr int kRounds = 3;
 constexpr DWORD kRunTimeoutMs = 120000;
 
@@ -147,6 +164,116 @@ double LongestAnswerDuringFloods(Bench& bench)
     return longest;
 }
 
+std::string ThousandFolder(const Bench& bench)
+{
+    return bench.folder + "\\thousand";
+}
+
+std::string QuickRecording(const Bench& bench, int i)
+{
+    return ThousandFolder(bench) + "\\q" + std::to_string(i) + ".wav";
+}
+
+std::string QuickImage(const Bench& bench, int i)
+{
+    return ThousandFolder(bench) + "\\q" + std::to_string(i) + ".cdt";
+}
+
+void MakeQuickRecordings(Bench& bench)
+{
+    for (int i = 0; i < kThousand; ++i)
+        if (!CreateSmallFile(QuickRecording(bench, i)))
+            Fail(bench, "can't write a quick recording");
+}
+
+void DeleteQuickImages(const Bench& bench)
+{
+    for (int i = 0; i < kThousand; ++i)
+        DeleteFileA(QuickImage(bench, i).c_str());
+}
+
+// The program started with the folder of 1,000 quick recordings named.
+void StartWithThousand(Bench& bench)
+{
+    DeleteQuickImages(bench);
+    if (!StartProgram(bench.folder + "\\varkeltogui.exe", bench.folder, bench.program,
+                      L" \"" + Widened(ThousandFolder(bench)) + L"\""))
+        Fail(bench, "can't start the program");
+    bench.dialog = WaitForDialog(bench.program, PROGRAM_TITLE);
+    if (!bench.dialog)
+        Fail(bench, "the main dialog did not show");
+    Sleep(1000);
+}
+
+// The commands the queue runs for the quick recordings, the converter named
+// by its full path.
+std::vector<std::string> QuickCommands(const Bench& bench)
+{
+    std::vector<std::string> commands;
+    for (int i = 0; i < kThousand; ++i) {
+        char commandLine[kCommandLineSize];
+        BuildCommandLine("", QuickRecording(bench, i).c_str(), QuickImage(bench, i).c_str(),
+                         commandLine);
+        const char* arguments = commandLine + std::strlen("varkelto.exe");
+        commands.push_back("\"" + bench.folder + "\\varkelto.exe\"" + arguments);
+    }
+    return commands;
+}
+
+// The queue's Go to its closing notice over the bench's own starts, rounds
+// interleaved, each bare round after a queue so that both find the exe
+// equally warm.
+double ThousandOverBareStarts(Bench& bench, double& queueMs, double& bareMs)
+{
+    constexpr int kThousandRounds = 2;
+    MakeQuickRecordings(bench);
+    std::vector<std::string> commands = QuickCommands(bench);
+    int atOnce = static_cast<int>(GetActiveProcessorCount(ALL_PROCESSOR_GROUPS));
+    TimeBareStartsAtOnce(commands, atOnce);
+    std::vector<double> queue;
+    std::vector<double> bare;
+    for (int round = 0; round < kThousandRounds; ++round) {
+        StartWithThousand(bench);
+        queue.push_back(TimeGo(bench));
+        Quit(bench);
+        DeleteQuickImages(bench);
+        bare.push_back(TimeBareStartsAtOnce(commands, atOnce));
+    }
+    queueMs = Median(queue);
+    bareMs = Median(bare);
+    return queueMs / bareMs;
+}
+
+// Go with the 1,000 quick recordings, Stop once the title has counted 30
+// ended and every converter runs, Yes: the time from the Yes until the
+// closing notice shows.
+double StopWithThousandQueued(Bench& bench)
+{
+    StartWithThousand(bench);
+    Click(Control(bench.dialog, IDC_GO));
+    if (!WaitUntil(kRunTimeoutMs, [&] { return std::atoi(Text(bench.dialog).c_str()) >= 30; }))
+        Fail(bench, "the title did not count the ends");
+    Click(Control(bench.dialog, IDC_GO));
+    std::optional<Notice> question = WaitForNotice(bench.program, kRunTimeoutMs);
+    if (!question || question->text != kStopQueueQuestion)
+        Fail(bench, "Stop asked no question");
+    double yes = NowMs();
+    PostMessageA(question->box, WM_COMMAND, IDYES,
+                 reinterpret_cast<LPARAM>(GetDlgItem(question->box, IDYES)));
+    while (IsWindow(question->box) || !NoticeShowing(bench.program)) {
+        if (NowMs() - yes > kRunTimeoutMs)
+            Fail(bench, "no notice after Yes");
+        Sleep(1);
+    }
+    double elapsed = NowMs() - yes;
+    std::optional<Notice> closing = WaitForNotice(bench.program);
+    if (!closing || closing->text.find("Conversions stopped") != 0)
+        Fail(bench, "Stop ended with another notice than its own");
+    DismissNotice(*closing);
+    Quit(bench);
+    return elapsed;
+}
+
 double WorkingSetMiB(const Program& program)
 {
     PROCESS_MEMORY_COUNTERS counters = {};
@@ -155,8 +282,9 @@ double WorkingSetMiB(const Program& program)
     return static_cast<double>(counters.WorkingSetSize) / (1024.0 * 1024.0);
 }
 
-// The working set once the pane holds 16 full reports, over the program's
-// idle one before Go.
+// The working set once a queue of 16 full captures has ended, over the
+// program's idle one before Go: the model holds the 16 reports, the pane the
+// one it shows.
 double MemoryAfterFullReports(Bench& bench)
 {
     StartWith(bench, kQueueLength, "--write-size=4096 --print=409600");
@@ -171,26 +299,38 @@ double MemoryAfterFullReports(Bench& bench)
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    bool thousandOnly = argc > 1 && std::strcmp(argv[1], "thousand") == 0;
     Bench bench;
     bench.folder = MakeProgramFolder(true);
     if (bench.folder.empty())
         Fail(bench, "no folder for the program");
 
-    double ratio = QueueOverOneAlone(bench);
-    double answer = LongestAnswerDuringFloods(bench);
-    double memory = MemoryAfterFullReports(bench);
+    if (!thousandOnly) {
+        double ratio = QueueOverOneAlone(bench);
+        double answer = LongestAnswerDuringFloods(bench);
+        double memory = MemoryAfterFullReports(bench);
+        DWORD processors = GetActiveProcessorCount(ALL_PROCESSOR_GROUPS);
+        std::printf("A queue of %d recordings on %lu logical processors (goal for the first line:\n",
+                    kQueueLength, static_cast<unsigned long>(processors));
+        std::printf("at most 1.3 x ceil(%d / %lu) = %.1f; one after another would be %d)\n",
+                    kQueueLength, static_cast<unsigned long>(processors),
+                    1.3 * ((kQueueLength + processors - 1) / processors), kQueueLength);
+        std::printf("queue of 16 recordings, wall time over one alone: %.2f\n", ratio);
+        std::printf("longest window answer during a queue of 16 floods: %.0f ms\n", answer);
+        std::printf("memory after a queue of 16 full reports: %+.1f MiB\n", memory);
+        std::fflush(stdout);
+    }
 
-    DWORD processors = GetActiveProcessorCount(ALL_PROCESSOR_GROUPS);
-    std::printf("A queue of %d recordings on %lu logical processors (goal for the first line:\n",
-                kQueueLength, static_cast<unsigned long>(processors));
-    std::printf("at most 1.3 x ceil(%d / %lu) = %.1f; one after another would be %d)\n",
-                kQueueLength, static_cast<unsigned long>(processors),
-                1.3 * ((kQueueLength + processors - 1) / processors), kQueueLength);
-    std::printf("queue of 16 recordings, wall time over one alone: %.2f\n", ratio);
-    std::printf("longest window answer during a queue of 16 floods: %.0f ms\n", answer);
-    std::printf("memory after a queue of 16 full reports: %+.1f MiB\n", memory);
+    double queueMs = 0;
+    double bareMs = 0;
+    double thousand = ThousandOverBareStarts(bench, queueMs, bareMs);
+    double stopMs = StopWithThousandQueued(bench);
+    std::printf("1,000 quick recordings, medians of 2: queue %.0f ms, bare starts %.0f ms\n",
+                queueMs, bareMs);
+    std::printf("queue of 1000 quick recordings over starting their converters: %.2f\n", thousand);
+    std::printf("Stop with 1000 recordings queued, Yes to the notice: %.0f ms\n", stopMs);
     RemoveFolder(bench.folder);
     return 0;
 }

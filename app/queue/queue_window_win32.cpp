@@ -125,16 +125,62 @@ void ShowQueueStarted(int total)
     FollowQueueInPane(true);
 }
 
-void ShowQueueProgress(int ended, int total)
+namespace {
+
+// The bar and the title take a step at most this often: under Wine each
+// step costs the window's thread 8 to 12 ms (the bar repainted at once, the
+// taskbar button, the title through the window manager), which a queue of
+// quick recordings would otherwise pay at every end. A step shows the
+// latest counts; a thread timer, which every message loop dispatches, shows
+// what came meanwhile.
+constexpr UINT kProgressStepMs = 100;
+UINT_PTR progressTimer = 0;
+int shownEnded = -1;
+int latestEnded = 0;
+int latestTotal = 0;
+
+void ShowProgressStep()
 {
     HWND dialog = RequestWindow();
-    ShowWorkDone(dialog, ended, total);
-    SetWindowTextA(dialog, CountedText(kQueueTitle, {ended, total}).c_str());
+    shownEnded = latestEnded;
+    ShowWorkDone(dialog, latestEnded, latestTotal);
+    SetWindowTextA(dialog, CountedText(kQueueTitle, {latestEnded, latestTotal}).c_str());
+}
+
+void StopProgressSteps()
+{
+    if (progressTimer)
+        KillTimer(nullptr, progressTimer);
+    progressTimer = 0;
+    shownEnded = -1;
+}
+
+void CALLBACK OnProgressTimer(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (latestEnded == shownEnded) {
+        KillTimer(nullptr, progressTimer);
+        progressTimer = 0;
+        return;
+    }
+    ShowProgressStep();
+}
+
+}  // namespace
+
+void ShowQueueProgress(int ended, int total)
+{
+    latestEnded = ended;
+    latestTotal = total;
+    if (progressTimer)
+        return;
+    ShowProgressStep();
+    progressTimer = SetTimer(nullptr, 0, kProgressStepMs, OnProgressTimer);
 }
 
 void ShowQueueEnded(int endedByThemselves, int total)
 {
     HWND dialog = RequestWindow();
+    StopProgressSteps();
     WatchTapeImages(false);
     FollowQueueInPane(false);
     ShowQueueRunning(false);
