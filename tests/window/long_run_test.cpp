@@ -701,6 +701,22 @@ void PrintTo(const HeldKeysCase& row, std::ostream* out)
 
 class KeysHeldOverTheEnd : public LongRun, public testing::WithParamInterface<HeldKeysCase> {};
 
+// Wine forgets a key held by input that a program sent, which the X server
+// never saw pressed, whenever one of its windows takes the X focus or the
+// pointer. The dialog takes both as the window manager maps it, once its
+// thread comes to those events: on a busy machine only after Go, so that
+// keys held from before were up again when the notice showed. F24, which
+// nothing reads, is held until it stays held half a second.
+bool HeldKeysStay()
+{
+    const std::vector<UINT> probe = {VK_F24};
+    auto forgotten = [] { return GetAsyncKeyState(VK_F24) >= 0; };
+    bool stayed = WaitUntil(kWaitMs, [&] {
+        return HoldKeysOnKeyboard(probe) && !WaitUntil(500, forgotten);
+    });
+    return ReleaseKeysOnKeyboard(probe) && stayed;
+}
+
 }  // namespace
 
 // Pressed while the run goes on, on a window of the test's own, so that
@@ -710,6 +726,7 @@ class KeysHeldOverTheEnd : public LongRun, public testing::WithParamInterface<He
 TEST_P(KeysHeldOverTheEnd, DoNotAnswerTheClosingNoticeUntilPressedAgain)
 {
     const HeldKeysCase& c = GetParam();
+    ASSERT_TRUE(HeldKeysStay()) << "Wine kept forgetting held keys";
     ConverterSignal ready("held-keys");
     std::string actions = ready.Action() + " --sleep=1000 --text=slow";
     StartRun(actions);
