@@ -101,6 +101,30 @@ void WatchTapeImages(bool watch)
     }
 }
 
+// The bar and the title show the count of ended runs a moment after an
+// end, the ends of that moment at once: drawing them takes the window's
+// thread 5-15 ms under Wine, and ends come in bunches.
+constexpr UINT kProgressIntervalMs = 100;
+int progressEnded = 0;
+int progressTotal = 0;
+UINT_PTR progressTimer = 0;
+
+void StopProgressTimer()
+{
+    if (progressTimer) {
+        KillTimer(nullptr, progressTimer);
+        progressTimer = 0;
+    }
+}
+
+void CALLBACK OnProgressTimer(HWND, UINT, UINT_PTR, DWORD)
+{
+    StopProgressTimer();
+    HWND dialog = RequestWindow();
+    ShowWorkDone(dialog, progressEnded, progressTotal);
+    SetWindowTextA(dialog, CountedText(kQueueTitle, {progressEnded, progressTotal}).c_str());
+}
+
 }  // namespace
 
 void ShowSingleRunStarted()
@@ -127,14 +151,16 @@ void ShowQueueStarted(int total)
 
 void ShowQueueProgress(int ended, int total)
 {
-    HWND dialog = RequestWindow();
-    ShowWorkDone(dialog, ended, total);
-    SetWindowTextA(dialog, CountedText(kQueueTitle, {ended, total}).c_str());
+    progressEnded = ended;
+    progressTotal = total;
+    if (!progressTimer)
+        progressTimer = SetTimer(nullptr, 0, kProgressIntervalMs, OnProgressTimer);
 }
 
 void ShowQueueEnded(int endedByThemselves, int total)
 {
     HWND dialog = RequestWindow();
+    StopProgressTimer();
     WatchTapeImages(false);
     FollowQueueInPane(false);
     ShowQueueRunning(false);
