@@ -75,6 +75,14 @@ struct Bench {
     ExitProcess(1);
 }
 
+// Presses Go with no tape image at the destination, which the last run or a
+// bare start left: Go would ask first whether to replace it.
+void ClickGo(Bench& bench)
+{
+    DeleteFileA(bench.destination.c_str());
+    Click(Control(bench.dialog, IDC_GO));
+}
+
 // The command the program runs for this source, with the converter named by
 // its full path so that the bare start runs the same exe.
 std::string BareCommand(const Bench& bench, const GoCase& run)
@@ -95,7 +103,7 @@ double TimeGo(Bench& bench, const GoCase& run, double* cpuMs = nullptr)
         Fail(bench, "the Source field did not take its text");
     double cpuAtStart = cpuMs ? CpuTimeMs(bench.program.processId) : 0;
     double start = NowMs();
-    Click(Control(bench.dialog, IDC_GO));
+    ClickGo(bench);
     // Looking every millisecond would cost the program time of its own.
     DWORD pace = cpuMs ? 50 : 1;
     while (!NoticeShowing(bench.program)) {
@@ -182,7 +190,7 @@ void StartGo(Bench& bench, const char* source)
 {
     if (!SetText(Control(bench.dialog, IDC_SOURCE), source))
         Fail(bench, "the Source field did not take its text");
-    Click(Control(bench.dialog, IDC_GO));
+    ClickGo(bench);
 }
 
 // A converter that writes 1 KiB every 10 ms for 5 s, with the Stop question
@@ -194,7 +202,7 @@ double LongestWaitWithTheQuestionUp(Bench& bench)
     DeleteFileA(record.c_str());
     StartGo(bench, "--longest-write=longest.txt --write-size=1024 --pace=5000 --print=512000");
     Sleep(500);
-    Click(Control(bench.dialog, IDC_GO));
+    ClickGo(bench);
     std::optional<Notice> question = WaitForNotice(bench.program);
     if (!question || question->text != "Stop the conversion?")
         Fail(bench, "Stop asked no question");

@@ -1,7 +1,8 @@
 // The queue's converters on the runner: each run's context names its entry,
 // so that the pane shows the output of the entry it follows alone. Starts
 // come one a tick of a thread timer, whose message, like the runner's, comes
-// only once no input and no painting waits, in whatever loop runs.
+// only once no input and no painting waits, in whatever loop runs; the
+// pane's own work waits for them.
 #include <windows.h>
 
 #include <cstdint>
@@ -22,6 +23,12 @@ int followed = -1;
 std::map<int, ChildRun*> runs;
 
 UINT_PTR startTimer = 0;
+
+// Under Wine each piece the pane takes costs the window's thread 20-70 ms,
+// a long report's end 100-150 ms, a start 15-40 ms: a flood's starts are
+// done in a few hundred milliseconds when the pane lets them go first.
+constexpr DWORD kPaneYieldMs = 250;
+DWORD paneWorkedAt = 0;
 
 // Entry + 1: no run's context is nullptr.
 void* ContextOf(int entry)
@@ -63,6 +70,15 @@ void StartConvertersSoon()
 {
     if (!startTimer)
         startTimer = SetTimer(nullptr, 0, USER_TIMER_MINIMUM, OnStartTimer);
+}
+
+bool PaneMayWorkNow()
+{
+    DWORD now = GetTickCount();
+    if (startTimer && now - paneWorkedAt < kPaneYieldMs)
+        return false;
+    paneWorkedAt = now;
+    return true;
 }
 
 void EndQueuedRun(ChildRun* app)

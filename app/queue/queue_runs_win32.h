@@ -15,3 +15,8 @@ void EndQueuedRun(ChildRun* app);
 // The pane shows entry `entry`'s report from now on: a running one's
 // output is offered to it anew from its start; -1: none.
 void FollowRecording(int entry);
+
+// Whether the pane may do its work now (a piece of output, another report):
+// while converters of the queue wait to start, it waits for them, a quarter
+// of a second at most since it last worked. True counts as work done now.
+bool PaneMayWorkNow();

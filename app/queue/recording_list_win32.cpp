@@ -23,6 +23,8 @@ enum Column { kRecording, kState, kImage };
 // following that row's output since it ran.
 int paneRow = -1;
 bool paneLive = false;
+// The followed run has ended and the pane has yet to complete its report.
+bool paneToFinish = false;
 
 constexpr UINT kPaneIntervalMs = 250;
 UINT_PTR paneTimer = 0;
@@ -66,17 +68,31 @@ void ShowInPane(int row)
     if (row < 0 || row >= QueueRows() || RecordingReport(row).empty())
         return;
     paneRow = row;
+    paneToFinish = false;
     std::string text = std::string(BuildReportHead()) + RecordingReport(row);
     ReplaceLogText(text.c_str());
     paneLive = QueueRowAt(row).running;
     FollowRecording(paneLive ? row : -1);
 }
 
+// The pane holds the start of the report of the run it followed, and the
+// output it had taken before the end: the rest goes in at once.
+void FinishPane()
+{
+    paneToFinish = false;
+    std::string text = std::string(BuildReportHead()) + RecordingReport(paneRow);
+    FinishLogText(text.c_str());
+}
+
 void CALLBACK OnPaneTimer(HWND, UINT, UINT_PTR, DWORD)
 {
+    if (!PaneMayWorkNow())
+        return;
     int target = PaneTarget();
     if (target != paneRow)
         ShowInPane(target);
+    else if (paneToFinish)
+        FinishPane();
 }
 
 void SetClipboardText(HWND dialog, const std::wstring& text)
@@ -143,7 +159,9 @@ void ShowEveryRowChanged()
 }
 
 // The pane completes the report of the run it followed as it ends, and
-// takes one that starts while shown.
+// takes one that starts while shown. A long report takes the pane 100-150 ms
+// under Wine: in a queue the pane's timer completes it, after the starts
+// that wait, unless the pane has moved on to another recording by then.
 void ShowRowChanged(int row)
 {
     SendMessageW(List(), LVM_REDRAWITEMS, row, row);
@@ -155,10 +173,11 @@ void ShowRowChanged(int row)
         return;
     QueueRow shown = QueueRowAt(row);
     if (shown.finished && paneLive && !shown.outputLost) {
-        std::string text = std::string(BuildReportHead()) + RecordingReport(row);
-        FinishLogText(text.c_str());
         paneLive = false;
+        paneToFinish = true;
         FollowRecording(-1);
+        if (!paneTimer)
+            FinishPane();
     } else {
         ShowInPane(row);
     }
@@ -177,6 +196,8 @@ void FollowQueueInPane(bool running)
         KillTimer(nullptr, paneTimer);
         paneTimer = 0;
     }
+    if (!running && paneToFinish)
+        FinishPane();
 }
 
 BOOL OnRecordingListNotify(HWND dialog, NMHDR& notice)

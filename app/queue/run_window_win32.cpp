@@ -24,13 +24,16 @@ constexpr std::size_t kFollowedPiece = 8192;
 
 // Of a queue's runs, the pane shows the one it follows; the others' output
 // waits in their capture areas until they end. One followed only once it
-// has written much is shown a piece at a time, as the runner's ticks come;
-// its end completes the pane at once. A single run's is shown as it comes.
+// has written much is shown a piece at a time, as the runner's ticks come,
+// none while converters wait to start (PaneMayWorkNow); the pane completes
+// it after its end. A single run's is shown as it comes.
 std::size_t ShowRunOutput(void* context, const char* captured, std::size_t filled)
 {
     if (!IsFollowedRun(context))
         return filled;
-    return ShowLiveOutput(captured, filled, HoldsSingleRun() ? kCaptureLimit : kFollowedPiece);
+    if (HoldsSingleRun())
+        return ShowLiveOutput(captured, filled, kCaptureLimit);
+    return ShowLiveOutput(captured, filled, PaneMayWorkNow() ? kFollowedPiece : 0);
 }
 
 // The runner's notices have no owner window; the dialog still hears of what

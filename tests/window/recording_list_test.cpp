@@ -333,9 +333,10 @@ TEST_F(RecordingList, SixteenFloodsAllStartSoonAfterGo)
     DWORD lastStartMs = GetTickCount() - go;
     std::printf("16 floods: the first converter ended %lu ms after Go, the last started %lu ms\n",
                 static_cast<unsigned long>(firstEndMs), static_cast<unsigned long>(lastStartMs));
-    // The goal is a second; 2 s holds on a machine under load, and a queue
-    // that waited for the pane took 3.5 s.
-    EXPECT_LT(lastStartMs, 2000u);
+    // The goal is a second. With the pane's work after the starts the last
+    // came at 490-530 ms on 15 busy cores, 650-760 ms at twice that load;
+    // with the pane first, 810-1,360 ms.
+    EXPECT_LT(lastStartMs, 1200u);
     Done();
 }
 
