@@ -1,6 +1,7 @@
 #include "conversion/conversion_request.h"
 
 #include <cstring>
+#include <string>
 
 #include "conversion/command_line.h"
 #include "conversion/console_text.h"
@@ -23,6 +24,9 @@ constexpr std::size_t kReportFixedPartMax =
     (sizeof kTmpFileLine - 1) + (kDerivedPathSize - 1) + (sizeof kParagraphBreak - 1) +
     (kCommandLineSize - 1) + (sizeof kParagraphBreak - 1);
 
+// The tape image line a run that wrote its image ends with, at its longest.
+constexpr std::size_t kImageLineMax = (sizeof kLineBreak - 1) + kTapeImageLineMax;
+
 // The line a stopped run's report ends with, at its longest.
 constexpr std::size_t kStopLineMax = (sizeof kLineBreak - 1) + (sizeof kStoppedNotEnded - 1);
 static_assert(sizeof kStoppedNotEnded >= sizeof kStoppedIncomplete &&
@@ -31,7 +35,7 @@ static_assert(sizeof kStoppedNotEnded >= sizeof kStoppedIncomplete &&
 
 // Large enough that a full capture always fits behind the rest: the
 // converter's output is never cut by the report.
-constexpr std::size_t kReportSize = kReportFixedPartMax + kCaptureLimit + kStopLineMax + 1;
+constexpr std::size_t kReportSize = kReportFixedPartMax + kCaptureLimit + kStopLineMax + kImageLineMax + 1;
 
 // The run in progress; no destination when none runs.
 RunInProgress runInProgress;
@@ -113,10 +117,21 @@ RunVerdict VerdictOfRun(const RunResult& run, const FileStamp& before, const Fil
 {
     bool written = WasWritten(before, after);
     if (IsCrashExitCode(run.exitCode))
-        return {written ? kCrashedWritten : kCrashedNotWritten, NoticeKind::Failure};
+        return {written ? kCrashedWritten : kCrashedNotWritten, NoticeKind::Failure, written};
     if (written)
-        return {kDone, NoticeKind::Completion};
-    return {kNotWritten, NoticeKind::Failure};
+        return {kDone, NoticeKind::Completion, true};
+    return {kNotWritten, NoticeKind::Failure, false};
+}
+
+// One line under the run's last, as a stop's notice is.
+std::string ReadWrittenImage(const char* destination, WrittenImage& image)
+{
+    image = WrittenImage();
+    image.readable = SummariseTapeImage(destination, image.summary);
+    std::string line = "\r\n";
+    if (image.readable)
+        return line + TapeImageLine(image.summary);
+    return line + kTapeImageLine + kTapeImageUnreadable;
 }
 
 namespace {
@@ -138,15 +153,21 @@ void AppendLine(char (&report)[N], const char* label, const char* value, const c
     AppendText(report, lineEnd);
 }
 
-// After the report of a run that ended by itself: what it left for the user
-// to trust. A user who chose to quit hears nothing, also of a converter that
-// had ended by itself before it could be stopped.
-void ShowClosingNotice(const RunResult& run, const FileStamp& before, const FileStamp& after)
+// A run that ended by itself: its report ends with what the tape image it
+// wrote holds, then the notice says what it left for the user to trust. A
+// user who chose to quit hears nothing, also of a converter that had ended
+// by itself before it could be stopped.
+void FinishEndedRun(char (&report)[kReportSize], const RunResult& run, const FileStamp& before,
+                    const char* destination, const FileStamp& after)
 {
-    if (QuittingAfterRun())
-        return;
     RunVerdict verdict = VerdictOfRun(run, before, after);
-    ShowRequestNotice(verdict.text, verdict.kind);
+    if (verdict.wroteImage) {
+        WrittenImage image;
+        AppendText(report, ReadWrittenImage(destination, image).c_str());
+    }
+    FinishLogText(report);
+    if (!QuittingAfterRun())
+        ShowRequestNotice(verdict.text, verdict.kind);
 }
 
 // A stopped run is cleaned up and ends with its own notice, whatever its
@@ -236,8 +257,7 @@ FieldToFix ConversionRequest(AppState& state, const PathField& sourceField,
         FinishStoppedRun(report, run, ended, after);
         return FieldToFix::None;
     }
-    FinishLogText(report);
-    ShowClosingNotice(run, ended.before, after);
+    FinishEndedRun(report, run, ended.before, destination, after);
     return FieldToFix::None;
 }
 

@@ -16,6 +16,7 @@
 #include "conversion/report.h"
 #include "conversion/request_platform.h"
 #include "conversion/run_verdict.h"
+#include "conversion/tape_image.h"
 #include "conversion/user_texts.h"
 
 namespace {
@@ -33,6 +34,8 @@ struct Recording {
     bool cutShort = false;             // a stop ended its converter while it ran
     const char* stopNotice = nullptr;  // set by the stop's clean-up, done once
     Outcome outcome = Outcome::Waiting;
+    bool wroteImage = false;  // and `image` holds what it holds
+    WrittenImage image;
     std::string result;  // its result line or the reason it did not run
     std::string report;  // as far as it has got: kept once, as shown
 };
@@ -99,11 +102,14 @@ void AppendInputLines(Recording& recording, const char* switchText)
 }
 
 // The result line ends the report of a recording that was to run, below its
-// output, as a single run's stop line does.
-void Finish(Recording& recording, const char* result, Outcome outcome)
+// output, as a single run's stop line does; the tape image line, if any,
+// right under it.
+void Finish(Recording& recording, const char* result, Outcome outcome,
+            const std::string& imageLine = std::string())
 {
     recording.report += kLineBreak;
     recording.report += result;
+    recording.report += imageLine;
     recording.report += kParagraphBreak;
     recording.result = result;
     recording.outcome = outcome;
@@ -231,6 +237,20 @@ void EndIfDone()
     }
 }
 
+// A tape image the converter wrote is "written", but one that holds no
+// readable tape or fails its checks says so.
+std::string WrittenState(const WrittenImage& image)
+{
+    if (!image.readable)
+        return kStateWrittenBut + std::string(kTapeImageUnreadable);
+    std::string verdict = TapeVerdictText(image.summary);
+    if (!verdict.empty())
+        return kStateWrittenBut + verdict;
+    if (image.summary.badChecks > 0)
+        return std::string(kStateWrittenBut) + kStateChecksBad;
+    return kStateWritten;
+}
+
 std::string StateOf(const Recording& recording)
 {
     if (recording.running)
@@ -239,7 +259,7 @@ std::string StateOf(const Recording& recording)
     case Outcome::Waiting:
         return kStateWaiting;
     case Outcome::Written:
-        return kStateWritten;
+        return WrittenState(recording.image);
     case Outcome::NotWritten:
         return kStateNotWritten + recording.result;
     case Outcome::Crashed:
@@ -341,7 +361,12 @@ void QueuedConverterEnded(const QueuedRunEnd& end)
         Outcome outcome = verdict.kind == NoticeKind::Completion ? Outcome::Written
                           : IsCrashExitCode(end.run.exitCode) ? Outcome::Crashed
                                                               : Outcome::NotWritten;
-        Finish(recording, verdict.text, outcome);
+        std::string imageLine;
+        if (verdict.wroteImage) {
+            recording.wroteImage = true;
+            imageLine = ReadWrittenImage(recording.destination.text, recording.image);
+        }
+        Finish(recording, verdict.text, outcome, imageLine);
     }
     ShowRowChanged(end.entry);
     ShowQueueProgress(queue.ended, Total());
@@ -436,6 +461,12 @@ QueueRow QueueRowAt(int row)
     shown.state = StateOf(recording);
     shown.running = recording.running;
     shown.finished = !recording.running && recording.outcome != Outcome::Waiting;
+    if (recording.wroteImage && recording.image.readable) {
+        shown.blocks = TapeBlocksColumn(recording.image.summary);
+        shown.data = TapeDataColumn(recording.image.summary);
+        shown.length = TapeLengthColumn(recording.image.summary);
+        shown.checks = TapeChecksColumn(recording.image.summary);
+    }
     return shown;
 }
 

@@ -65,11 +65,18 @@ struct QueueRow {
     std::string state;       // in the user's words (conversion/user_texts.h)
     bool running = false;
     bool finished = false;   // its report has its result line
+    // What the tape image it wrote holds (TapeBlocksColumn and the others):
+    // empty until then, and for an image that could not be read.
+    std::string blocks;
+    std::string data;
+    std::string length;
+    std::string checks;
 };
 QueueRow QueueRowAt(int row);
 
-// A row's report: its input lines, command line, output and result line, as
-// far as it has got; empty before Go.
+// A row's report: its input lines, command line, output and result line
+// (with the tape image line under it when the run wrote its image), as far
+// as it has got; empty before Go.
 const std::string& RecordingReport(int row);
 
 // The first row still waiting or running; -1 when none is.

@@ -67,9 +67,16 @@ constexpr char kQueueStopped[] = "Conversions stopped: # of # tape images writte
 constexpr wchar_t kRecordingColumn[] = L"Recording";
 constexpr wchar_t kStateColumn[] = L"State";
 constexpr wchar_t kImageColumn[] = L"Tape image";
+constexpr wchar_t kBlocksColumn[] = L"Blocks";
+constexpr wchar_t kDataColumn[] = L"Data";
+constexpr wchar_t kLengthColumn[] = L"Length";
+constexpr wchar_t kChecksColumn[] = L"Checks";
 constexpr char kStateWaiting[] = "waiting";
 constexpr char kStateConverting[] = "converting";
 constexpr char kStateWritten[] = "written";
+// Written, but what the tape image holds is not a good tape: why follows.
+constexpr char kStateWrittenBut[] = "written: ";
+constexpr char kStateChecksBad[] = "checks bad";
 constexpr char kStateNotWritten[] = "not written: ";
 constexpr char kStateSkipped[] = "skipped: ";
 constexpr char kStateStopped[] = "stopped";
@@ -142,6 +149,8 @@ constexpr char kTapeMoreBadBlocks[] = ", ...";
 constexpr char kNotATapeImage[] = "not a tape image";
 constexpr char kTapeCutShort[] = "cut short in block ";
 constexpr char kTapeUnknownBlock[] = "unknown block in block ";
+// A tape image written but not readable afterwards (held by another program).
+constexpr char kTapeImageUnreadable[] = "could not be read";
 
 // "Every loader": the Type list's row after the loaders; the notice after
 // its tries, "Best: " followed by the winner's label, or that none gave a

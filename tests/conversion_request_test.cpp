@@ -88,6 +88,15 @@ TEST_F(ConversionRequestTest, FullRunWritesReportRunsConverterAndSaysDone)
 {
     CopyText(state.tempFilePath, "C:\\tapes\\game.tmp");
     Fake().converterOutput = "converted 3 blocks\r\n";
+    TapeImageSummary image;
+    image.verdict = TapeVerdict::Read;
+    image.blocks = 3;
+    image.dataBytes = 4109;
+    image.pulseTStates = 3500000ull * 7;
+    image.checks = 16;
+    image.badChecks = 1;
+    image.badBlocks = {2};
+    Fake().tapeImages["C:\\tapes\\game.cdt"] = image;
 
     EXPECT_EQ(ConversionRequest(state, Exact("C:\\tapes\\game.wav"), Exact("C:\\tapes\\game.cdt"), 18),
               FieldToFix::None);
@@ -98,16 +107,20 @@ TEST_F(ConversionRequestTest, FullRunWritesReportRunsConverterAndSaysDone)
                          "Destination : C:\\tapes\\game.cdt\r\n "
                          "Switch : /slock1\r\n "
                          "tmp file : C:\\tapes\\game.tmp\r\n \r\n " +
-                         command + "\r\n \r\n converted 3 blocks\r\n";
+                         command + "\r\n \r\n ";
     // The pane shows the report up to the command before the run, the whole
-    // of it after; the destination is looked at before the run and after it.
-    std::string beforeRun = report.substr(0, report.size() - std::strlen("converted 3 blocks\r\n"));
+    // of it after, what the tape image holds last; the destination is looked
+    // at before the run and after it, and read once the run has written it.
+    std::string beforeRun = report;
+    report += "converted 3 blocks\r\n\r\n Tape image: 3 blocks, 4109 bytes of data, 0:07, "
+              "1 of 16 checks bad (block 2)";
     std::vector<Event> expected = {
         {Event::LogText, beforeRun},
         {Event::Stamp, "C:\\tapes\\game.cdt"},
         {Event::Run, command},
         {Event::Stamp, "C:\\tapes\\game.cdt"},
         {Event::Release, ""},
+        {Event::Summarise, "C:\\tapes\\game.cdt"},
         {Event::LogTail, report},
         {Event::CompletionNotice, "Done!"},
     };
@@ -121,8 +134,10 @@ TEST_F(ConversionRequestTest, RowZeroAndNoSourcePickedLeaveSwitchAndTmpEmpty)
 
     std::string report = LastLogText();
     std::string tail = "Source : in.wav\r\n Destination : out.cdt\r\n Switch : \r\n tmp file : \r\n \r\n "
-                       "varkelto.exe  \"in.wav\" \"out.cdt\"\r\n \r\n ";
-    // An empty output leaves the report ending in the break after the command.
+                       "varkelto.exe  \"in.wav\" \"out.cdt\"\r\n \r\n "
+                       "\r\n Tape image: could not be read";
+    // An empty output leaves the break after the command, then the line
+    // about the image, which the fake cannot read.
     EXPECT_EQ(report, Head() + tail);
 }
 
@@ -130,7 +145,7 @@ TEST_F(ConversionRequestTest, PathsAreUsedExactlyAsTyped)
 {
     ConversionRequest(state, Exact("  lead and trail  "), Exact("not a path at all"), 4);
 
-    ASSERT_EQ(Fake().events.size(), 7u);
+    ASSERT_EQ(Fake().events.size(), 8u);
     EXPECT_EQ(Fake().events[1].text, "not a path at all");
     EXPECT_EQ(Fake().events[2].text, "varkelto.exe /standard \"  lead and trail  \" \"not a path at all\"");
     EXPECT_NE(LastLogText().find("Source :   lead and trail  \r\n "), std::string::npos);
@@ -389,7 +404,7 @@ INSTANTIATE_TEST_SUITE_P(
     Outputs, ReportedOutput,
     testing::Values(
         ShownOutputCase{"ProgressLine", CodePage::Western, "10%\r20%\r\ndone\r\n", false,
-                        "20%\r\ndone\r\n"},
+                        "20%\r\ndone\r\n\r\n Tape image: could not be read"},
         ShownOutputCase{"StoppedAfterALoneLeadByte", CodePage::Japanese, "half\x82", true,
                         "half?\r\n Conversion stopped"},
         ShownOutputCase{"StoppedAfterAnUnfinishedCharacter", CodePage::Utf8, "half\xE2\x82", true,
@@ -612,12 +627,21 @@ TEST_F(ConversionRequestTest, FullCaptureFitsBehindTheLongestInputs)
     std::fill_n(state.tempFilePath, kDerivedPathSize - 1, 't');
     state.tempFilePath[kDerivedPathSize - 1] = '\0';
     Fake().converterOutput = std::string(kCaptureLimit - 1, 'o') + "Z";
+    // The longest line about a tape image behind it.
+    TapeImageSummary image;
+    image.verdict = TapeVerdict::Read;
+    image.blocks = static_cast<std::size_t>(-1);
+    image.dataBytes = image.pulseTStates = image.pauseMs = image.checks = image.badChecks =
+        static_cast<std::uint64_t>(-1);
+    image.badBlocks.assign(11, static_cast<std::size_t>(-1));
+    Fake().tapeImages[destination] = image;
+    std::string imageLine = "\r\n" + TapeImageLine(image);
+    ASSERT_LE(imageLine.size(), 2 + kTapeImageLineMax);
 
     ConversionRequest(state, Exact(source), Exact(destination), 6);
 
     std::string report = LastLogText();
-    ASSERT_GE(report.size(), kCaptureLimit);
-    EXPECT_EQ(report.substr(report.size() - kCaptureLimit), Fake().converterOutput);
+    EXPECT_TRUE(EndsWith(report, Fake().converterOutput + imageLine));
     EXPECT_NE(report.find("tmp file : " + std::string(kDerivedPathSize - 1, 't') + "\r\n \r\n "),
               std::string::npos);
 }
@@ -785,9 +809,9 @@ TEST_F(SessionEnd, AfterTheConverterEndedByItselfChangesNothing)
     ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
 
     EXPECT_FALSE(ended);
-    std::vector<Event::Kind> expected = {Event::LogText, Event::Stamp,   Event::Run,
-                                         Event::Stop,    Event::Stamp,   Event::Release,
-                                         Event::LogTail, Event::CompletionNotice};
+    std::vector<Event::Kind> expected = {Event::LogText, Event::Stamp,     Event::Run,
+                                         Event::Stop,    Event::Stamp,     Event::Release,
+                                         Event::Summarise, Event::LogTail, Event::CompletionNotice};
     EXPECT_EQ(Kinds(), expected);
 }
 

@@ -137,6 +137,8 @@ bool StartQueuedConverter(int entry, char* commandLine, RunnerFailure& failure)
         FakeRequestPlatform& files = Fake();
         ++queue.clock;
         files.files[DestinationOf(commandLine)] = {FileLook::File, queue.clock, 10, 7, queue.clock};
+        if (run.imageReadable)
+            files.tapeImages[DestinationOf(commandLine)] = run.image;
     }
     return true;
 }

@@ -7,12 +7,24 @@
 
 #include "conversion/app_state.h"
 #include "conversion/queue_platform.h"
+#include "conversion/tape_image.h"
+
+// A tape image of a header and no block, as the fixture converter writes.
+inline TapeImageSummary HeaderOnlyImage()
+{
+    TapeImageSummary image;
+    image.verdict = TapeVerdict::Read;
+    return image;
+}
 
 // How the converter of one queue entry behaves.
 struct FakeRun {
     std::string output = "converted\r\n";
     unsigned long exitCode = 0;
     bool writesTape = true;   // its tape image appears as it starts
+    // What that image holds.
+    TapeImageSummary image = HeaderOnlyImage();
+    bool imageReadable = true;
     bool startFails = false;  // StartQueuedConverter fails with `failure`
     bool runFails = false;    // it ends with no output, failing with `failure`
     bool endedByItself = false;  // a stop finds it ended, its end not yet told

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,12 @@ struct RequestEvent {
         return kind == other.kind && text == other.text;
     }
 };
+
+// Kind and text, so that a failing comparison shows what happened.
+inline void PrintTo(const RequestEvent& event, std::ostream* out)
+{
+    *out << "{" << static_cast<int>(event.kind) << ", \"" << event.text << "\"}";
+}
 
 struct FakeRequestPlatform {
     std::vector<RequestEvent> events;

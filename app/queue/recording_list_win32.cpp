@@ -15,7 +15,7 @@
 
 namespace {
 
-enum Column { kRecording, kState, kImage };
+enum Column { kRecording, kState, kImage, kBlocks, kData, kLength, kChecks, kColumns };
 
 // The row whose report the pane shows, -1 none; and whether it has been
 // following that row's output since it ran.
@@ -46,6 +46,27 @@ std::wstring Widened(const std::string& text)
     MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &wide[0], units);
     wide.resize(wide.size() - 1);
     return wide;
+}
+
+std::wstring ColumnText(const QueueRow& row, int column)
+{
+    switch (column) {
+    case kRecording:
+        return FileNameOf(row.recording);
+    case kState:
+        return Widened(row.state);
+    case kImage:
+        return FileNameOf(row.image);
+    case kBlocks:
+        return Widened(row.blocks);
+    case kData:
+        return Widened(row.data);
+    case kLength:
+        return Widened(row.length);
+    case kChecks:
+        return Widened(row.checks);
+    }
+    return std::wstring();
 }
 
 int SelectedRow()
@@ -112,16 +133,22 @@ void SetUpRecordingList(HWND dialog)
     RECT client = {};
     GetClientRect(list, &client);
     int width = client.right - client.left;
+    // Figures are right-aligned, so that their digits line up.
     const struct {
         const wchar_t* title;
-        int width;
-    } columns[] = {{kRecordingColumn, width * 3 / 10}, {kStateColumn, width * 4 / 10},
-                   {kImageColumn, width * 3 / 10}};
-    for (int i = 0; i < 3; ++i) {
+        int percent;
+        int format;
+    } columns[kColumns] = {
+        {kRecordingColumn, 20, LVCFMT_LEFT}, {kStateColumn, 24, LVCFMT_LEFT},
+        {kImageColumn, 20, LVCFMT_LEFT},     {kBlocksColumn, 7, LVCFMT_RIGHT},
+        {kDataColumn, 9, LVCFMT_RIGHT},      {kLengthColumn, 8, LVCFMT_RIGHT},
+        {kChecksColumn, 12, LVCFMT_LEFT}};
+    for (int i = 0; i < kColumns; ++i) {
         LVCOLUMNW column = {};
-        column.mask = LVCF_TEXT | LVCF_WIDTH;
+        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+        column.fmt = columns[i].format;
         column.pszText = const_cast<wchar_t*>(columns[i].title);
-        column.cx = columns[i].width;
+        column.cx = width * columns[i].percent / 100;
         SendMessageW(list, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
     }
 }
@@ -185,10 +212,7 @@ BOOL OnRecordingListNotify(HWND dialog, NMHDR& notice)
         LVITEMW& item = reinterpret_cast<NMLVDISPINFOW&>(notice).item;
         if (!(item.mask & LVIF_TEXT) || item.iItem < 0 || item.iItem >= QueueRows())
             return TRUE;
-        QueueRow row = QueueRowAt(item.iItem);
-        shownText = item.iSubItem == kRecording ? FileNameOf(row.recording)
-                    : item.iSubItem == kState   ? Widened(row.state)
-                                                : FileNameOf(row.image);
+        shownText = ColumnText(QueueRowAt(item.iItem), item.iSubItem);
         lstrcpynW(item.pszText, shownText.c_str(), item.cchTextMax);
         return TRUE;
     }
