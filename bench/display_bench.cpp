@@ -114,6 +114,11 @@ bool RemoveStampedFile(const char*, const FileStamp&)
     return true;
 }
 
+bool SummariseTapeImage(const char*, TapeImageSummary&)
+{
+    return false;
+}
+
 bool StopConverter()
 {
     return false;

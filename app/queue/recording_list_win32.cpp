@@ -143,12 +143,16 @@ void SetUpRecordingList(HWND dialog)
         {kImageColumn, 20, LVCFMT_LEFT},     {kBlocksColumn, 7, LVCFMT_RIGHT},
         {kDataColumn, 9, LVCFMT_RIGHT},      {kLengthColumn, 8, LVCFMT_RIGHT},
         {kChecksColumn, 12, LVCFMT_LEFT}};
+    // The last column takes what the others leave, so that the header ends
+    // where the list does.
+    int left = width;
     for (int i = 0; i < kColumns; ++i) {
         LVCOLUMNW column = {};
         column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
         column.fmt = columns[i].format;
         column.pszText = const_cast<wchar_t*>(columns[i].title);
-        column.cx = width * columns[i].percent / 100;
+        column.cx = i + 1 < kColumns ? width * columns[i].percent / 100 : left;
+        left -= column.cx;
         SendMessageW(list, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
     }
 }

@@ -97,7 +97,7 @@ protected:
                              const std::string& tmpFile)
     {
         std::string printed = Where(converterFolder, startFolder) + Echo({source, destination});
-        EXPECT_TRUE(SameText(RunToDone(), Report("", source, destination, tmpFile, printed)));
+        EXPECT_TRUE(SameText(RunToDone(), DoneReport("", source, destination, tmpFile, printed)));
     }
 
     std::string startFolder;
@@ -306,7 +306,7 @@ TEST_P(UnsupportedName, IsRefusedWithItsNoticeAndNothingRuns)
     // A refused pick set no temporary-file path either.
     if (way == Way::Picked) {
         Fill("plain.wav", "plain.cdt");
-        EXPECT_TRUE(SameText(RunToDone(), Report("", "plain.wav", "plain.cdt", "",
+        EXPECT_TRUE(SameText(RunToDone(), DoneReport("", "plain.wav", "plain.cdt", "",
                                                  Echo({"plain.wav", "plain.cdt"}))));
     }
 }
@@ -375,7 +375,7 @@ TEST_P(CodePageName, GoesThroughByteForByte)
         }
     }
     ExpectFields(source, destination);
-    EXPECT_TRUE(SameText(RunToDone(), Report("", source, destination, tmpFile,
+    EXPECT_TRUE(SameText(RunToDone(), DoneReport("", source, destination, tmpFile,
                                              Echo({source, destination}))));
 }
 
@@ -521,7 +521,7 @@ TEST_P(DoubleByteLength, GoesThroughWholeOrIsRefusedAsTooLong)
         tmpFile = stem + "tmp";
     }
     ExpectFields(source, destination);
-    EXPECT_TRUE(SameText(RunToDone(), Report("", source, destination, tmpFile,
+    EXPECT_TRUE(SameText(RunToDone(), DoneReport("", source, destination, tmpFile,
                                              Echo({source, destination}))));
 }
 

@@ -58,6 +58,8 @@ TEST_P(TrailingBackslash, ReachesTheConverterAsTyped)
     expected.replace(expected.find(asTyped), asTyped.size(), quoted);
     // A destination that names a folder gets no tape image.
     bool written = isSource || widePath.back() != L'\\';
+    if (written)
+        expected += kFixtureImageLine;
     EXPECT_TRUE(SameText(Run(written), expected));
 }
 
@@ -226,6 +228,6 @@ TEST_F(MainWindow, SameNameInAnotherFolderIsAnotherFile)
     ASSERT_TRUE(CreateSmallFile(destination));
     Fill(source, destination);
 
-    EXPECT_TRUE(SameText(RunToDone(), Report("", source, destination, "", Echo({source, destination}))));
+    EXPECT_TRUE(SameText(RunToDone(), DoneReport("", source, destination, "", Echo({source, destination}))));
     EXPECT_EQ(Content(source), "x");
 }

@@ -43,7 +43,7 @@ protected:
     {
         Fill("C:\\tapes\\next.wav", "next.cdt");
         ASSERT_TRUE(SelectComboRow(Item(IDC_TYPE), 18));
-        EXPECT_TRUE(SameText(RunToDone(), Report("/slock1", "C:\\tapes\\next.wav", "next.cdt", "",
+        EXPECT_TRUE(SameText(RunToDone(), DoneReport("/slock1", "C:\\tapes\\next.wav", "next.cdt", "",
                                                  Echo({"/slock1", "C:\\tapes\\next.wav", "next.cdt"}))));
     }
 };

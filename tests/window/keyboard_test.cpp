@@ -89,7 +89,7 @@ TEST_F(MainWindow, ArrowKeysChooseTheTypeRowThatAltGRunsWith)
     ASSERT_TRUE(PressAltG(dialog));
     std::string log = Done();
     const char* chosen = LoaderTable[last - 3].switchText;
-    EXPECT_TRUE(SameText(log, Report(chosen, "in.wav", "out.cdt", "",
+    EXPECT_TRUE(SameText(log, DoneReport(chosen, "in.wav", "out.cdt", "",
                                      Echo({chosen, "in.wav", "out.cdt"}))));
 }
 

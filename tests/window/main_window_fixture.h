@@ -47,6 +47,15 @@ std::string Report(const std::string& switchText, const std::string& source,
                    const std::string& destination, const std::string& tmpFile,
                    const std::string& printed);
 
+// The line a report ends with once the run has written the fixture
+// converter's tape image, a header and no block.
+constexpr char kFixtureImageLine[] = "\r\n Tape image: 0 blocks, 0 bytes of data, 0:00, unchecked";
+
+// The report of a run that wrote that tape image: Report and that line.
+std::string DoneReport(const std::string& switchText, const std::string& source,
+                       const std::string& destination, const std::string& tmpFile,
+                       const std::string& printed);
+
 // What the fixture converter prints for plain arguments: each as the C
 // runtime split the command line.
 std::string Echo(const std::vector<std::string>& arguments);

@@ -98,7 +98,7 @@ protected:
             expected.tmpFile ? InFolder(std::string(expected.tmpFile), filesFolder) : derived.tmpFile;
         EXPECT_TRUE(WaitForText(Item(IDC_SOURCE), source)) << Text(Item(IDC_SOURCE));
         EXPECT_TRUE(WaitForText(Item(IDC_DEST), destination)) << Text(Item(IDC_DEST));
-        EXPECT_TRUE(SameText(RunToDone(), Report("", source, destination, tmpFile,
+        EXPECT_TRUE(SameText(RunToDone(), DoneReport("", source, destination, tmpFile,
                                                  Echo({source, destination}))));
     }
 };

@@ -106,13 +106,14 @@ protected:
     std::string Log() const { return recordings + "\\runs.log"; }
     std::string LogAction() const { return "--log=" + Log(); }
 
-    // Its report after the head: a single run's, then its result line.
+    // Its report after the head: a single run's, then its result line and,
+    // after "Done!", what the tape image holds.
     std::string RunReport(int i, const std::string& printed, const std::string& result) const
     {
         std::string report =
             Report("", Recording(i), Image(i), recordings + "\\" + Name(i) + ".tmp", printed);
         return report.substr(std::string(BuildReportHead()).size()) + "\r\n " + result +
-               "\r\n \r\n ";
+               (result == "Done!" ? kFixtureImageLine : "") + "\r\n \r\n ";
     }
 
     // The whole queue's report in order, as "Copy report" puts it on the
@@ -177,6 +178,32 @@ TEST_F(Queue, ReportsStandInTheQueuesOrderWhateverOrderTheyEndIn)
     EXPECT_TRUE(SameText(pane, expected));
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(FileExists(Image(i))) << Image(i);
+}
+
+// Each row shows what its recording's tape image holds; one that is no good
+// tape is still written, and its state says why.
+TEST_F(Queue, EachRowShowsWhatItsTapeImageHolds)
+{
+    StartWith({"--image=cpc=3", "--image=cpc-bad=2", "--image=spectrum", "--image=cut",
+               "--image=junk", "--text=header only"});
+
+    PostCommand(dialog, IDC_GO);
+    Done();
+
+    std::vector<std::vector<std::string>> expected = {
+        {"r0.wav", "written", "r0.cdt", "1", "779", "0:07", "3 good"},
+        {"r1.wav", "written: checks bad", "r1.cdt", "1", "521", "0:05", "1 of 2 bad"},
+        {"r2.wav", "written", "r2.cdt", "1", "19", "0:06", "1 good"},
+        {"r3.wav", "written: cut short in block 1", "r3.cdt", "", "", "", ""},
+        {"r4.wav", "written: not a tape image", "r4.cdt", "", "", "", ""},
+        {"r5.wav", "written", "r5.cdt", "0", "0", "0:00", "unchecked"},
+    };
+    EXPECT_EQ(ListViewRows(program, Item(IDC_RECORDINGS)), expected);
+    std::string pane = WholeReport();
+    EXPECT_NE(pane.find("\r\n Done!\r\n Tape image: 1 block, 521 bytes of data, 0:05, "
+                        "1 of 2 checks bad (block 1)\r\n \r\n "),
+              std::string::npos)
+        << pane;
 }
 
 // The pane follows the first unfinished run live, as a single run's: what it

@@ -1,5 +1,6 @@
 #include "window/window_driver.h"
 
+#include <commctrl.h>
 #include <shlobj.h>
 #include <tlhelp32.h>
 
@@ -657,6 +658,46 @@ void* PlacedInProgram(const Program& program, const void* bytes, std::size_t siz
 }
 
 }  // namespace
+
+std::vector<std::vector<std::string>> ListViewRows(const Program& program, HWND list)
+{
+    std::vector<std::vector<std::string>> rows;
+    LRESULT count = 0;
+    HWND header = nullptr;
+    LRESULT columns = 0;
+    if (!SendW(list, LVM_GETITEMCOUNT, 0, 0, &count) ||
+        !SendW(list, LVM_GETHEADER, 0, 0, reinterpret_cast<LRESULT*>(&header)) || !header ||
+        !SendW(header, HDM_GETITEMCOUNT, 0, 0, &columns))
+        return rows;
+    constexpr int kUnits = 512;
+    // The item and its text buffer, side by side in the program's memory.
+    LVITEMW item = {};
+    std::vector<char> block(sizeof item + kUnits * sizeof(wchar_t));
+    void* placed = PlacedInProgram(program, block.data(), block.size());
+    if (!placed)
+        return rows;
+    auto* text = reinterpret_cast<wchar_t*>(static_cast<char*>(placed) + sizeof item);
+    for (int row = 0; row < count; ++row) {
+        std::vector<std::string> cells;
+        for (int column = 0; column < columns; ++column) {
+            item.iSubItem = column;
+            item.pszText = text;
+            item.cchTextMax = kUnits;
+            SIZE_T moved = 0;
+            wchar_t read[kUnits] = {};
+            if (!WriteProcessMemory(program.process, placed, &item, sizeof item, &moved) ||
+                !SendW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(placed)) ||
+                !ReadProcessMemory(program.process, text, read, sizeof read, &moved))
+                return {};
+            read[kUnits - 1] = L'\0';
+            char narrow[kUnits * 2];
+            WideCharToMultiByte(CP_ACP, 0, read, -1, narrow, sizeof narrow, nullptr, nullptr);
+            cells.push_back(narrow);
+        }
+        rows.push_back(cells);
+    }
+    return rows;
+}
 
 bool SendDpiChanged(const Program& program, HWND window, int dpi, const RECT& suggested)
 {

@@ -138,6 +138,11 @@ void PostCommand(HWND dialog, int id);
 // DragFinish cannot free it there, and it goes with the process.
 bool DropFiles(const Program& program, HWND window, const std::vector<std::wstring>& paths);
 
+// Every row of a list view, each cell's text as the list shows it, read
+// through a buffer in the program's own memory, as a list view's text is
+// handed over only there; empty if it could not be read.
+std::vector<std::vector<std::string>> ListViewRows(const Program& program, HWND list);
+
 // Tells the window that it is now on a screen of `dpi`, suggesting the
 // rectangle it should take there, as the system does when the window moves
 // to a monitor of another DPI; Wine itself never does. Like DropFiles, it
