@@ -229,7 +229,7 @@ TEST_P(DropWhileBusy, ChangesNothing)
         Click(Item(IDC_GO));
         ASSERT_TRUE(ready.WaitSet(kWaitMs)) << "the converter did not start";
         DropAndWait(game);
-        EXPECT_TRUE(SameText(Done(), Report("", actions, "out.cdt", "", "")));
+        EXPECT_TRUE(SameText(Done(), DoneReport("", actions, "out.cdt", "", "")));
         break;
     }
     case Busy::NoticeUp: {
