@@ -13,13 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "conversion/app_state.h"
 #include "app/window/resource.h"
 #include "bench/bench_timing.h"
 #include "bench/program_dialog.h"
-#include "conversion/conversion_request.h"
 #include "conversion/report.h"
-#include "conversion/request_platform.h"
 
 namespace {
 
@@ -56,91 +53,6 @@ std::string MakeOutput(const OutputShape& shape, std::size_t bytes)
     return output;
 }
 
-// The conversion request's view of the window, pointed at the pane under
-// test: the bench runs the real request, which builds the real report.
-HWND paneUnderTest;
-const std::string* outputUnderTest;
-double lastFillMs;
-
-}  // namespace
-
-void ShowRequestNotice(const char*, NoticeKind)
-{
-}
-
-// Until the pane has painted, the user has not seen the report.
-void ReplaceLogText(const char* text)
-{
-    double start = NowMs();
-    SetWindowTextA(paneUnderTest, text);
-    UpdateWindow(paneUnderTest);
-    lastFillMs = NowMs() - start;
-}
-
-// The report is timed whole, when it is set at the end.
-void FinishLogText(const char* text)
-{
-    ReplaceLogText(text);
-}
-
-RunResult RunConverter(char*)
-{
-    std::size_t size = outputUnderTest->size() + 1;
-    RunResult run;
-    run.output = static_cast<char*>(GlobalAlloc(GMEM_FIXED, size));
-    if (run.output)
-        CopyMemory(run.output, outputUnderTest->c_str(), size);
-    return run;
-}
-
-void ReleaseConverterOutput(char* output)
-{
-    GlobalFree(output);
-}
-
-// No file is written here; the closing notice is not shown anyway.
-FileStamp StampFile(const char*)
-{
-    return FileStamp();
-}
-
-bool SameExistingFile(const char*, const char*)
-{
-    return false;
-}
-
-bool RemoveStampedFile(const char*, const FileStamp&)
-{
-    return true;
-}
-
-bool SummariseTapeImage(const char*, TapeImageSummary&)
-{
-    return false;
-}
-
-bool StopConverter()
-{
-    return false;
-}
-
-bool QuittingAfterRun()
-{
-    return false;
-}
-
-bool IsLeadByte(char value)
-{
-    return IsDBCSLeadByte(static_cast<BYTE>(value));
-}
-
-bool AnsiIsUtf8()
-{
-    return GetACP() == CP_UTF8;
-}
-
-namespace {
-
 void PumpMessages()
 {
     MSG message;
@@ -155,19 +67,30 @@ INT_PTR CALLBACK BenchDialogProc(HWND, UINT message, WPARAM, LPARAM)
     return message == WM_INITDIALOG;
 }
 
-// Each fill starts from the pane as the program opens it, with the head only.
+// A single run's report: the head, its input lines and command line, the
+// output.
+std::string Report(const std::string& output)
+{
+    return std::string(BuildReportHead()) +
+           "Source : C:\\tapes\\game.wav\r\n Destination : C:\\tapes\\game.cdt\r\n "
+           "Switch : \r\n tmp file : \r\n \r\n "
+           "varkelto.exe  \"C:\\tapes\\game.wav\" \"C:\\tapes\\game.cdt\"\r\n \r\n " +
+           output;
+}
+
+// Each fill starts from the pane as the program opens it, with the head
+// only; until the pane has painted, the user has not seen the report.
 double TimeReport(HWND pane, const std::string& output)
 {
     SetWindowTextA(pane, BuildReportHead());
     PumpMessages();
-    paneUnderTest = pane;
-    outputUnderTest = &output;
-    AppState state;
-    PathField source = {"C:\\tapes\\game.wav", AnsiForm::Exact};
-    PathField destination = {"C:\\tapes\\game.cdt", AnsiForm::Exact};
-    ConversionRequest(state, source, destination, 0);
+    std::string report = Report(output);
+    double start = NowMs();
+    SetWindowTextA(pane, report.c_str());
+    UpdateWindow(pane);
+    double fillMs = NowMs() - start;
     PumpMessages();
-    return lastFillMs;
+    return fillMs;
 }
 
 // The log pane's twin, in the same place with the same font, that wraps

@@ -43,6 +43,16 @@ void ShowQueueProgress(int ended, int total);
 // stop ended or kept from starting.
 void ShowQueueEnded(int endedByThemselves, int total);
 
+// A single run's converter has started: the window takes the single run's
+// look (Go reads Stop, the bar moves on its own, the title stays). Ended:
+// back at rest, before its notice; also when it never started.
+void ShowSingleRunStarted();
+void ShowSingleRunEnded();
+
+// What the runner failed at in a single run, told as the runner tells it:
+// its own notice, with no owner.
+void ShowRunnerFailure(RunnerFailure failure);
+
 // Starts the converter of queue entry `entry` with its input closed, as a
 // single run starts it, and returns at once. False if it could not start:
 // `failure` says why, and no notice was shown. Its end comes back through
@@ -63,8 +73,10 @@ struct QueuedRunEnd {
 // takes the window's thread some milliseconds.
 void StartConvertersSoon();
 
-// Every row of the queue is new (a load, Go); or one row changed.
+// Every row of the queue is new (a load, Go); every row's text may have
+// changed (a stop); or one row changed.
 void ShowQueueRowsChanged();
+void ShowEveryRowChanged();
 void ShowRowChanged(int row);
 
 // The last run of the queue has ended: the window calls FinishQueue once

@@ -8,7 +8,6 @@
 
 #include "conversion/command_line.h"
 #include "conversion/console_text.h"
-#include "conversion/conversion_request.h"
 #include "conversion/counted_text.h"
 #include "conversion/loader_table.h"
 #include "conversion/queue_platform.h"
@@ -29,6 +28,7 @@ struct Recording {
     std::wstring imageName;
     PathField source;
     PathField destination;
+    std::string tempFile;  // the tmp file line's name
     RunInProgress run;  // its tape image before its converter started, and since
     bool running = false;
     bool cutShort = false;             // a stop ended its converter while it ran
@@ -38,10 +38,14 @@ struct Recording {
     WrittenImage image;
     std::string result;  // its result line or the reason it did not run
     std::string report;  // as far as it has got: kept once, as shown
+    // The runner failed to start or to read it, without a notice yet.
+    bool runnerFailed = false;
+    RunnerFailure failure = RunnerFailure::NotStarted;
 };
 
 struct Queue {
     std::vector<Recording> recordings;
+    bool single = false;  // a single run's queue of one
     const char* switchText = "";
     int atOnce = 1;
     int next = 0;     // the next recording to start
@@ -95,22 +99,28 @@ void AppendInputLines(Recording& recording, const char* switchText)
     report += switchText;
     report += kLineBreak;
     report += kTmpFileLine;
-    char tempFile[kPathSize];
-    ShownName(TempFileFor(recording.sourceName), tempFile);
-    report += tempFile;
+    report += recording.tempFile;
     report += kParagraphBreak;
 }
 
 // The result line ends the report of a recording that was to run, below its
-// output, as a single run's stop line does; the tape image line, if any,
-// right under it.
+// output, as a single run's stop line does; a single run's report has only
+// that stop line. The tape image line, if any, right under the result line,
+// or in a single run's report under the output.
 void Finish(Recording& recording, const char* result, Outcome outcome,
             const std::string& imageLine = std::string())
 {
-    recording.report += kLineBreak;
-    recording.report += result;
-    recording.report += imageLine;
-    recording.report += kParagraphBreak;
+    if (!queue.single) {
+        recording.report += kLineBreak;
+        recording.report += result;
+        recording.report += imageLine;
+        recording.report += kParagraphBreak;
+    } else if (outcome == Outcome::Stopped) {
+        recording.report += kLineBreak;
+        recording.report += result;
+    } else {
+        recording.report += imageLine;
+    }
     recording.result = result;
     recording.outcome = outcome;
     ++queue.ended;
@@ -134,6 +144,9 @@ void LoadRows(const RecordingQueue& loaded)
         Recording& recording = queue.recordings[i];
         recording.sourceName = loaded.recordings[i];
         recording.imageName = TapeImageFor(recording.sourceName, loaded.imageFolder);
+        char tempFile[kPathSize];
+        ShownName(TempFileFor(recording.sourceName), tempFile);
+        recording.tempFile = tempFile;
     }
 }
 
@@ -228,6 +241,13 @@ std::string Summary()
                         Count({Outcome::Skipped}), Count({Outcome::Stopped, Outcome::NotStarted})});
 }
 
+// A single run's bar moves on its own and its title stays.
+void ShowProgress()
+{
+    if (!queue.single)
+        ShowQueueProgress(queue.ended, Total());
+}
+
 // The queue is done once nothing runs and nothing more may start.
 void EndIfDone()
 {
@@ -309,6 +329,43 @@ void QueueRequest(AppState& state, int selection)
         StartConvertersSoon();
 }
 
+FieldToFix SingleRequest(AppState& state, const PathField& source, const PathField& destination,
+                         const std::wstring& sourceName, const std::wstring& destinationName,
+                         int selection)
+{
+    if (queue.inProgress)
+        return FieldToFix::None;
+    InputProblem problem = FindInputProblem(source, destination);
+    if (problem.notice) {
+        ShowRequestNotice(problem.notice, NoticeKind::Failure);
+        return problem.field;
+    }
+    // The list always has a row selected; anything else falls back to "none"
+    // rather than indexing past the table.
+    int row = (selection >= 0 && selection < kLoaderCount) ? selection : 0;
+    queue = Queue();
+    queue.single = true;
+    queue.switchText = LoaderTable[row].switchText;
+    queue.recordings.resize(1);
+    Recording& recording = queue.recordings[0];
+    recording.sourceName = sourceName;
+    recording.imageName = destinationName;
+    recording.source = source;
+    recording.destination = destination;
+    recording.tempFile = state.tempFilePath;
+    AppendInputLines(recording, queue.switchText);
+    state.loaderIndex = row;
+    queue.inProgress = true;
+    ShowQueueRowsChanged();
+    StartNextConverter();
+    return FieldToFix::None;
+}
+
+bool HoldsSingleRun()
+{
+    return queue.single;
+}
+
 bool StartNextConverter()
 {
     while (MayStartMore()) {
@@ -324,13 +381,17 @@ bool StartNextConverter()
         recording.run = {recording.destination.text, StampFile(recording.destination.text), {}};
         RunnerFailure failure = RunnerFailure::NotStarted;
         if (!StartQueuedConverter(entry, commandLine, failure)) {
+            recording.runnerFailed = true;
+            recording.failure = failure;
             Finish(recording, RunnerFailureText(failure), Outcome::NotWritten);
             ShowRowChanged(entry);
-            ShowQueueProgress(queue.ended, Total());
+            ShowProgress();
             break;
         }
         recording.running = true;
         ++queue.running;
+        if (queue.single)
+            ShowSingleRunStarted();
         ShowRowChanged(entry);
         break;
     }
@@ -353,8 +414,14 @@ void QueuedConverterEnded(const QueuedRunEnd& end)
         ReleaseConverterOutput(end.run.output);
     }
     if (end.run.stopped) {
+        if (!end.run.output) {
+            recording.runnerFailed = true;
+            recording.failure = end.failure;
+        }
         Finish(recording, StopVerdict(end.run, CleanUpOnce(recording)), Outcome::Stopped);
     } else if (!end.run.output) {
+        recording.runnerFailed = true;
+        recording.failure = end.failure;
         Finish(recording, RunnerFailureText(end.failure), Outcome::NotWritten);
     } else {
         RunVerdict verdict = VerdictOfRun(end.run, recording.run.before, after);
@@ -369,11 +436,32 @@ void QueuedConverterEnded(const QueuedRunEnd& end)
         Finish(recording, verdict.text, outcome, imageLine);
     }
     ShowRowChanged(end.entry);
-    ShowQueueProgress(queue.ended, Total());
+    ShowProgress();
     if (MayStartMore())
         StartConvertersSoon();
     else
         EndIfDone();
+}
+
+// A single run's end: the runner's notice of its failure, shown whatever
+// came after it; then, but for a quit, what the run left, or what became of
+// it after a stop.
+void FinishSingleRun()
+{
+    ShowSingleRunEnded();
+    const Recording& recording = queue.recordings[0];
+    if (recording.runnerFailed)
+        ShowRunnerFailure(recording.failure);
+    if (QuittingAfterRun())
+        return;
+    if (recording.outcome == Outcome::Stopped)
+        ShowRequestNotice(recording.result.c_str(), recording.result == kStopped
+                                                        ? NoticeKind::Completion
+                                                        : NoticeKind::Failure);
+    else if (!recording.runnerFailed)
+        ShowRequestNotice(recording.result.c_str(), recording.outcome == Outcome::Written
+                                                        ? NoticeKind::Completion
+                                                        : NoticeKind::Failure);
 }
 
 // The window leaves the queue's look before the notice, as after a single
@@ -384,6 +472,10 @@ void FinishQueue()
         return;
     queue.inProgress = false;
     queue.finished = true;
+    if (queue.single) {
+        FinishSingleRun();
+        return;
+    }
     ShowQueueEnded(Total() - Count({Outcome::Stopped, Outcome::NotStarted}), Total());
     if (QuittingAfterRun())
         return;
@@ -421,7 +513,7 @@ void StopQueue()
             recording.outcome = Outcome::NotStarted;
         }
     }
-    ShowQueueRowsChanged();
+    ShowEveryRowChanged();
     EndIfDone();
 }
 
@@ -461,6 +553,7 @@ QueueRow QueueRowAt(int row)
     shown.state = StateOf(recording);
     shown.running = recording.running;
     shown.finished = !recording.running && recording.outcome != Outcome::Waiting;
+    shown.outputLost = recording.runnerFailed;
     if (recording.wroteImage && recording.image.readable) {
         shown.blocks = TapeBlocksColumn(recording.image.summary);
         shown.data = TapeDataColumn(recording.image.summary);
@@ -488,7 +581,7 @@ std::string WholeQueueReport()
     std::string report = BuildReportHead();
     for (const Recording& recording : queue.recordings)
         report += recording.report;
-    if (queue.finished)
+    if (queue.finished && !queue.single)
         report += Summary();
     return report;
 }

@@ -4,6 +4,7 @@
 
 #include "conversion/app_state.h"
 #include "conversion/queue_platform.h"
+#include "conversion/run_verdict.h"
 
 // The queue of recordings as a model of its own: each recording with its
 // source, its tape image, its state, its report and its result, worked by
@@ -25,6 +26,22 @@ void LoadQueueModel(const RecordingQueue& queue);
 // then starts the first converter and returns. `selection` is the Type
 // list's current row, for every recording.
 void QueueRequest(AppState& state, int selection);
+
+// What Go does with a single recording in the fields: a queue of one, with
+// the same checks, run, verdict and clean-up. A refusal of the fields is a
+// notice, and names the field to mend; else the converter starts and Go
+// returns, its end coming as a queue's does. Its report is the single run's:
+// the input lines (the tmp file line from `state.tempFilePath`), the command
+// line, the output, the stop line where stopped; no result line, no
+// summary. Its end shows the single run's notice, or after a runner failure
+// the runner's alone. `sourceName` and `destinationName` are the fields'
+// texts as typed, for the list.
+FieldToFix SingleRequest(AppState& state, const PathField& source, const PathField& destination,
+                         const std::wstring& sourceName, const std::wstring& destinationName,
+                         int selection);
+
+// Whether the model holds a single run's recording, not a queue's.
+bool HoldsSingleRun();
 
 // Starts the next recording's converter if a slot is free and one waits; a
 // start that fails ends its recording at once. True while more may start.
@@ -65,6 +82,8 @@ struct QueueRow {
     std::string state;       // in the user's words (conversion/user_texts.h)
     bool running = false;
     bool finished = false;   // its report has its result line
+    bool outputLost = false; // the runner failed: the report goes without the
+                             // output, part of which the pane may have shown
     // What the tape image it wrote holds (TapeBlocksColumn and the others):
     // empty until then, and for an image that could not be read.
     std::string blocks;

@@ -1,5 +1,7 @@
 #include "conversion/recording_queue.h"
 
+#include "conversion/derive_names.h"
+
 namespace {
 
 bool IsSeparator(wchar_t c)
@@ -16,17 +18,14 @@ std::size_t NameStart(const std::wstring& path)
 
 }  // namespace
 
+// A dot in a folder's name is no extension.
 std::wstring TapeImageFor(const std::wstring& recording, const std::wstring& imageFolder)
 {
     std::size_t nameStart = NameStart(recording);
     std::size_t dot = recording.rfind(L'.');
-    // A dot in a folder's name is no extension; a name ending in a dot
-    // lends that dot to ".cdt", as a picked source's does.
-    std::size_t stemEnd = dot != std::wstring::npos && dot >= nameStart ? dot : recording.size();
-    std::wstring stem = recording.substr(nameStart, stemEnd - nameStart);
-
+    std::size_t extension = dot != std::wstring::npos && dot >= nameStart ? dot + 1 - nameStart : 0;
     std::wstring image = imageFolder.empty() ? recording.substr(0, nameStart) : imageFolder;
     if (!imageFolder.empty() && !IsSeparator(image.back()))
         image += L'\\';
-    return image + stem + L".cdt";
+    return image + DerivedName(recording.substr(nameStart), extension, L"cdt");
 }

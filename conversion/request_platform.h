@@ -15,20 +15,7 @@ enum class NoticeKind {
 // A notice owned by the main dialog.
 void ShowRequestNotice(const char* message, NoticeKind kind);
 
-// Replaces the whole text of the log pane.
-void ReplaceLogText(const char* text);
-
-// The pane holds the start of `text`: what ReplaceLogText put there and the
-// converter's output shown behind it as it arrived. Adds the rest, so that
-// the pane holds `text` whole.
-void FinishLogText(const char* text);
-
-// Runs the converter with its input closed, showing its output behind the
-// log pane's text as it arrives, until it has ended or the user stopped it;
-// meanwhile calls WatchDestination (conversion_request.h) every so often.
-RunResult RunConverter(char* commandLine);
-
-// Releases the output RunConverter returned.
+// Releases a run's output (QueuedRunEnd).
 void ReleaseConverterOutput(char* output);
 
 // What a name led to at one moment.
@@ -95,13 +82,6 @@ bool AnsiIsUtf8();
 // a file put there since is left, and so is any file when an identity is
 // unknown. False if nothing was deleted.
 bool RemoveStampedFile(const char* path, const FileStamp& stamp);
-
-// Ends the converter's run at once, from a message handled during
-// RunConverter, and returns once nothing of it can still write, 5 s at
-// most; that run then ends as stopped. False when no converter runs, or
-// the converter and all it started had ended by themselves: the run ends
-// as it would have.
-bool StopConverter();
 
 // The user stopped the run to quit: the request cleans up after it and
 // leaves without a notice.

@@ -63,3 +63,6 @@ const char* CleanUpAfterStop(const RunInProgress& run, const FileStamp& after);
 // What a stopped run's notice says, given what its clean-up said: a
 // converter that could not be ended is said to be so above all.
 const char* StopVerdict(const RunResult& run, const char* cleanedUp);
+
+// Whether a converter's exit code says it ended by an unhandled exception.
+bool IsCrashExitCode(unsigned long exitCode);

@@ -88,14 +88,6 @@ bool MoveTowardsEnd(ChildRun& app, DWORD& wakeIn)
     return false;
 }
 
-ChildRun* FirstToldRun()
-{
-    ChildRun* app = FirstChildRun();
-    while (app && !app->endTold)
-        app = app->next;
-    return app;
-}
-
 }  // namespace
 
 DWORD TellEndedRuns()
@@ -154,33 +146,6 @@ ChildRun* StartChildRun(char* commandLine, const char* input, void* context,
     return app;
 }
 
-ChildRun* WaitForEndedRun()
-{
-    bool quitSeen = false;
-    int quitCode = 0;
-    ChildRun* ended = nullptr;
-    while (FirstChildRun()) {
-        DWORD wakeIn = TellEndedRuns();
-        ended = FirstToldRun();
-        if (ended)
-            break;
-        MsgWaitForMultipleObjectsEx(0, nullptr, wakeIn, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) {
-                quitSeen = true;
-                quitCode = static_cast<int>(message.wParam);
-            } else if (!TakeDialogMessage(message)) {
-                TranslateMessage(&message);
-                DispatchMessageW(&message);
-            }
-        }
-    }
-    if (quitSeen)
-        PostQuitMessage(quitCode);
-    return ended;
-}
-
 void ShowRunOutputAgain(ChildRun* app)
 {
     app->shown = 0;
@@ -236,21 +201,4 @@ void AwaitStoppedChildRuns()
     for (ChildRun* app = FirstChildRun(); app; app = app->next)
         while (app->endedByUs && StillRuns(*app) && GetTickCount() - start < kEndLimitMs)
             Sleep(kGoneLookMs);
-}
-
-RunResult RunConsoleApp(char* commandLine, const char* input)
-{
-    RunnerFailure failure = RunnerFailure::OutOfMemory;
-    ChildRun* app = StartChildRun(commandLine, input, nullptr, failure);
-    if (!app) {
-        ShowRunnerNotice(failure);
-        return {};
-    }
-    ChildStarted();
-    while (WaitForEndedRun() != app) {
-    }
-    RunResult run = FinishChildRun(app);
-    if (run.outputNotRead)
-        ShowRunnerNotice(RunnerFailure::OutputNotRead);
-    return run;
 }

@@ -9,13 +9,13 @@
 
 #include "runner/console_runner.h"
 
-// The child of RunConsoleApp has started, and the runner waits for it from
-// now on.
+// For a caller that waits (runner/run_console_app.cpp) only: the child of
+// RunConsoleApp has started, and the runner waits for it from now on.
 void ChildStarted();
 
-// Handles `message` if it is one for the dialog's keyboard interface
-// (IsDialogMessage: Tab, mnemonics); false leaves it to TranslateMessage and
-// DispatchMessage.
+// For a caller that waits only: handles `message` if it is one for the
+// dialog's keyboard interface (IsDialogMessage: Tab, mnemonics); false
+// leaves it to TranslateMessage and DispatchMessage.
 bool TakeDialogMessage(MSG& message);
 
 // `app` has ended: its output and every process of it. Called once per run,

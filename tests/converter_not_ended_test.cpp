@@ -1,11 +1,12 @@
 // A stop after which the system did not end the converter within its limit.
-#include "conversion/conversion_request.h"
+#include "conversion/queue_request.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "conversion/text_area.h"
+#include "fake_queue_platform.h"
 #include "fake_request_platform.h"
 #include "row_name.h"
 
@@ -29,6 +30,7 @@ protected:
     void SetUp() override
     {
         ResetFake();
+        ResetFakeQueue();
         Fake().stopped = true;
         Fake().notEnded = true;
         Fake().converterOutput = "half";
@@ -51,15 +53,14 @@ TEST_P(ConverterNotEnded, SaysSoAndDealsWithTheDestinationAsAStop)
     Fake().before = c.before;
     AppState state;
 
-    ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
+    DriveSingleRun(state, Exact("in.wav"), Exact("out.cdt"), 0);
 
     const char* notice = "Conversion stopped; the converter could not be ended";
     EXPECT_EQ(Removed(), c.removed);
     EXPECT_EQ(Fake().events.back(), (RequestEvent{RequestEvent::FailureNotice, notice}));
-    const RequestEvent& tail = Fake().events[Fake().events.size() - 2];
-    EXPECT_EQ(tail.kind, RequestEvent::LogTail);
+    std::string report = RecordingReport(0);
     std::string line = std::string("half\r\n ") + notice;
-    EXPECT_EQ(tail.text.substr(tail.text.size() - line.size()), line);
+    EXPECT_EQ(report.substr(report.size() - line.size()), line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -72,12 +73,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ConverterNotEndedToQuit, ShowsNoNotice)
 {
     ResetFake();
+    ResetFakeQueue();
     Fake().stopped = true;
     Fake().notEnded = true;
     Fake().quitting = true;
     AppState state;
 
-    ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
+    DriveSingleRun(state, Exact("in.wav"), Exact("out.cdt"), 0);
 
     for (const RequestEvent& event : Fake().events)
         EXPECT_NE(event.kind, RequestEvent::FailureNotice) << event.text;

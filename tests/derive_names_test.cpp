@@ -1,4 +1,4 @@
-#include "app/open/derive_names.h"
+#include "conversion/derive_names.h"
 
 #include <gtest/gtest.h>
 

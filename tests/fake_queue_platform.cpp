@@ -6,6 +6,7 @@
 #include <cwctype>
 
 #include "conversion/queue_request.h"
+#include "conversion/user_texts.h"
 #include "fake_request_platform.h"
 
 namespace {
@@ -123,9 +124,32 @@ void ShowQueueEnded(int endedByThemselves, int total)
 }
 
 
+void ShowSingleRunStarted()
+{
+    ++queue.singleRunsStarted;
+}
+
+void ShowSingleRunEnded()
+{
+    ++queue.singleRunsEnded;
+}
+
+void ShowRunnerFailure(RunnerFailure failure)
+{
+    Fake().events.push_back({RequestEvent::FailureNotice,
+                             std::string("runner: ") + RunnerFailureText(failure)});
+}
+
 bool StartQueuedConverter(int entry, char* commandLine, RunnerFailure& failure)
 {
     ++startsInThisCall;
+    if (queue.single) {
+        Fake().events.push_back({RequestEvent::Run, commandLine});
+        Fake().converterRan = true;
+        queue.commandLines.push_back(commandLine);
+        queue.running.push_back(entry);
+        return true;
+    }
     FakeRun run = RunOf(entry);
     if (run.startFails) {
         failure = run.failure;
@@ -153,6 +177,10 @@ void ShowQueueRowsChanged()
     ++queue.rowsShown;
 }
 
+void ShowEveryRowChanged()
+{
+}
+
 void ShowRowChanged(int row)
 {
     queue.rowsChanged.push_back(row);
@@ -166,6 +194,12 @@ void QueueRunsEnded()
 bool StopQueuedConverter(int entry)
 {
     queue.stopAsked = true;
+    if (queue.single) {
+        Fake().events.push_back({RequestEvent::Stop, ""});
+        if (Fake().converterRunning)
+            Fake().stopped = true;
+        return Fake().converterRunning;
+    }
     return !RunOf(entry).endedByItself;
 }
 
@@ -214,4 +248,49 @@ void DriveQueue(AppState& state, int selection)
             end.run.output = Allocated(run.output);
         QueuedConverterEnded(end);
     }
+}
+
+namespace {
+
+std::wstring Widened(const char* text)
+{
+    std::wstring wide;
+    for (; *text; ++text)
+        wide += static_cast<wchar_t>(static_cast<unsigned char>(*text));
+    return wide;
+}
+
+}  // namespace
+
+FieldToFix DriveSingleRun(AppState& state, const PathField& source,
+                          const PathField& destination, int selection)
+{
+    queue.single = true;
+    FieldToFix field = SingleRequest(state, source, destination, Widened(source.text),
+                                     Widened(destination.text), selection);
+    bool endTold = false;
+    while (QueueInProgress()) {
+        if (queue.runsEndedTold > 0 && !endTold) {
+            endTold = true;
+            FinishQueue();
+            continue;
+        }
+        if (queue.running.empty())
+            break;
+        FakeRequestPlatform& run = Fake();
+        if (run.duringRun)
+            run.duringRun();
+        QueuedRunEnd end;
+        end.entry = queue.running.front();
+        queue.running.clear();
+        end.run.exitCode = run.exitCode;
+        end.run.stopped = run.stopped;
+        end.run.notEnded = run.notEnded;
+        end.failure = RunnerFailure::OutputNotRead;
+        if (!run.runnerFails)
+            end.run.output = Allocated(run.converterOutput);
+        QueuedConverterEnded(end);
+    }
+    queue.runsEndedTold = 0;
+    return field;
 }

@@ -7,7 +7,7 @@
 
 #include "conversion/app_state.h"
 #include "conversion/queue_platform.h"
-#include "conversion/tape_image.h"
+#include "conversion/run_verdict.h"
 
 // A tape image of a header and no block, as the fixture converter writes.
 inline TapeImageSummary HeaderOnlyImage()
@@ -61,6 +61,11 @@ struct FakeQueuePlatform {
     // The most converters one call of StartNextConverter started.
     int mostStartsInOneCall = 0;
     unsigned long long clock = 100;  // the last write time a fake tape image gets
+    // A single run's converter behaves as the request's fake says
+    // (DriveSingleRun), not as `runs` does.
+    bool single = false;
+    int singleRunsStarted = 0;   // calls of ShowSingleRunStarted
+    int singleRunsEnded = 0;     // calls of ShowSingleRunEnded
 };
 
 // The one fake the queue's seam talks to; reset it for every test, with
@@ -71,3 +76,10 @@ void ResetFakeQueue();
 // Go with the queue loaded in `state`, then the window's loop until the
 // queue has ended (FinishQueue) or nothing more can happen.
 void DriveQueue(AppState& state, int selection);
+
+// Go with a single recording in the fields, then the window's loop until its
+// run has ended: the converter runs as the request's fake (Fake()) says,
+// calling its `duringRun` once it has started, and the runner's notices are
+// recorded as failure notices that start with "runner: ".
+FieldToFix DriveSingleRun(AppState& state, const PathField& source,
+                          const PathField& destination, int selection);

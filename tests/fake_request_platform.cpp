@@ -26,42 +26,6 @@ void ShowRequestNotice(const char* message, NoticeKind kind)
     fake.events.push_back({recorded, message});
 }
 
-void ReplaceLogText(const char* text)
-{
-    fake.events.push_back({RequestEvent::LogText, text});
-    fake.pane = text;
-    fake.paneSection = 0;
-}
-
-void FinishLogText(const char* text)
-{
-    fake.events.push_back({RequestEvent::LogTail, text});
-    std::string shown = fake.pane.substr(fake.paneSection);
-    if (std::string(text).compare(0, shown.size(), shown) != 0) {
-        fake.paneMismatch = true;
-        return;
-    }
-    fake.pane += text + shown.size();
-}
-
-RunResult RunConverter(char* commandLine)
-{
-    fake.events.push_back({RequestEvent::Run, commandLine});
-    fake.converterRan = true;
-    if (fake.duringRun)
-        fake.duringRun();
-    RunResult run;
-    run.exitCode = fake.exitCode;
-    run.stopped = fake.stopped;
-    run.notEnded = fake.notEnded;
-    if (fake.runnerFails)
-        return run;
-    run.output = static_cast<char*>(std::malloc(fake.converterOutput.size() + 1));
-    std::memcpy(run.output, fake.converterOutput.c_str(), fake.converterOutput.size() + 1);
-    ++fake.outputsHeld;
-    return run;
-}
-
 void ReleaseConverterOutput(char* output)
 {
     fake.events.push_back({RequestEvent::Release, ""});
@@ -126,15 +90,6 @@ bool SummariseTapeImage(const char* path, TapeImageSummary& summary)
     if (image == fake.tapeImages.end())
         return false;
     summary = image->second;
-    return true;
-}
-
-bool StopConverter()
-{
-    fake.events.push_back({RequestEvent::Stop, ""});
-    if (!fake.converterRunning)
-        return false;
-    fake.stopped = true;
     return true;
 }
 

@@ -11,8 +11,7 @@
 // What the conversion request did to the window and the runner, in order.
 struct RequestEvent {
     enum Kind {
-        FailureNotice, CompletionNotice, LogText, LogTail, Run, Release, Stamp, Remove, Stop,
-        Summarise
+        FailureNotice, CompletionNotice, Run, Release, Stamp, Remove, Stop, Summarise
     } kind;
     std::string text;
 
@@ -30,9 +29,10 @@ inline void PrintTo(const RequestEvent& event, std::ostream* out)
 
 struct FakeRequestPlatform {
     std::vector<RequestEvent> events;
-    bool runnerFails = false;       // RunConverter returns no output
-    std::string converterOutput;    // what RunConverter returns otherwise
-    unsigned long exitCode = 0;     // and the exit code it returns
+    // A single run's converter (DriveSingleRun, tests/fake_queue_platform.h):
+    bool runnerFails = false;       // it ends with no output, its output not read
+    std::string converterOutput;    // what it prints otherwise
+    unsigned long exitCode = 0;     // and the exit code it ends with
     bool stopped = false;           // the user stopped the run
     bool notEnded = false;          // ... and the converter could not be ended
     bool quitting = false;          // ... to quit
@@ -46,8 +46,8 @@ struct FakeRequestPlatform {
     // is still there.
     bool stampedFileThere = true;
     FileStamp removedStamp;         // the stamp it was given
-    std::function<void()> duringRun;  // done while RunConverter runs
-    bool converterRunning = true;   // StopConverter finds the converter running
+    std::function<void()> duringRun;  // done while it runs
+    bool converterRunning = true;   // a stop finds it running
     bool sameFile = false;          // what SameExistingFile says of any two names
     bool doubleByte = false;        // IsLeadByte as in code page 932, else as in 1252
     bool utf8 = false;              // AnsiIsUtf8
@@ -62,11 +62,6 @@ struct FakeRequestPlatform {
     // read.
     std::map<std::string, TapeImageSummary> tapeImages;
 
-    // The log pane as the texts given to it make it: `paneSection` is where
-    // the text that FinishLogText completes starts.
-    std::string pane;
-    std::size_t paneSection = 0;
-    bool paneMismatch = false;  // FinishLogText got a text the pane did not start
 };
 
 // The one fake the request's seam talks to; reset it for every test.

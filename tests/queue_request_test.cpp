@@ -80,7 +80,6 @@ protected:
     void TearDown() override
     {
         EXPECT_EQ(Fake().outputsHeld, 0) << "converter output not released";
-        EXPECT_FALSE(Fake().paneMismatch) << "the pane was to be completed with another text";
         EXPECT_FALSE(QueueInProgress());
     }
 
@@ -345,10 +344,9 @@ TEST_P(ExistingImages, OneQuestionForThemAll)
                                Image(i) + "\"");
     EXPECT_EQ(FakeQueue().commandLines, expectedRuns);
     if (c.answer == ReplaceAnswer::Cancel) {
-        // Nothing started, nothing changed: not the pane, not the Type row.
+        // Nothing started, nothing changed: not the Type row.
         EXPECT_TRUE(Fake().events.empty() ||
                     Fake().events.back().kind == RequestEvent::Stamp);
-        EXPECT_TRUE(Fake().pane.empty());
         EXPECT_EQ(QueueRowAt(0).state, "waiting");
         EXPECT_EQ(state.loaderIndex, 5);
         EXPECT_TRUE(FakeQueue().progress.empty());

@@ -1,5 +1,7 @@
 #include "app/dialog/main_dialog.h"
 
+#include <string>
+
 #include "conversion/app_state.h"
 #include "app/window/ansi_text.h"
 #include "app/open/converter_search.h"
@@ -15,7 +17,6 @@
 #include "app/window/resource.h"
 #include "app/window/run_controls.h"
 #include "app/window/window_fit.h"
-#include "conversion/conversion_request.h"
 #include "conversion/loader_table.h"
 #include "conversion/queue_request.h"
 #include "conversion/report.h"
@@ -158,10 +159,11 @@ BOOL OnSize(HWND dialog, WPARAM kind, LPARAM size)
 // ANSI form the converter will receive, which says whether it is exact and
 // whether it fits. One unit more than a path: a longer text, cut there,
 // still needs more than 259 bytes in any code page and shows as too long.
-PathField ReadField(HWND dialog, int id)
+PathField ReadField(HWND dialog, int id, std::wstring& typedText)
 {
     wchar_t typed[kPathSize + 1];
     GetDlgItemTextW(dialog, id, typed, kPathSize + 1);
+    typedText = typed;
     PathField field;
     field.form = ToAnsi(typed, field.text);
     return field;
@@ -175,11 +177,12 @@ FieldToFix OnGo(HWND dialog)
         QueueRequest(appState, selection);
         return FieldToFix::None;
     }
-    // A single run's Go replaces the list of the queue that ran before.
-    LoadQueueModel(RecordingQueue());
-    PathField source = ReadField(dialog, IDC_SOURCE);
-    PathField destination = ReadField(dialog, IDC_DEST);
-    return ConversionRequest(appState, source, destination, selection);
+    // A single run is a queue of one: its Go replaces the list too.
+    std::wstring sourceName;
+    std::wstring destinationName;
+    PathField source = ReadField(dialog, IDC_SOURCE, sourceName);
+    PathField destination = ReadField(dialog, IDC_DEST, destinationName);
+    return SingleRequest(appState, source, destination, sourceName, destinationName, selection);
 }
 
 int FieldId(FieldToFix field)
@@ -210,12 +213,13 @@ void EndRequest(HWND dialog, FieldToFix field)
     }
 }
 
-// A queue's Go returns once its first converter has started; the rest of
-// it comes from the runner's window, and its end by kQueueEndedMessage.
+// Go returns once the first converter has started; the rest comes from the
+// runner's window, and the end by kQueueEndedMessage.
 void RunOneRequest(HWND dialog)
 {
     focusAtGo = GetFocus();
     requestRunning = true;
+    BeginRequest();
     FieldToFix field = OnGo(dialog);
     if (!QueueInProgress())
         EndRequest(dialog, field);
@@ -238,7 +242,7 @@ void OnQueueEnded(HWND dialog)
 // stops a run.
 bool UserSaysYes(HWND dialog, const char* question)
 {
-    return ShowNoticeBox(dialog, question, kStopCaption,
+    return ShowNoticeBox(dialog, FromAnsi(question), kStopCaption,
                          MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
@@ -246,15 +250,12 @@ bool UserSaysYes(HWND dialog, const char* question)
 // itself meanwhile, the run ends as any run does; a Quit quits either way.
 void AskToStop(HWND dialog, bool quit)
 {
-    bool queue = QueueInProgress();
+    bool queue = !HoldsSingleRun();
     const char* question = queue ? (quit ? kStopQueueAndQuitQuestion : kStopQueueQuestion)
                                  : (quit ? kStopAndQuitQuestion : kStopQuestion);
     if (!UserSaysYes(dialog, question))
         return;
-    if (queue)
-        StopQueue();
-    else
-        StopAllChildRuns();
+    StopQueue();
     if (quit)
         QuitAfterRun();
 }
@@ -367,8 +368,7 @@ void OnEndSession(bool ending)
 {
     if (!ending)
         return;
-    if (!EndRunForSessionEnd())
-        EndQueueForSessionEnd();
+    EndQueueForSessionEnd();
     ReplyMessage(0);
     ExitProcess(0);
 }

@@ -2,7 +2,7 @@
 
 #include "app/window/ansi_text.h"
 #include "app/window/field_text.h"
-#include "app/open/derive_names.h"
+#include "conversion/derive_names.h"
 #include "app/queue/queue_view.h"
 #include "app/window/resource.h"
 #include "app/open/start_arguments.h"

@@ -111,7 +111,7 @@ void ShowNoRecordings(const std::vector<std::wstring>& folders)
     if (others > 0)
         notice += kNorInOthers + WideDecimal(others) +
                   (others == 1 ? kOtherFolder : kOtherFolders);
-    ShowRequestNotice(notice.c_str(), NoticeKind::Failure);
+    ShowRequestNotice(notice, NoticeKind::Failure);
 }
 
 }  // namespace

@@ -120,31 +120,12 @@ void ReplaceLogText(const char* text)
     // one instead of holding both at once.
     SetWindowTextA(pane, "");
     SetWindowTextA(pane, text);
+    // A report longer than the pane shows its end, where the output will
+    // come: the pane follows the end from there (ReplacePaneFrom).
+    SendMessageA(pane, WM_VSCROLL, SB_BOTTOM, 0);
     SetWindowPos(pane, nullptr, 0, 0, 0, 0, inPlace | SWP_SHOWWINDOW);
     RedrawWindow(pane, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
     StartPaneOutput(std::strlen(text));
-}
-
-void AppendLogText(const char* text)
-{
-    HWND pane = GetDlgItem(RequestWindow(), IDC_LOG);
-    ReplacePaneFrom(GetWindowTextLengthW(pane), text);
-    StartPaneOutput(std::strlen(text));
-}
-
-std::size_t SettleLogSection()
-{
-    // Only the output's last line may differ from how the output ends.
-    ReplacePaneFrom(paneLineUnits, "");
-    std::size_t settled = paneReportBytes + paneLineBytes;
-    StartPaneOutput(settled);
-    return settled;
-}
-
-void ForgetLiveOutput()
-{
-    ReplacePaneFrom(paneOutputUnits, "");
-    StartPaneOutput(paneReportBytes);
 }
 
 std::size_t ShowLiveOutput(const char* captured, std::size_t filled, std::size_t most)

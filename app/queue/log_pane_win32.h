@@ -8,6 +8,14 @@
 
 #include "runner/console_runner.h"
 
+// Replaces the whole text of the log pane.
+void ReplaceLogText(const char* text);
+
+// The pane holds the start of `text`: what ReplaceLogText put there and the
+// converter's output shown behind it as it arrived. Adds the rest, so that
+// the pane holds `text` whole.
+void FinishLogText(const char* text);
+
 // The converter's output so far, the first `filled` bytes of `captured`:
 // what the pane has not shown yet goes behind its text, `most` bytes of it
 // at a time. Returns how far the pane has taken the output; all of it once

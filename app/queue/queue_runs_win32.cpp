@@ -22,7 +22,7 @@ std::map<int, ChildRun*> runs;
 
 UINT_PTR startTimer = 0;
 
-// Entry + 1: a context of nullptr stays the single run's.
+// Entry + 1: no run's context is nullptr.
 void* ContextOf(int entry)
 {
     return reinterpret_cast<void*>(static_cast<std::intptr_t>(entry) + 1);
@@ -42,11 +42,6 @@ void CALLBACK OnStartTimer(HWND, UINT, UINT_PTR, DWORD)
 }
 
 }  // namespace
-
-bool IsSingleRun(void* context)
-{
-    return context == nullptr;
-}
 
 bool IsFollowedRun(void* context)
 {

@@ -4,12 +4,8 @@
 
 #include "runner/console_runner.h"
 
-// Whose output a run's context (ShowRunOutput) belongs to.
-
-// The single run's, which the pane always shows.
-bool IsSingleRun(void* context);
-
-// The queue's run whose report the pane shows now (FollowRecording).
+// Whether a run's context (ShowRunOutput) is the one of the run whose
+// report the pane shows now (FollowRecording).
 bool IsFollowedRun(void* context);
 
 // A queue's run has ended (ChildRunEnded): it is finished and its

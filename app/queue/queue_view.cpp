@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "app/window/ansi_text.h"
 #include "app/window/field_text.h"
 #include "app/window/progress_win32.h"
 #include "app/window/resource.h"
@@ -14,19 +15,9 @@
 
 namespace {
 
-std::wstring ReportHead()
-{
-    const char* head = BuildReportHead();
-    int units = MultiByteToWideChar(CP_ACP, 0, head, -1, nullptr, 0);
-    std::wstring wide(units > 0 ? units : 1, L'\0');
-    MultiByteToWideChar(CP_ACP, 0, head, -1, &wide[0], units);
-    wide.resize(wide.size() - 1);
-    return wide;
-}
-
 std::wstring QueueList(const RecordingQueue& queue)
 {
-    std::wstring list = ReportHead();
+    std::wstring list = FromAnsi(BuildReportHead());
     const wchar_t* lineBreak = L"";
     for (const std::wstring& recording : queue.recordings) {
         list += lineBreak;

@@ -43,7 +43,7 @@ std::wstring FoldedName(const std::wstring& name)
 // No is the default: a stray Enter replaces nothing.
 ReplaceAnswer AskToReplace(const char* question)
 {
-    int answer = ShowNoticeBox(RequestWindow(), question, kReplaceCaption,
+    int answer = ShowNoticeBox(RequestWindow(), FromAnsi(question), kReplaceCaption,
                                MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2);
     if (answer == IDYES)
         return ReplaceAnswer::Yes;
@@ -72,8 +72,11 @@ int ConvertersAtOnce()
 
 namespace {
 
-// While the queue runs, each converter's tape image is watched as a single
-// run's destination is.
+// While converters run, each one's tape image is looked at this often, so
+// that the file that first appears there is known for the run's own before
+// anything else can take its place. A timer of the thread's, with an id the
+// system gives, that no timer of a window's can take; every message loop on
+// the thread, a notice's too, dispatches it.
 constexpr UINT kWatchIntervalMs = 100;
 UINT_PTR watchTimer = 0;
 
@@ -82,12 +85,34 @@ void CALLBACK OnWatchTimer(HWND, UINT, UINT_PTR, DWORD)
     WatchQueueDestinations();
 }
 
+void WatchTapeImages(bool watch)
+{
+    if (watch && !watchTimer)
+        watchTimer = SetTimer(nullptr, 0, kWatchIntervalMs, OnWatchTimer);
+    if (!watch && watchTimer) {
+        KillTimer(nullptr, watchTimer);
+        watchTimer = 0;
+    }
+}
+
 }  // namespace
+
+void ShowSingleRunStarted()
+{
+    WatchTapeImages(true);
+    ShowConverterRunning();
+}
+
+void ShowSingleRunEnded()
+{
+    WatchTapeImages(false);
+    ShowConverterEnded();
+}
 
 void ShowQueueStarted(int total)
 {
     HWND dialog = RequestWindow();
-    watchTimer = SetTimer(nullptr, 0, kWatchIntervalMs, OnWatchTimer);
+    WatchTapeImages(true);
     EnterRunLook(dialog);
     ShowQueueRunning(true);
     ShowWorkDone(dialog, 0, total);
@@ -104,7 +129,7 @@ void ShowQueueProgress(int ended, int total)
 void ShowQueueEnded(int endedByThemselves, int total)
 {
     HWND dialog = RequestWindow();
-    KillTimer(nullptr, watchTimer);
+    WatchTapeImages(false);
     FollowQueueInPane(false);
     ShowQueueRunning(false);
     ShowWorkDone(dialog, endedByThemselves, total);

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "app/queue/log_pane_win32.h"
+#include "app/window/ansi_text.h"
 #include "app/queue/queue_runs_win32.h"
 #include "app/queue/request_platform_win32.h"
 #include "app/window/resource.h"
@@ -39,32 +41,23 @@ std::wstring FileNameOf(const std::wstring& path)
     return last == std::wstring::npos ? path : path.substr(last + 1);
 }
 
-std::wstring Widened(const std::string& text)
-{
-    int units = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-    std::wstring wide(units > 0 ? units : 1, L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &wide[0], units);
-    wide.resize(wide.size() - 1);
-    return wide;
-}
-
 std::wstring ColumnText(const QueueRow& row, int column)
 {
     switch (column) {
     case kRecording:
         return FileNameOf(row.recording);
     case kState:
-        return Widened(row.state);
+        return FromAnsi(row.state.c_str());
     case kImage:
         return FileNameOf(row.image);
     case kBlocks:
-        return Widened(row.blocks);
+        return FromAnsi(row.blocks.c_str());
     case kData:
-        return Widened(row.data);
+        return FromAnsi(row.data.c_str());
     case kLength:
-        return Widened(row.length);
+        return FromAnsi(row.length.c_str());
     case kChecks:
-        return Widened(row.checks);
+        return FromAnsi(row.checks.c_str());
     }
     return std::wstring();
 }
@@ -75,14 +68,17 @@ int SelectedRow()
                                          LVNI_SELECTED));
 }
 
-// The selected row, else the first unfinished one, else the one shown.
+// The selected row, else the first unfinished one, else the one shown, else
+// the last.
 int PaneTarget()
 {
     int selected = SelectedRow();
     if (selected >= 0)
         return selected;
     int unfinished = FirstUnfinishedRow();
-    return unfinished >= 0 ? unfinished : paneRow;
+    if (unfinished >= 0)
+        return unfinished;
+    return paneRow >= 0 ? paneRow : QueueRows() - 1;
 }
 
 // Before Go a row has no report: the pane keeps the queue's list.
@@ -172,6 +168,11 @@ void ShowQueueRowsChanged()
     InvalidateRect(list, nullptr, TRUE);
 }
 
+void ShowEveryRowChanged()
+{
+    InvalidateRect(List(), nullptr, TRUE);
+}
+
 // The pane completes the report of the run it followed as it ends, and
 // takes one that starts while shown.
 void ShowRowChanged(int row)
@@ -184,7 +185,7 @@ void ShowRowChanged(int row)
     if (row != paneRow)
         return;
     QueueRow shown = QueueRowAt(row);
-    if (shown.finished && paneLive) {
+    if (shown.finished && paneLive && !shown.outputLost) {
         std::string text = std::string(BuildReportHead()) + RecordingReport(row);
         FinishLogText(text.c_str());
         paneLive = false;
@@ -265,7 +266,7 @@ void ShowRecordingListMenu(HWND dialog, POINT screen)
 void CopyWholeReport(HWND dialog)
 {
     if (QueueRows() > 0 && !RecordingReport(0).empty()) {
-        SetClipboardText(dialog, Widened(WholeQueueReport()));
+        SetClipboardText(dialog, FromAnsi(WholeQueueReport().c_str()));
         return;
     }
     HWND pane = GetDlgItem(dialog, IDC_LOG);

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include <cstddef>
 
 #include "runner/runner_notice.h"
@@ -24,15 +26,22 @@ void ShowQueueRunning(bool running);
 // notice, and the dialog ends once it has.
 void QuitAfterRun();
 
-// The converter has started: the dialog takes its look for the run, in
-// which Go is Stop and Quit asks first.
+// Go was pressed: what the last request noted (a quit, a converter not
+// started) is forgotten.
+void BeginRequest();
+
+// A single run's converter has started: the dialog takes its look for the
+// run, in which Go is Stop and Quit asks first. Ended: the bar and the
+// pointer back, if it had started.
 void ShowConverterRunning();
+void ShowConverterEnded();
 
 // What the runner told the user went wrong in the run in progress; whether
 // the last run's converter could not be started at all.
 void NoteRunnerFailure(RunnerFailure failure);
 bool ConverterNotStarted();
 
-// A notice as ShowRequestNotice shows it, for a text that names the user's
-// files: in UTF-16, so that a name the ANSI code page lacks shows as it is.
-void ShowRequestNotice(const wchar_t* message, NoticeKind kind);
+// The one way a notice of the dialog's shows (ShowRequestNotice takes the
+// program's own texts to it): in UTF-16, so that a name of the user's that
+// the ANSI code page lacks shows as it is.
+void ShowRequestNotice(const std::wstring& message, NoticeKind kind);

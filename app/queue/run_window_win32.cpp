@@ -1,27 +1,19 @@
 // The runner's needs of the window, answered for the main dialog.
+#include "app/window/ansi_text.h"
 #include "app/window/notice_box.h"
 #include "app/queue/queue_runs_win32.h"
 #include "app/queue/log_pane_win32.h"
 #include "app/queue/request_platform_win32.h"
+#include "conversion/queue_platform.h"
+#include "conversion/queue_request.h"
 #include "conversion/user_texts.h"
 #include "runner/run_window.h"
 #include "runner/runner_notice.h"
 
-void ChildStarted()
-{
-    ShowConverterRunning();
-}
-
-// The single run's end is taken by the runner's loop it waits in.
+// Every run is a queue's, a single run's queue of one too.
 void ChildRunEnded(ChildRun* app)
 {
-    if (!IsSingleRun(ChildRunContext(app)))
-        EndQueuedRun(app);
-}
-
-bool TakeDialogMessage(MSG& message)
-{
-    return IsDialogMessageW(RequestWindow(), &message) != FALSE;
+    EndQueuedRun(app);
 }
 
 // The most of a queue's followed run that the pane takes at one tick of the
@@ -33,20 +25,23 @@ constexpr std::size_t kFollowedPiece = 8192;
 // Of a queue's runs, the pane shows the one it follows; the others' output
 // waits in their capture areas until they end. One followed only once it
 // has written much is shown a piece at a time, as the runner's ticks come;
-// its end completes the pane at once.
+// its end completes the pane at once. A single run's is shown as it comes.
 std::size_t ShowRunOutput(void* context, const char* captured, std::size_t filled)
 {
-    if (IsSingleRun(context))
-        return ShowLiveOutput(captured, filled);
-    if (IsFollowedRun(context))
-        return ShowLiveOutput(captured, filled, kFollowedPiece);
-    return filled;
+    if (!IsFollowedRun(context))
+        return filled;
+    return ShowLiveOutput(captured, filled, HoldsSingleRun() ? kCaptureLimit : kFollowedPiece);
 }
 
 // The runner's notices have no owner window; the dialog still hears of what
 // arrives meanwhile and must not act on it.
+void ShowRunnerFailure(RunnerFailure failure)
+{
+    ShowRunnerNotice(failure);
+}
+
 void ShowRunnerNotice(RunnerFailure failure)
 {
     NoteRunnerFailure(failure);
-    ShowNoticeBox(nullptr, RunnerFailureText(failure), kErrorCaption, MB_OK | MB_ICONWARNING);
+    ShowNoticeBox(nullptr, FromAnsi(RunnerFailureText(failure)), kErrorCaption, MB_OK | MB_ICONWARNING);
 }

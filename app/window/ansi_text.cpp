@@ -19,3 +19,12 @@ AnsiForm ToAnsi(const wchar_t* text, char (&area)[kPathSize])
     area[0] = '\0';
     return tooLong ? AnsiForm::TooLong : AnsiForm::Unsupported;
 }
+
+std::wstring FromAnsi(const char* text)
+{
+    int units = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+    std::wstring wide(units > 0 ? units : 1, L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text, -1, &wide[0], units);
+    wide.resize(wide.size() - 1);
+    return wide;
+}

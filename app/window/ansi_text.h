@@ -1,8 +1,14 @@
 #pragma once
 
+#include <string>
+
 #include "conversion/path_field.h"
 
 // Writes `text` in the ANSI code page into `area`, which is left empty
 // unless the result is Exact. Nothing is cut: a text whose ANSI form needs
 // more than the area is TooLong, whatever the code page.
 AnsiForm ToAnsi(const wchar_t* text, char (&area)[kPathSize]);
+
+// `text`, in the ANSI code page, in UTF-16: the program's own texts and
+// reports as the controls and boxes take them.
+std::wstring FromAnsi(const char* text);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/window/ansi_text.h"
 #include "app/window/modal_guard.h"
 
 namespace {
@@ -110,18 +111,10 @@ private:
 
 }  // namespace
 
-int ShowNoticeBox(HWND owner, const char* text, const char* caption, UINT type)
+int ShowNoticeBox(HWND owner, const std::wstring& text, const char* caption, UINT type)
 {
     ModalUp up;
     DropQueuedClicks();
     EarlierKeysIgnored earlier;
-    return MessageBoxA(owner, text, caption, type);
-}
-
-int ShowNoticeBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type)
-{
-    ModalUp up;
-    DropQueuedClicks();
-    EarlierKeysIgnored earlier;
-    return MessageBoxW(owner, text, caption, type);
+    return MessageBoxW(owner, text.c_str(), FromAnsi(caption).c_str(), type);
 }

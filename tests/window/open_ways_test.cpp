@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/open/derive_names.h"
+#include "conversion/derive_names.h"
 #include "conversion/report.h"
 #include "converter_signal.h"
 #include "window/main_window_fixture.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "conversion/text_area.h"
 
@@ -16,3 +17,9 @@ void DeriveOutputNames(const char* path, std::size_t extensionOffset,
 void DeriveOutputNames(const wchar_t* path, std::size_t extensionOffset,
                        wchar_t (&destination)[kDerivedPathSize],
                        wchar_t (&tempFile)[kDerivedPathSize]);
+
+// The one rule behind both, on a name of any length: `path` without its
+// extension, which starts at `extensionOffset` as above, then `suffix`
+// behind the dot ("cdt", "tmp").
+std::wstring DerivedName(const std::wstring& path, std::size_t extensionOffset,
+                         const wchar_t* suffix);

@@ -1,4 +1,6 @@
-#include "conversion/conversion_request.h"
+// A single recording's Go: the queue of one, driven through the fakes of the
+// queue's and the request's seams.
+#include "conversion/queue_request.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +9,7 @@
 #include <string>
 
 #include "conversion/report.h"
+#include "fake_queue_platform.h"
 #include "fake_request_platform.h"
 #include "row_name.h"
 #include "runner/console_runner.h"
@@ -15,9 +18,15 @@ namespace {
 
 using Event = RequestEvent;
 
-class ConversionRequestTest : public testing::Test {
+void ResetFakes()
+{
+    ResetFake();
+    ResetFakeQueue();
+}
+
+class SingleRunTest : public testing::Test {
 protected:
-    void SetUp() override { ResetFake(); }
+    void SetUp() override { ResetFakes(); }
     void TearDown() override { EXPECT_EQ(Fake().outputsHeld, 0) << "converter output not released"; }
 
     AppState state;
@@ -50,26 +59,15 @@ FileStamp File(unsigned long long lastWrite, unsigned long long size)
 const PathField kTooLong = {"", AnsiForm::TooLong};
 const PathField kUnsupported = {"", AnsiForm::Unsupported};
 
-// What the log pane was to hold, in order: each text it was given, and the
-// whole report once the output shown during the run had been completed.
-std::vector<std::string> LogTexts()
-{
-    std::vector<std::string> texts;
-    for (const Event& event : Fake().events)
-        if (event.kind == Event::LogText || event.kind == Event::LogTail)
-            texts.push_back(event.text);
-    return texts;
-}
-
 bool EndsWith(const std::string& text, const std::string& ending)
 {
     return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
 }
 
+// The single run's report as the pane shows it: the head, then its row's.
 std::string LastLogText()
 {
-    std::vector<std::string> texts = LogTexts();
-    return texts.empty() ? std::string() : texts.back();
+    return QueueRows() == 1 ? Head() + RecordingReport(0) : std::string();
 }
 
 // The texts of the notices the request showed, in order.
@@ -84,7 +82,7 @@ std::vector<std::string> NoticesShown()
 
 }  // namespace
 
-TEST_F(ConversionRequestTest, FullRunWritesReportRunsConverterAndSaysDone)
+TEST_F(SingleRunTest, FullRunWritesReportRunsConverterAndSaysDone)
 {
     CopyText(state.tempFilePath, "C:\\tapes\\game.tmp");
     Fake().converterOutput = "converted 3 blocks\r\n";
@@ -98,7 +96,7 @@ TEST_F(ConversionRequestTest, FullRunWritesReportRunsConverterAndSaysDone)
     image.badBlocks = {2};
     Fake().tapeImages["C:\\tapes\\game.cdt"] = image;
 
-    EXPECT_EQ(ConversionRequest(state, Exact("C:\\tapes\\game.wav"), Exact("C:\\tapes\\game.cdt"), 18),
+    EXPECT_EQ(DriveSingleRun(state, Exact("C:\\tapes\\game.wav"), Exact("C:\\tapes\\game.cdt"), 18),
               FieldToFix::None);
 
     std::string command = "varkelto.exe /slock1 \"C:\\tapes\\game.wav\" \"C:\\tapes\\game.cdt\"";
@@ -107,30 +105,35 @@ TEST_F(ConversionRequestTest, FullRunWritesReportRunsConverterAndSaysDone)
                          "Destination : C:\\tapes\\game.cdt\r\n "
                          "Switch : /slock1\r\n "
                          "tmp file : C:\\tapes\\game.tmp\r\n \r\n " +
-                         command + "\r\n \r\n ";
-    // The pane shows the report up to the command before the run, the whole
-    // of it after, what the tape image holds last; the destination is looked
-    // at before the run and after it, and read once the run has written it.
-    std::string beforeRun = report;
-    report += "converted 3 blocks\r\n\r\n Tape image: 3 blocks, 4109 bytes of data, 0:07, "
-              "1 of 16 checks bad (block 2)";
+                         command + "\r\n \r\n converted 3 blocks\r\n\r\n Tape image: 3 blocks, "
+                         "4109 bytes of data, 0:07, 1 of 16 checks bad (block 2)";
+    // The destination is looked at before the run and after it, and read
+    // once the run has written it.
     std::vector<Event> expected = {
-        {Event::LogText, beforeRun},
         {Event::Stamp, "C:\\tapes\\game.cdt"},
         {Event::Run, command},
         {Event::Stamp, "C:\\tapes\\game.cdt"},
         {Event::Release, ""},
         {Event::Summarise, "C:\\tapes\\game.cdt"},
-        {Event::LogTail, report},
         {Event::CompletionNotice, "Done!"},
     };
     EXPECT_EQ(Fake().events, expected);
+    EXPECT_EQ(LastLogText(), report);
     EXPECT_EQ(state.loaderIndex, 18);
+    // Its one row in the list, and the whole report is the pane's.
+    ASSERT_EQ(QueueRows(), 1);
+    EXPECT_EQ(QueueRowAt(0).state, "written: checks bad");
+    EXPECT_EQ(QueueRowAt(0).checks, "1 of 16 bad");
+    EXPECT_EQ(QueueRowAt(0).image, L"C:\\tapes\\game.cdt");
+    EXPECT_EQ(WholeQueueReport(), report);
+    EXPECT_EQ(FakeQueue().singleRunsStarted, 1);
+    EXPECT_EQ(FakeQueue().singleRunsEnded, 1);
+    EXPECT_TRUE(FakeQueue().progress.empty()) << "a single run's bar and title count";
 }
 
-TEST_F(ConversionRequestTest, RowZeroAndNoSourcePickedLeaveSwitchAndTmpEmpty)
+TEST_F(SingleRunTest, RowZeroAndNoSourcePickedLeaveSwitchAndTmpEmpty)
 {
-    ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
+    DriveSingleRun(state, Exact("in.wav"), Exact("out.cdt"), 0);
 
     std::string report = LastLogText();
     std::string tail = "Source : in.wav\r\n Destination : out.cdt\r\n Switch : \r\n tmp file : \r\n \r\n "
@@ -141,35 +144,36 @@ TEST_F(ConversionRequestTest, RowZeroAndNoSourcePickedLeaveSwitchAndTmpEmpty)
     EXPECT_EQ(report, Head() + tail);
 }
 
-TEST_F(ConversionRequestTest, PathsAreUsedExactlyAsTyped)
+TEST_F(SingleRunTest, PathsAreUsedExactlyAsTyped)
 {
-    ConversionRequest(state, Exact("  lead and trail  "), Exact("not a path at all"), 4);
+    DriveSingleRun(state, Exact("  lead and trail  "), Exact("not a path at all"), 4);
 
-    ASSERT_EQ(Fake().events.size(), 8u);
-    EXPECT_EQ(Fake().events[1].text, "not a path at all");
-    EXPECT_EQ(Fake().events[2].text, "varkelto.exe /standard \"  lead and trail  \" \"not a path at all\"");
+    ASSERT_EQ(Fake().events.size(), 6u);
+    EXPECT_EQ(Fake().events[0].text, "not a path at all");
+    EXPECT_EQ(Fake().events[1].text, "varkelto.exe /standard \"  lead and trail  \" \"not a path at all\"");
     EXPECT_NE(LastLogText().find("Source :   lead and trail  \r\n "), std::string::npos);
 }
 
-TEST_F(ConversionRequestTest, RunnerFailureShowsTheReportAndNoFurtherNotice)
+TEST_F(SingleRunTest, RunnerFailureShowsTheReportAndNoFurtherNotice)
 {
     Fake().runnerFails = true;
 
-    ConversionRequest(state, Exact("a.wav"), Exact("b.cdt"), 2);
+    DriveSingleRun(state, Exact("a.wav"), Exact("b.cdt"), 2);
 
     std::string command = "varkelto.exe /appleby \"a.wav\" \"b.cdt\"";
     std::string report = Head() +
                          "Source : a.wav\r\n Destination : b.cdt\r\n Switch : /appleby\r\n "
                          "tmp file : \r\n \r\n " +
                          command + "\r\n \r\n ";
-    // The runner has shown its own notice.
+    // The runner's own notice, and no other.
     std::vector<Event> expected = {
-        {Event::LogText, report},
         {Event::Stamp, "b.cdt"},
         {Event::Run, command},
-        {Event::LogText, report},
+        {Event::Stamp, "b.cdt"},
+        {Event::FailureNotice, "runner: Can't read output of console app"},
     };
     EXPECT_EQ(Fake().events, expected);
+    EXPECT_EQ(LastLogText(), report);
     EXPECT_EQ(state.loaderIndex, 2);
 }
 
@@ -190,7 +194,7 @@ void PrintTo(const DestinationCase& row, std::ostream* out)
 
 class DestinationCheck : public testing::TestWithParam<DestinationCase> {
 protected:
-    void SetUp() override { ResetFake(); }
+    void SetUp() override { ResetFakes(); }
 };
 
 const Event kDone = {Event::CompletionNotice, "Done!"};
@@ -213,10 +217,14 @@ TEST_P(DestinationCheck, DoneOnlyWhenTheRunWroteTheDestination)
     Fake().converterOutput = "converted";
     AppState state;
 
-    ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
+    DriveSingleRun(state, Exact("in.wav"), Exact("out.cdt"), 0);
 
-    ASSERT_GE(Fake().events.size(), 2u);
-    EXPECT_EQ(Fake().events[Fake().events.size() - 2].kind, Event::LogTail) << "report first";
+    // The report first, with what a written image holds.
+    ASSERT_GE(Fake().events.size(), 3u);
+    std::size_t last = Fake().events.size() - 1;
+    bool summarised = Fake().events[last - 1].kind == Event::Summarise;
+    EXPECT_EQ(Fake().events[last - (summarised ? 2 : 1)].kind, Event::Release) << "report first";
+    EXPECT_EQ(summarised, c.closing == kDone || c.closing == kCrashedIncomplete);
     EXPECT_EQ(Fake().events.back(), c.closing);
 }
 
@@ -281,15 +289,14 @@ INSTANTIATE_TEST_SUITE_P(
                     ExitCodeCase{"UncaughtMicrosoftCppException", 0xE06D7363, true}),
     RowName());
 
-TEST_F(ConversionRequestTest, RunnerFailureAfterACrashShowsOnlyTheRunnersNotice)
+TEST_F(SingleRunTest, RunnerFailureAfterACrashShowsOnlyTheRunnersNotice)
 {
     Fake().runnerFails = true;
     Fake().exitCode = kAccessViolation;
 
-    ConversionRequest(state, Exact("a.wav"), Exact("b.cdt"), 0);
+    DriveSingleRun(state, Exact("a.wav"), Exact("b.cdt"), 0);
 
-    ASSERT_FALSE(Fake().events.empty());
-    EXPECT_EQ(Fake().events.back().kind, Event::LogText);
+    EXPECT_EQ(NoticesShown(), std::vector<std::string>{"runner: Can't read output of console app"});
 }
 
 namespace {
@@ -315,7 +322,7 @@ void PrintTo(const StopCase& row, std::ostream* out)
 
 class StoppedRun : public testing::TestWithParam<StopCase> {
 protected:
-    void SetUp() override { ResetFake(); }
+    void SetUp() override { ResetFakes(); }
 };
 
 bool Removed()
@@ -337,7 +344,7 @@ TEST_P(StoppedRun, KeepsTheReportAndSaysWhatBecameOfTheDestination)
     Fake().converterOutput = "half";
     AppState state;
 
-    ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
+    DriveSingleRun(state, Exact("in.wav"), Exact("out.cdt"), 0);
 
     EXPECT_EQ(Removed(), c.removed);
     // The report says what the notice says, on a line of its own.
@@ -378,7 +385,7 @@ void PrintTo(const ShownOutputCase& row, std::ostream* out)
 
 class ReportedOutput : public testing::TestWithParam<ShownOutputCase> {
 protected:
-    void SetUp() override { ResetFake(); }
+    void SetUp() override { ResetFakes(); }
 };
 
 }  // namespace
@@ -395,7 +402,7 @@ TEST_P(ReportedOutput, HoldsEachLineInItsLastStateAndTheStopLineOnALineOfItsOwn)
     Fake().after = c.stopped ? kAbsent : File(1, 10);
     AppState state;
 
-    ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
+    DriveSingleRun(state, Exact("in.wav"), Exact("out.cdt"), 0);
 
     EXPECT_TRUE(EndsWith(LastLogText(), "\"\r\n \r\n " + c.ending)) << LastLogText();
 }
@@ -416,23 +423,23 @@ INSTANTIATE_TEST_SUITE_P(
     RowName());
 
 // Ending it may give the converter any code, one of a crash too.
-TEST_F(ConversionRequestTest, StoppedRunEndsWithTheStopNoticeWhateverItsExitCode)
+TEST_F(SingleRunTest, StoppedRunEndsWithTheStopNoticeWhateverItsExitCode)
 {
     Fake().stopped = true;
     Fake().exitCode = kAccessViolation;
 
-    ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
+    DriveSingleRun(state, Exact("in.wav"), Exact("out.cdt"), 0);
 
     EXPECT_EQ(Fake().events.back(), kStopped);
 }
 
 // The file deleted is the one looked at after the run; one put in its place
 // since is left, and the run's file counts as left behind.
-TEST_F(ConversionRequestTest, StoppedRunDeletesOnlyTheFileStampedAfterIt)
+TEST_F(SingleRunTest, StoppedRunDeletesOnlyTheFileStampedAfterIt)
 {
     Fake().stopped = true;
     Fake().after = {FileLook::File, 5, 10, 0x5A000000, 0xA74021};
-    ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
+    DriveSingleRun(state, Exact("in.wav"), Exact("out.cdt"), 0);
     EXPECT_TRUE(Removed());
     EXPECT_EQ(Fake().removedStamp.volume, 0x5A000000u);
     EXPECT_EQ(Fake().removedStamp.index, 0xA74021u);
@@ -441,7 +448,7 @@ TEST_F(ConversionRequestTest, StoppedRunDeletesOnlyTheFileStampedAfterIt)
     ResetFake();
     Fake().stopped = true;
     Fake().stampedFileThere = false;
-    ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
+    DriveSingleRun(state, Exact("in.wav"), Exact("out.cdt"), 0);
     EXPECT_TRUE(Removed()) << "not asked";
     EXPECT_EQ(Fake().events.back(), kStoppedIncomplete);
 }
@@ -465,7 +472,7 @@ void PrintTo(const WatchCase& row, std::ostream* out)
 
 class StoppedWhileWatched : public testing::TestWithParam<WatchCase> {
 protected:
-    void SetUp() override { ResetFake(); }
+    void SetUp() override { ResetFakes(); }
 };
 
 FileStamp Identified(unsigned long long index)
@@ -485,13 +492,13 @@ TEST_P(StoppedWhileWatched, DeletesOnlyTheFileFirstSeenThere)
     // The looks go on to the end, and a later one changes nothing.
     Fake().duringRun = [&c] {
         Fake().after = c.seen;
-        WatchDestination();
+        WatchQueueDestinations();
         Fake().after = c.after;
-        WatchDestination();
+        WatchQueueDestinations();
     };
     AppState state;
 
-    ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
+    DriveSingleRun(state, Exact("in.wav"), Exact("out.cdt"), 0);
 
     EXPECT_EQ(Fake().after.look == FileLook::File, c.fileLeft);
     EXPECT_EQ(Fake().events.back(), c.notice);
@@ -512,12 +519,12 @@ INSTANTIATE_TEST_SUITE_P(
         WatchCase{"WithoutIdentityAtTheEnd", kAbsent, kNoIdentity, kStoppedIncomplete, true}),
     RowName());
 
-TEST_F(ConversionRequestTest, StoppedToQuitCleansUpWithoutANotice)
+TEST_F(SingleRunTest, StoppedToQuitCleansUpWithoutANotice)
 {
     Fake().stopped = true;
     Fake().quitting = true;
 
-    ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
+    DriveSingleRun(state, Exact("in.wav"), Exact("out.cdt"), 0);
 
     EXPECT_TRUE(Removed());
     EXPECT_EQ(NoticesShown(), std::vector<std::string>());
@@ -541,7 +548,7 @@ void PrintTo(const LateStopCase& row, std::ostream* out)
 
 class StopAfterTheConvertersOwnEnd : public testing::TestWithParam<LateStopCase> {
 protected:
-    void SetUp() override { ResetFake(); }
+    void SetUp() override { ResetFakes(); }
 };
 
 }  // namespace
@@ -553,7 +560,7 @@ TEST_P(StopAfterTheConvertersOwnEnd, EndsAsAnOrdinaryRunAndDeletesNothing)
     Fake().after = c.after;
     AppState state;
 
-    ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
+    DriveSingleRun(state, Exact("in.wav"), Exact("out.cdt"), 0);
 
     EXPECT_FALSE(Removed());
     std::vector<std::string> expected;
@@ -571,56 +578,56 @@ INSTANTIATE_TEST_SUITE_P(
     RowName());
 
 // Its output could not be read, and the user stopped it after that notice.
-TEST_F(ConversionRequestTest, StopAfterTheRunnersNoticeCleansUpAsAnyStop)
+TEST_F(SingleRunTest, StopAfterTheRunnersNoticeCleansUpAsAnyStop)
 {
     Fake().runnerFails = true;
     Fake().stopped = true;
 
-    ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
+    DriveSingleRun(state, Exact("in.wav"), Exact("out.cdt"), 0);
 
     EXPECT_TRUE(Removed());
     EXPECT_EQ(Fake().events.back(), kStopped);
     EXPECT_TRUE(EndsWith(LastLogText(), "\r\n \r\n \r\n Conversion stopped")) << LastLogText();
 }
 
-TEST_F(ConversionRequestTest, QuitAfterTheRunnersNoticeCleansUpWithoutANotice)
+TEST_F(SingleRunTest, QuitAfterTheRunnersNoticeCleansUpWithoutANoticeOfItsOwn)
 {
     Fake().runnerFails = true;
     Fake().stopped = true;
     Fake().quitting = true;
 
-    ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
+    DriveSingleRun(state, Exact("in.wav"), Exact("out.cdt"), 0);
 
+    // The runner's notice, shown as the run ends, is all.
     EXPECT_TRUE(Removed());
-    EXPECT_EQ(NoticesShown(), std::vector<std::string>());
+    EXPECT_EQ(NoticesShown(), std::vector<std::string>{"runner: Can't read output of console app"});
 }
 
-TEST_F(ConversionRequestTest, SecondRunReplacesTheFirstReport)
+TEST_F(SingleRunTest, SecondRunReplacesTheFirstReport)
 {
     Fake().converterOutput = "first";
-    ConversionRequest(state, Exact("a.wav"), Exact("a.cdt"), 1);
+    DriveSingleRun(state, Exact("a.wav"), Exact("a.cdt"), 1);
     Fake().converterOutput = "second";
-    ConversionRequest(state, Exact("b.wav"), Exact("b.cdt"), 3);
+    DriveSingleRun(state, Exact("b.wav"), Exact("b.cdt"), 3);
 
-    // The second run starts from its own head, before and after it runs.
-    ASSERT_EQ(LogTexts().size(), 4u);
-    for (const std::string& second : {LogTexts()[2], LogTexts()[3]}) {
-        EXPECT_EQ(second.find(Head()), 0u);
-        EXPECT_EQ(second.find("first"), std::string::npos);
-        EXPECT_EQ(second.find("a.wav"), std::string::npos);
-    }
-    EXPECT_EQ(LogTexts()[3].substr(LogTexts()[3].size() - 6), "second");
+    // The second run's report is its own, behind the head.
+    std::string second = LastLogText();
+    EXPECT_EQ(second.find(Head()), 0u);
+    EXPECT_EQ(second.find("first"), std::string::npos);
+    EXPECT_EQ(second.find("a.wav"), std::string::npos);
+    EXPECT_EQ(second.substr(second.size() - 6), "second");
+    EXPECT_EQ(QueueRows(), 1);
 }
 
-TEST_F(ConversionRequestTest, SelectionOutsideTheTableFallsBackToNone)
+TEST_F(SingleRunTest, SelectionOutsideTheTableFallsBackToNone)
 {
-    ConversionRequest(state, Exact("a.wav"), Exact("b.cdt"), -1);
+    DriveSingleRun(state, Exact("a.wav"), Exact("b.cdt"), -1);
     EXPECT_EQ(state.loaderIndex, 0);
-    EXPECT_EQ(Fake().events[2].text, "varkelto.exe  \"a.wav\" \"b.cdt\"");
+    EXPECT_EQ(Fake().events[1].text, "varkelto.exe  \"a.wav\" \"b.cdt\"");
 }
 
 // The longest inputs and a full capture must all reach the log pane.
-TEST_F(ConversionRequestTest, FullCaptureFitsBehindTheLongestInputs)
+TEST_F(SingleRunTest, FullCaptureFitsBehindTheLongestInputs)
 {
     std::string source(kPathSize - 1, 's');
     std::string destination(kPathSize - 1, 'd');
@@ -638,7 +645,7 @@ TEST_F(ConversionRequestTest, FullCaptureFitsBehindTheLongestInputs)
     std::string imageLine = "\r\n" + TapeImageLine(image);
     ASSERT_LE(imageLine.size(), 2 + kTapeImageLineMax);
 
-    ConversionRequest(state, Exact(source), Exact(destination), 6);
+    DriveSingleRun(state, Exact(source), Exact(destination), 6);
 
     std::string report = LastLogText();
     EXPECT_TRUE(EndsWith(report, Fake().converterOutput + imageLine));
@@ -647,7 +654,7 @@ TEST_F(ConversionRequestTest, FullCaptureFitsBehindTheLongestInputs)
 }
 
 // The longest stop line too, behind all of it.
-TEST_F(ConversionRequestTest, StopLineFitsBehindAFullCapture)
+TEST_F(SingleRunTest, StopLineFitsBehindAFullCapture)
 {
     std::string source(kPathSize - 1, 's');
     std::string destination(kPathSize - 1, 'd');
@@ -658,7 +665,7 @@ TEST_F(ConversionRequestTest, StopLineFitsBehindAFullCapture)
     Fake().before = File(5, 10);
     Fake().after = File(6, 10);
 
-    ConversionRequest(state, Exact(source), Exact(destination), 6);
+    DriveSingleRun(state, Exact(source), Exact(destination), 6);
 
     EXPECT_TRUE(EndsWith(LastLogText(), Fake().converterOutput +
                                             "\r\n Conversion stopped; destination file incomplete"));
@@ -674,7 +681,7 @@ struct RefusedCase {
 
 class RefusedRequest : public testing::TestWithParam<RefusedCase> {
 protected:
-    void SetUp() override { ResetFake(); }
+    void SetUp() override { ResetFakes(); }
 };
 
 TEST_P(RefusedRequest, ShowsOneNoticeAndChangesNothing)
@@ -684,7 +691,7 @@ TEST_P(RefusedRequest, ShowsOneNoticeAndChangesNothing)
     AppState state;
     state.loaderIndex = 7;
 
-    EXPECT_EQ(ConversionRequest(state, c.source, c.destination, 12), c.field);
+    EXPECT_EQ(DriveSingleRun(state, c.source, c.destination, 12), c.field);
 
     std::vector<Event> expected = {{Event::FailureNotice, c.notice}};
     EXPECT_EQ(Fake().events, expected);
@@ -738,14 +745,14 @@ std::vector<Event::Kind> Kinds()
 
 // The session ends while the converter runs; the dialog then quits, as
 // after Quit, Yes.
-class SessionEnd : public ConversionRequestTest {
+class SessionEnd : public SingleRunTest {
 protected:
     void SetUp() override
     {
-        ConversionRequestTest::SetUp();
+        SingleRunTest::SetUp();
         Fake().converterOutput = "half";
         Fake().duringRun = [this] {
-            ended = EndRunForSessionEnd();
+            ended = EndQueueForSessionEnd();
             Fake().quitting = ended;
         };
     }
@@ -755,17 +762,18 @@ protected:
 
 }  // namespace
 
-// Stopped, looked at and deleted before the dialog answers, which is before
-// the run itself has returned.
+// Stopped, waited for, looked at and deleted before the dialog answers,
+// which is before the run itself has ended.
 TEST_F(SessionEnd, StopsTheRunAndDeletesWhatItMadeAtOnce)
 {
-    ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
+    DriveSingleRun(state, Exact("in.wav"), Exact("out.cdt"), 0);
 
     EXPECT_TRUE(ended);
-    std::vector<Event::Kind> expected = {Event::LogText, Event::Stamp,   Event::Run,
-                                         Event::Stop,    Event::Stamp,   Event::Remove,
-                                         Event::Stamp,   Event::Release, Event::LogTail};
+    std::vector<Event::Kind> expected = {Event::Stamp, Event::Run,    Event::Stop,
+                                         Event::Stop,  Event::Stamp,  Event::Remove,
+                                         Event::Stamp, Event::Release};
     EXPECT_EQ(Kinds(), expected);
+    EXPECT_EQ(Fake().events[3].text, "awaited");
     EXPECT_EQ(Fake().events[5].text, "out.cdt");
     EXPECT_EQ(Fake().removedStamp.index, 42u);
     EXPECT_TRUE(EndsWith(LastLogText(), "half\r\n Conversion stopped")) << LastLogText();
@@ -775,13 +783,13 @@ TEST_F(SessionEnd, KeepsAFilePutInPlaceOfTheRuns)
 {
     Fake().duringRun = [this] {
         Fake().after = Identified(42);
-        WatchDestination();
+        WatchQueueDestinations();
         Fake().after = Identified(43);
-        ended = EndRunForSessionEnd();
+        ended = EndQueueForSessionEnd();
         Fake().quitting = ended;
     };
 
-    ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
+    DriveSingleRun(state, Exact("in.wav"), Exact("out.cdt"), 0);
 
     EXPECT_TRUE(ended);
     EXPECT_EQ(Fake().after.index, 43u) << "deleted";
@@ -794,36 +802,37 @@ TEST_F(SessionEnd, KeepsADestinationThatWasThereBefore)
     Fake().before = File(5, 10);
     Fake().after = File(6, 12);
 
-    ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
+    DriveSingleRun(state, Exact("in.wav"), Exact("out.cdt"), 0);
 
     EXPECT_TRUE(ended);
     EXPECT_FALSE(Removed());
     EXPECT_EQ(NoticesShown(), std::vector<std::string>());
 }
 
-// The converter had ended by itself: its run ends as any run does.
+// The converter had ended by itself: nothing is deleted, and the program
+// ends without a word.
 TEST_F(SessionEnd, AfterTheConverterEndedByItselfChangesNothing)
 {
     Fake().converterRunning = false;
 
-    ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
+    DriveSingleRun(state, Exact("in.wav"), Exact("out.cdt"), 0);
 
-    EXPECT_FALSE(ended);
-    std::vector<Event::Kind> expected = {Event::LogText, Event::Stamp,     Event::Run,
-                                         Event::Stop,    Event::Stamp,     Event::Release,
-                                         Event::Summarise, Event::LogTail, Event::CompletionNotice};
+    std::vector<Event::Kind> expected = {Event::Stamp, Event::Run,   Event::Stop,
+                                         Event::Stop,  Event::Stamp, Event::Release,
+                                         Event::Summarise};
     EXPECT_EQ(Kinds(), expected);
+    EXPECT_FALSE(Removed());
 }
 
 // Nor does a look at the destination, from a timer's message left over.
 TEST_F(SessionEnd, WithoutARunDoesNothing)
 {
     Fake().duringRun = nullptr;
-    EXPECT_FALSE(EndRunForSessionEnd());
-    WatchDestination();
-    ConversionRequest(state, Exact("in.wav"), Exact("out.cdt"), 0);
+    EXPECT_FALSE(EndQueueForSessionEnd());
+    WatchQueueDestinations();
+    DriveSingleRun(state, Exact("in.wav"), Exact("out.cdt"), 0);
     Fake().events.clear();
-    EXPECT_FALSE(EndRunForSessionEnd());
-    WatchDestination();
+    EXPECT_FALSE(EndQueueForSessionEnd());
+    WatchQueueDestinations();
     EXPECT_TRUE(Fake().events.empty());
 }

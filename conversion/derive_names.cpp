@@ -1,15 +1,6 @@
-#include "app/open/derive_names.h"
+#include "conversion/derive_names.h"
 
 namespace {
-
-template <typename Char>
-std::size_t Length(const Char* text)
-{
-    std::size_t length = 0;
-    while (text[length] != 0)
-        ++length;
-    return length;
-}
 
 // The path without its extension, ending with the dot the suffix follows.
 // For a name without an extension and for one ending in a dot the file
@@ -17,34 +8,40 @@ std::size_t Length(const Char* text)
 // and Wine the other way round), so the path's last character tells them
 // apart.
 template <typename Char>
-void WriteStem(const Char* path, std::size_t extensionOffset, Char (&area)[kDerivedPathSize])
+std::basic_string<Char> Derived(const std::basic_string<Char>& path, std::size_t extensionOffset,
+                                const Char* suffix)
 {
-    static const Char dot[] = {'.', 0};
-    std::size_t length = Length(path);
-    area[0] = 0;
-    if (extensionOffset > 0 && extensionOffset < length) {
-        AppendText(area, kDerivedPathSize, path, extensionOffset);
-        return;
+    std::basic_string<Char> name;
+    if (extensionOffset > 0 && extensionOffset < path.size()) {
+        name = path.substr(0, extensionOffset);
+    } else {
+        name = path;
+        if (name.empty() || name.back() != '.')
+            name += '.';
     }
-    AppendText(area, kDerivedPathSize, path, length);
-    if (length == 0 || path[length - 1] != '.')
-        AppendText(area, dot);
+    return name + suffix;
 }
 
+// Both names, cut to their areas where they would not fit.
 template <typename Char>
 void Derive(const Char* path, std::size_t extensionOffset, Char (&destination)[kDerivedPathSize],
             Char (&tempFile)[kDerivedPathSize])
 {
     static const Char cdt[] = {'c', 'd', 't', 0};
     static const Char tmp[] = {'t', 'm', 'p', 0};
-    WriteStem(path, extensionOffset, destination);
-    AppendText(destination, cdt);
-
-    WriteStem(path, extensionOffset, tempFile);
-    AppendText(tempFile, tmp);
+    destination[0] = 0;
+    AppendText(destination, Derived<Char>(path, extensionOffset, cdt).c_str());
+    tempFile[0] = 0;
+    AppendText(tempFile, Derived<Char>(path, extensionOffset, tmp).c_str());
 }
 
 }  // namespace
+
+std::wstring DerivedName(const std::wstring& path, std::size_t extensionOffset,
+                         const wchar_t* suffix)
+{
+    return Derived(path, extensionOffset, suffix);
+}
 
 void DeriveOutputNames(const char* path, std::size_t extensionOffset,
                        char (&destination)[kDerivedPathSize], char (&tempFile)[kDerivedPathSize])
