@@ -80,6 +80,10 @@ struct QueueRow {
     std::wstring recording;  // full name
     std::wstring image;      // the tape image's full name
     std::string state;       // in the user's words (conversion/user_texts.h)
+    // A try of "Every loader": its loader, the winner marked (TryRowText);
+    // the list shows it in place of the recording's name.
+    std::string loader;
+    int entry = -1;          // the run whose output the row shows live; -1 none
     bool running = false;
     bool finished = false;   // its report has its result line
     bool outputLost = false; // the runner failed: the report goes without the

@@ -161,6 +161,10 @@ constexpr char kNoReadableImage[] = "No loader gave a readable tape image";
 constexpr char kBestTryMark[] = " - best";
 constexpr char kTryNameTooLong[] = "Name of this loader's tape image too long";
 constexpr char kTryNamesTaken[] = "No free name for this loader's tape image";
+// The best try's image could not take the tape image's name: its own follows.
+constexpr char kBestNotPutInPlace[] = "Best tape image not put in place; it stays as ";
+// A recording's state after "Every loader": the winner's label follows.
+constexpr char kStateByLoader[] = " by ";
 
 // The file pickers' description and pattern pairs; the literal's own zero
 // ends the list. The source picker opens on every kind the converter reads.

@@ -181,6 +181,11 @@ void ShowEveryRowChanged()
 {
 }
 
+void ShowBestLoader(int row)
+{
+    queue.bestLoaderShown = row;
+}
+
 void ShowRowChanged(int row)
 {
     queue.rowsChanged.push_back(row);
@@ -212,8 +217,13 @@ void AwaitStoppedConverters()
 void DriveQueue(AppState& state, int selection)
 {
     QueueRequest(state, selection);
+    DriveStartedQueue();
+}
+
+void DriveStartedQueue()
+{
     int ends = 0;
-    int endsTold = 0;
+    int endsTold = queue.runsEndedTold;  // of an earlier Go
     while (QueueInProgress()) {
         if (queue.runsEndedTold > endsTold) {
             endsTold = queue.runsEndedTold;

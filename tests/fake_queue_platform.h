@@ -57,6 +57,7 @@ struct FakeQueuePlatform {
     bool startsWanted = false; // StartConvertersSoon since the last StartNextConverter
     int runsEndedTold = 0;     // calls of QueueRunsEnded
     int rowsShown = 0;         // calls of ShowQueueRowsChanged
+    int bestLoaderShown = -1;  // the row ShowBestLoader was given
     std::vector<int> rowsChanged;  // each row ShowRowChanged was given
     // The most converters one call of StartNextConverter started.
     int mostStartsInOneCall = 0;
@@ -76,6 +77,9 @@ void ResetFakeQueue();
 // Go with the queue loaded in `state`, then the window's loop until the
 // queue has ended (FinishQueue) or nothing more can happen.
 void DriveQueue(AppState& state, int selection);
+// The same loop for a queue Go has started some other way: a single
+// recording with "Every loader".
+void DriveStartedQueue();
 
 // Go with a single recording in the fields, then the window's loop until its
 // run has ended: the converter runs as the request's fake (Fake()) says,

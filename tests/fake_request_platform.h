@@ -11,7 +11,7 @@
 // What the conversion request did to the window and the runner, in order.
 struct RequestEvent {
     enum Kind {
-        FailureNotice, CompletionNotice, Run, Release, Stamp, Remove, Stop, Summarise
+        FailureNotice, CompletionNotice, Run, Release, Stamp, Remove, Stop, Summarise, Put
     } kind;
     std::string text;
 
@@ -61,6 +61,9 @@ struct FakeRequestPlatform {
     // What SummariseTapeImage finds at each name; a name not here cannot be
     // read.
     std::map<std::string, TapeImageSummary> tapeImages;
+    // PutFileInPlace moves a file of `files`, and its entry in `tapeImages`;
+    // with `putFails` it fails.
+    bool putFails = false;
 
 };
 

@@ -129,3 +129,10 @@ bool RemoveStampedFile(const char* path, const FileStamp& stamp)
     CloseIfOpen(file);
     return removed;
 }
+
+// Copies and deletes where the two names are on different volumes.
+bool PutFileInPlace(const char* from, const char* to)
+{
+    return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED |
+                                     MOVEFILE_WRITE_THROUGH) != FALSE;
+}

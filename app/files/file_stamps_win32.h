@@ -3,7 +3,8 @@
 // What a name leads to on the file system, and whether two names lead to one
 // file: the Windows side of the looks that the request's checks, its watch
 // of the destination and a stop's clean-up make (conversion/request_platform.h
-// declares StampFile, SameExistingFile and RemoveStampedFile).
+// declares StampFile, SameExistingFile, RemoveStampedFile and
+// PutFileInPlace).
 
 #include <windows.h>
 

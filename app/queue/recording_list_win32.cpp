@@ -45,7 +45,7 @@ std::wstring ColumnText(const QueueRow& row, int column)
 {
     switch (column) {
     case kRecording:
-        return FileNameOf(row.recording);
+        return row.loader.empty() ? FileNameOf(row.recording) : FromAnsi(row.loader.c_str());
     case kState:
         return FromAnsi(row.state.c_str());
     case kImage:
@@ -89,8 +89,9 @@ void ShowInPane(int row)
     paneRow = row;
     std::string text = std::string(BuildReportHead()) + RecordingReport(row);
     ReplaceLogText(text.c_str());
-    paneLive = QueueRowAt(row).running;
-    FollowRecording(paneLive ? row : -1);
+    QueueRow shown = QueueRowAt(row);
+    paneLive = shown.running && shown.entry >= 0;
+    FollowRecording(paneLive ? shown.entry : -1);
 }
 
 void CALLBACK OnPaneTimer(HWND, UINT, UINT_PTR, DWORD)
