@@ -213,6 +213,7 @@ TEST_F(EveryLoader, ExistingTapeImageIsReplacedOnlyAfterYes)
     EXPECT_EQ(Fake().files["T:\\r0.cdt"].index, 1u);
 
     FakeQueue().answer = ReplaceAnswer::Yes;
+    FakeQueue().runsEndedTold = 0;  // the loop counts the ends of this Go
     GoWithOne();
     EXPECT_EQ(FakeQueue().commandLines.size(), static_cast<std::size_t>(kLoaderCount));
     EXPECT_EQ(Files(), (std::set<std::string>{"T:\\r0.cdt"}));

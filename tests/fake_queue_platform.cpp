@@ -223,7 +223,7 @@ void DriveQueue(AppState& state, int selection)
 void DriveStartedQueue()
 {
     int ends = 0;
-    int endsTold = queue.runsEndedTold;  // of an earlier Go
+    int endsTold = 0;
     while (QueueInProgress()) {
         if (queue.runsEndedTold > endsTold) {
             endsTold = queue.runsEndedTold;
