@@ -54,6 +54,8 @@ TEST_F(MainWindow, OpensWithItsControlsTheLoaderListAndTheReportHead)
     std::vector<std::string> labels;
     for (const ExpectedLoader& row : kExpectedLoaders)
         labels.push_back(row.label);
+    // Not a loader: the row that tries them all, added at start.
+    labels.push_back("Every loader (try each, keep the best)");
     EXPECT_EQ(ComboLabels(Item(IDC_TYPE)), labels);
     EXPECT_EQ(ComboSelection(Item(IDC_TYPE)), 0);
 }
