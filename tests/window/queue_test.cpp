@@ -206,6 +206,35 @@ TEST_F(Queue, EachRowShowsWhatItsTapeImageHolds)
         << pane;
 }
 
+// With "Every loader" each recording is tried with every loader; its one
+// row names its winner, and only the recordings' own tape images are left.
+TEST_F(Queue, EveryLoaderKeepsEachRecordingsBest)
+{
+    StartWith({"--image-by-switch=/slock1:cpc=3,/standard:cpc=1",
+               "--image-by-switch=/standard:cpc-bad=2,/appleby:spectrum"});
+    ASSERT_TRUE(SelectComboRow(Item(IDC_TYPE), 22));
+
+    PostCommand(dialog, IDC_GO);
+    Done();
+
+    std::vector<std::vector<std::string>> rows = ListViewRows(program, Item(IDC_RECORDINGS));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][1], "written by 'Speedlock V1' loader algorithm (/slock1)");
+    EXPECT_EQ(rows[0][4], "779");
+    EXPECT_EQ(rows[1][1].compare(0, 11, "written by "), 0) << rows[1][1];
+    EXPECT_NE(rows[1][1].find("(/appleby)"), std::string::npos) << rows[1][1];
+    WIN32_FIND_DATAA found;
+    std::vector<std::string> images;
+    HANDLE search = FindFirstFileA((recordings + "\\*.cdt").c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    do
+        images.push_back(found.cFileName);
+    while (FindNextFileA(search, &found));
+    FindClose(search);
+    std::sort(images.begin(), images.end());
+    EXPECT_EQ(images, (std::vector<std::string>{"r0.cdt", "r1.cdt"}));
+}
+
 // The pane follows the first unfinished run live, as a single run's: what it
 // printed at once shows whole while it goes quiet, also when it printed it
 // before the run ahead of it ended and the pane came to follow it.
