@@ -25,6 +25,16 @@ void LoadQueueModel(const RecordingQueue& queue);
 // tape image; asks once whether to replace the tape images that exist;
 // then starts the first converter and returns. `selection` is the Type
 // list's current row, for every recording.
+//
+// With kEveryLoaderRow (conversion/loader_trial.h) each recording that
+// passed is tried with every loader: one run per LoaderTable row, each
+// writing its own image (TryImageNameFor). Once all of a recording's tries
+// have ended, the best readable one (RankLoaderTries) is put in place of its
+// tape image and every other try's image is deleted; after a stop, or at the
+// session's end, none is kept. Tried alone, the rows are its tries, ranked,
+// the winner marked, the notice names the winner and the Type list selects
+// it (ShowBestLoader); in a queue, each recording is one row that names its
+// winner.
 void QueueRequest(AppState& state, int selection);
 
 // What Go does with a single recording in the fields: a queue of one, with
@@ -35,7 +45,9 @@ void QueueRequest(AppState& state, int selection);
 // line, the output, the stop line where stopped; no result line, no
 // summary. Its end shows the single run's notice, or after a runner failure
 // the runner's alone. `sourceName` and `destinationName` are the fields'
-// texts as typed, for the list.
+// texts as typed, for the list. With kEveryLoaderRow it is a queue of one
+// recording tried with every loader, as QueueRequest says, with the
+// queue's question about an existing tape image.
 FieldToFix SingleRequest(AppState& state, const PathField& source, const PathField& destination,
                          const std::wstring& sourceName, const std::wstring& destinationName,
                          int selection);
