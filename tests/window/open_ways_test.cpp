@@ -437,7 +437,8 @@ TEST_P(ConverterAtStart, PaneSaysWhetherGoWillFindIt)
     EXPECT_EQ(UnicodeText(Item(IDC_LOG)), shown);
 
     Fill("in.wav", "out.cdt");
-    std::string report = Report("", "in.wav", "out.cdt", "", c.found ? Echo({"in.wav", "out.cdt"}) : "");
+    std::string report = c.found ? DoneReport("", "in.wav", "out.cdt", "", Echo({"in.wav", "out.cdt"}))
+                                 : Report("", "in.wav", "out.cdt", "", "");
     if (c.found) {
         EXPECT_TRUE(SameText(RunToDone(), report));
         return;

@@ -272,7 +272,7 @@ TEST_P(QueueLeft, ForASingleSourceAsBefore)
     ASSERT_TRUE(SetText(Item(IDC_DEST), "out.cdt"));
     std::string tmpFile = GetParam().back == Back::TypeSource ? "" : samples + "\\game.tmp";
     EXPECT_TRUE(SameText(RunToDone(),
-                         Report("", source, "out.cdt", tmpFile, Echo({source, "out.cdt"}))));
+                         DoneReport("", source, "out.cdt", tmpFile, Echo({source, "out.cdt"}))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, QueueLeft,

@@ -194,7 +194,7 @@ TEST_P(WrittenImage, EndsTheReportWithWhatTheImageHolds)
     std::string actions = std::string("--image=") + GetParam().kind + " --text=converted";
     Fill(actions, "out.cdt");
 
-    EXPECT_TRUE(SameText(RunToDone(), Report("", actions, "out.cdt", "", "converted") + "\r\n" +
+    EXPECT_TRUE(SameText(RunToDone(), DoneReport("", actions, "out.cdt", "", "converted") + "\r\n" +
                                           GetParam().line));
 }
 
