@@ -194,8 +194,9 @@ TEST_P(WrittenImage, EndsTheReportWithWhatTheImageHolds)
     std::string actions = std::string("--image=") + GetParam().kind + " --text=converted";
     Fill(actions, "out.cdt");
 
-    EXPECT_TRUE(SameText(RunToDone(), DoneReport("", actions, "out.cdt", "", "converted") + "\r\n" +
-                                          GetParam().line));
+    // Its own image's line, not the fixture's usual one.
+    std::string report = Report("", actions, "out.cdt", "", "converted") + "\r\n" + GetParam().line;
+    EXPECT_TRUE(SameText(RunToDone(), report));
 }
 
 INSTANTIATE_TEST_SUITE_P(
