@@ -85,9 +85,8 @@ TEST_F(EveryLoaderWindow, KeepsTheWinnerRanksTheTriesAndSelectsIt)
     EXPECT_EQ(rows[5][0], TryRowText(0, false));
     EXPECT_EQ(rows[5][1], "not written: Destination file not written");
 
-    // The next Go repeats the winner alone.
-    Click(Item(IDC_GO));
-    std::string log = ClosesWith(DoneNotice());
+    // The next Go repeats the winner alone, over the image it kept.
+    std::string log = RunToDoneReplacing("out.cdt");
     EXPECT_NE(log.find("Switch : /slock1"), std::string::npos) << log;
 }
 
@@ -114,18 +113,12 @@ TEST_F(EveryLoaderWindow, ExistingTapeImageIsReplacedOnlyAfterYes)
     std::string older = ExistingFile("out.cdt");
     std::string olderText = FileText(older);
     GoWithEveryLoader(kBySwitch);
-    std::optional<Notice> question = WaitForNotice(program, kWaitMs);
-    ASSERT_TRUE(question);
-    EXPECT_EQ(question->text, "1 tape image already exists. Replace it?");
-    ASSERT_TRUE(AnswerNotice(*question, IDNO));
-    ClosesWith({"Error", "0 of 1 tape images written", NoticeIcon::Warning, dialog});
+    AnswerReplaceQuestion("out.cdt", IDNO);
+    EXPECT_FALSE(WaitForNotice(program, 500)) << "something followed No";
     EXPECT_EQ(Images(), std::set<std::string>{"out.cdt"});
     EXPECT_EQ(FileText(older), olderText);
 
-    Click(Item(IDC_GO));
-    question = WaitForNotice(program, kWaitMs);
-    ASSERT_TRUE(question);
-    ASSERT_TRUE(AnswerNotice(*question, IDYES));
+    GoAnswering("out.cdt");
     ClosesWith(Best(kSlock1));
     EXPECT_EQ(Images(), std::set<std::string>{"out.cdt"});
 }
@@ -142,8 +135,8 @@ TEST_F(EveryLoaderWindow, StopLeavesNoTryImage)
     ASSERT_TRUE(question);
     EXPECT_EQ(question->text, "Stop the conversions?");
     ASSERT_TRUE(AnswerNotice(*question, IDYES));
-    ClosesWith({"Error", "Conversions stopped: 0 of 1 tape images written", NoticeIcon::Warning,
-                dialog});
+    ClosesWith({"Information", "Conversions stopped: 0 of 1 tape images written",
+                NoticeIcon::Information, dialog});
     EXPECT_EQ(Images(), std::set<std::string>());
 }
 

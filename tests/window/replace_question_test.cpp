@@ -112,7 +112,8 @@ TEST_P(ReplaceQuestionAtGo, ReplacesOnlyWhatTheUserAgreedTo)
     ExpectFields(source, destination);
     EXPECT_EQ(FileText(destination), "x");
     EXPECT_TRUE(SameText(Text(Item(IDC_LOG)), report));
-    EXPECT_EQ(ListRows(), 1);
+    // A picked recording emptied the list.
+    EXPECT_EQ(ListRows(), c.named == Named::Typed ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
