@@ -5,7 +5,8 @@
 
 // The only values kept from one message to the next; never saved.
 struct AppState {
-    int loaderIndex = 0;                  // row of LoaderTable chosen at the last Go
+    int loaderIndex = 0;                  // Type list row chosen at the last Go: a row of
+                                          // LoaderTable, or kEveryLoaderRow
     char tempFilePath[kDerivedPathSize] = "";  // derived from the last source taken or typed;
                                                // empty for a typed one beside a destination
                                                // the user named

@@ -55,6 +55,10 @@ void ShowQueueProgress(int ended, int total);
 // stop ended or kept from starting.
 void ShowQueueEnded(int endedByThemselves, int total);
 
+// "Every loader" found the best loader of the one recording it tried: the
+// Type list selects its row, so that the next Go repeats it.
+void ShowBestLoader(int row);
+
 // A single run's converter has started: the window takes the single run's
 // look (Go reads Stop, the bar moves on its own, the title stays). Ended:
 // back at rest, before its notice; also when it never started.

@@ -11,11 +11,13 @@
 #include "conversion/console_text.h"
 #include "conversion/counted_text.h"
 #include "conversion/loader_table.h"
+#include "conversion/loader_trial.h"
 #include "conversion/queue_platform.h"
 #include "conversion/recording_queue.h"
 #include "conversion/report.h"
 #include "conversion/request_platform.h"
 #include "conversion/run_verdict.h"
+#include "conversion/tape_image.h"
 #include "conversion/user_texts.h"
 
 namespace {
@@ -23,8 +25,13 @@ namespace {
 // Kept: skipped as the user chose to keep its tape image.
 enum class Outcome { Waiting, Written, NotWritten, Crashed, Skipped, Kept, Stopped, NotStarted };
 
-// One recording of the queue, from the checks to its result line.
+// One recording of the queue, from the checks to its result line; or, with
+// "Every loader", one try of a recording with one loader.
 struct Recording {
+    const char* switchText = "";
+    int group = -1;      // a try's recording in `groups`; -1 for no try
+    int loaderRow = 0;   // a try's LoaderTable row
+    FileStamp left;      // its tape image as its converter left it
     std::wstring sourceName;
     std::wstring imageName;
     PathField source;
@@ -35,6 +42,8 @@ struct Recording {
     bool cutShort = false;             // a stop ended its converter while it ran
     const char* stopNotice = nullptr;  // set by the stop's clean-up, done once
     Outcome outcome = Outcome::Waiting;
+    bool wroteImage = false;  // and `image` holds what it holds
+    WrittenImage image;
     std::string result;  // its result line or the reason it did not run
     std::string report;  // as far as it has got: kept once, as shown
     // The runner failed to start or to read it, without a notice yet.
@@ -42,8 +51,23 @@ struct Recording {
     RunnerFailure failure = RunnerFailure::NotStarted;
 };
 
+// A recording tried with every loader: its tries, by LoaderTable row, and
+// once all have ended the ranking, the winner in place of its tape image and
+// every other try's image gone. `recording` holds the user's names, the
+// whole report and the result.
+struct Group {
+    Recording recording;
+    std::vector<int> tries;  // entries of `recordings`, by LoaderTable row
+    int ended = 0;           // tries ended, skipped or never started
+    bool settled = false;
+    std::vector<int> ranked;  // LoaderTable rows, the best first, once settled
+    int winner = kNoWinner;
+};
+
 struct Queue {
-    std::vector<Recording> recordings;
+    std::vector<Recording> recordings;  // with "Every loader", the tries
+    bool everyLoader = false;
+    std::vector<Group> groups;          // with "Every loader", the recordings
     bool single = false;  // a single run's queue of one
     const char* switchText = "";
     int atOnce = 1;
@@ -98,16 +122,21 @@ void AppendInputLines(Recording& recording, const char* switchText)
 
 // The result line ends the report of a recording that was to run, below its
 // output, as a single run's stop line does; a single run's report has only
-// that stop line.
-void Finish(Recording& recording, const char* result, Outcome outcome)
+// that stop line. The tape image line, if any, right under the result line,
+// or in a single run's report under the output.
+void Finish(Recording& recording, const char* result, Outcome outcome,
+            const std::string& imageLine = std::string())
 {
     if (!queue.single) {
         recording.report += kLineBreak;
         recording.report += result;
+        recording.report += imageLine;
         recording.report += kParagraphBreak;
     } else if (outcome == Outcome::Stopped) {
         recording.report += kLineBreak;
         recording.report += result;
+    } else {
+        recording.report += imageLine;
     }
     recording.result = result;
     recording.outcome = outcome;
@@ -177,6 +206,7 @@ void CheckRecordings()
     for (Recording& recording : queue.recordings) {
         recording.source = ConverterName(recording.sourceName);
         recording.destination = ConverterName(recording.imageName);
+        recording.switchText = queue.switchText;
         AppendInputLines(recording, queue.switchText);
         const char* problem = FindInputProblem(recording.source, recording.destination).notice;
         if (!problem)
@@ -246,12 +276,8 @@ void ShowProgress()
 // one there now that was not at Go, or a file other than the one the user
 // agreed to replace, is another program's and never replaced. A file whose
 // identity is unknown is the one agreed to while it is as it was.
-bool ImageAsAtGo(int entry)
+bool StillAsAtGo(const Recording& recording)
 {
-    // A single run starts at Go.
-    if (queue.single)
-        return true;
-    Recording& recording = queue.recordings[entry];
     const FileStamp& atGo = recording.run.before;
     FileStamp now = StampFile(recording.destination.text);
     bool asAtGo = now.look == FileLook::Absent || atGo.look == FileLook::Other;
@@ -259,7 +285,16 @@ bool ImageAsAtGo(int entry)
         asAtGo = IdentityKnown(atGo) ? SameFile(atGo, now)
                                      : now.creation == atGo.creation &&
                                            now.lastWrite == atGo.lastWrite && now.size == atGo.size;
-    if (asAtGo)
+    return asAtGo;
+}
+
+// A single run starts at Go. A try writes under a name of its own, looked
+// at as it starts; its recording's tape image is looked at as the best try
+// is put in place.
+bool ImageAsAtGo(int entry)
+{
+    Recording& recording = queue.recordings[entry];
+    if (queue.single || recording.group >= 0 || StillAsAtGo(recording))
         return true;
     Skip(recording, kImageAppearedAfterGo);
     ShowRowChanged(entry);
@@ -295,12 +330,28 @@ const char* CleanUpOnce(Recording& recording)
     return recording.stopNotice;
 }
 
-int Count(std::initializer_list<Outcome> outcomes)
+std::vector<const Recording*> Results();
+
+int CountIn(const std::vector<const Recording*>& recordings, std::initializer_list<Outcome> outcomes)
 {
     int count = 0;
-    for (const Recording& recording : queue.recordings)
-        count += std::find(outcomes.begin(), outcomes.end(), recording.outcome) != outcomes.end();
+    for (const Recording* recording : recordings)
+        count += std::find(outcomes.begin(), outcomes.end(), recording->outcome) != outcomes.end();
     return count;
+}
+
+int Count(std::initializer_list<Outcome> outcomes)
+{
+    return CountIn(Results(), outcomes);
+}
+
+// The runs' own count, for the bar: with "Every loader", the tries.
+int CountRuns(std::initializer_list<Outcome> outcomes)
+{
+    std::vector<const Recording*> runs;
+    for (const Recording& recording : queue.recordings)
+        runs.push_back(&recording);
+    return CountIn(runs, outcomes);
 }
 
 std::string Summary()
@@ -316,9 +367,9 @@ std::string Summary()
 int LeftByChoice()
 {
     int count = 0;
-    for (const Recording& recording : queue.recordings)
-        count += recording.outcome == Outcome::Kept || recording.outcome == Outcome::NotStarted ||
-                 (recording.outcome == Outcome::Stopped && recording.result == kStopped);
+    for (const Recording* recording : Results())
+        count += recording->outcome == Outcome::Kept || recording->outcome == Outcome::NotStarted ||
+                 (recording->outcome == Outcome::Stopped && recording->result == kStopped);
     return count;
 }
 
@@ -331,6 +382,20 @@ void EndIfDone()
     }
 }
 
+// A tape image the converter wrote is "written", but one that holds no
+// readable tape or fails its checks says so.
+std::string WrittenState(const WrittenImage& image)
+{
+    if (!image.readable)
+        return kStateWrittenBut + std::string(kTapeImageUnreadable);
+    std::string verdict = TapeVerdictText(image.summary);
+    if (!verdict.empty())
+        return kStateWrittenBut + verdict;
+    if (image.summary.badChecks > 0)
+        return std::string(kStateWrittenBut) + kStateChecksBad;
+    return kStateWritten;
+}
+
 std::string StateOf(const Recording& recording)
 {
     if (recording.running)
@@ -339,7 +404,7 @@ std::string StateOf(const Recording& recording)
     case Outcome::Waiting:
         return kStateWaiting;
     case Outcome::Written:
-        return kStateWritten;
+        return WrittenState(recording.image);
     case Outcome::NotWritten:
         return kStateNotWritten + recording.result;
     case Outcome::Crashed:
@@ -367,6 +432,194 @@ bool MayReplaceDestination(const AppState& state, const PathField& destination)
     return UserAgreesToReplace(question.c_str());
 }
 
+// "Every loader" shows each try as a row when it tries one recording, and
+// each recording as a row when it tries several.
+bool RowsAreTries()
+{
+    return queue.everyLoader && queue.groups.size() == 1 && !queue.groups[0].tries.empty();
+}
+
+bool RowsAreGroups()
+{
+    return queue.everyLoader && !RowsAreTries();
+}
+
+// The entry a row shows: the tries in their ranking once it is known.
+int EntryOfRow(int row)
+{
+    if (RowsAreTries() && queue.groups[0].settled)
+        return queue.groups[0].tries[queue.groups[0].ranked[row]];
+    return row;
+}
+
+void ShowEntryChanged(int entry)
+{
+    ShowRowChanged(RowsAreGroups() ? queue.recordings[entry].group : entry);
+}
+
+// What a try made and nobody replaced goes, as after a stop: only the file
+// first seen at its name, or left there at its end.
+void RemoveTryImage(const Recording& attempt)
+{
+    if (attempt.outcome == Outcome::Stopped)
+        return;  // its stop's clean-up has done it
+    const FileStamp& made =
+        attempt.run.firstSeen.look == FileLook::File ? attempt.run.firstSeen : attempt.left;
+    if (made.look == FileLook::File)
+        RemoveStampedFile(attempt.destination.text, made);
+}
+
+// The recording's report: each try's that has ended, in the table's order.
+void GatherTryReports(Group& group)
+{
+    group.recording.report.clear();
+    for (int entry : group.tries) {
+        const Recording& attempt = queue.recordings[entry];
+        if (!attempt.running && attempt.outcome != Outcome::Waiting)
+            group.recording.report += attempt.report;
+    }
+}
+
+// The recording's last line, below its tries' reports.
+void SettleResult(Recording& recording, const std::string& result, Outcome outcome,
+                  const std::string& imageLine = std::string())
+{
+    recording.report += result;
+    recording.report += imageLine;
+    recording.report += kParagraphBreak;
+    recording.result = result;
+    recording.outcome = outcome;
+}
+
+// All tries have ended: the best readable image becomes the tape image
+// under the name the user gave, and every other try's image goes. After a
+// stop none is kept: not every loader was tried; nor where a file other
+// than the one agreed to came to that name since Go.
+void SettleGroup(Group& group)
+{
+    LoaderTries tries;
+    for (int row = 0; row < kLoaderCount; ++row) {
+        const Recording& attempt = queue.recordings[group.tries[row]];
+        tries[row].wroteImage = attempt.outcome == Outcome::Written;
+        tries[row].image = attempt.image.summary;
+    }
+    LoaderRanking ranking = RankLoaderTries(tries);
+    group.ranked = ranking.order;
+    group.winner = queue.stopAsked ? kNoWinner : ranking.winner;
+    bool appeared = group.winner != kNoWinner && !StillAsAtGo(group.recording);
+    if (appeared)
+        group.winner = kNoWinner;
+    group.settled = true;
+    for (int row = 0; row < kLoaderCount; ++row)
+        if (row != group.winner)
+            RemoveTryImage(queue.recordings[group.tries[row]]);
+    Recording& recording = group.recording;
+    GatherTryReports(group);
+    if (queue.stopAsked) {
+        SettleResult(recording, kStopped, Outcome::Stopped);
+        return;
+    }
+    if (appeared) {
+        SettleResult(recording, kImageAppearedAfterGo, Outcome::Skipped);
+        return;
+    }
+    if (group.winner == kNoWinner) {
+        SettleResult(recording, kNoReadableImage, Outcome::NotWritten);
+        return;
+    }
+    const Recording& best = queue.recordings[group.tries[group.winner]];
+    if (!PutFileInPlace(best.destination.text, recording.destination.text)) {
+        SettleResult(recording, kBestNotPutInPlace + std::string(best.destination.text),
+                     Outcome::NotWritten);
+        return;
+    }
+    recording.wroteImage = true;
+    std::string imageLine = ReadWrittenImage(recording.destination.text, recording.image);
+    SettleResult(recording, BestLoaderNotice(group.winner), Outcome::Written, imageLine);
+}
+
+void TryEnded(int groupIndex)
+{
+    Group& group = queue.groups[groupIndex];
+    ++group.ended;
+    if (group.ended == static_cast<int>(group.tries.size()))
+        SettleGroup(group);
+    else
+        GatherTryReports(group);
+    if (RowsAreTries() && group.settled)
+        ShowEveryRowChanged();
+}
+
+// Each checked recording becomes one try per loader, each writing a tape
+// image of its own beside the recording's, under a name nothing stands at.
+// A recording that was skipped has no tries.
+void ExpandIntoTries()
+{
+    std::vector<Recording> recordings = std::move(queue.recordings);
+    queue.recordings.clear();
+    queue.ended = 0;
+    for (Recording& recording : recordings) {
+        int groupIndex = static_cast<int>(queue.groups.size());
+        queue.groups.push_back(Group());
+        Group& group = queue.groups.back();
+        group.recording = recording;
+        if (recording.outcome != Outcome::Waiting) {
+            group.settled = true;
+            continue;
+        }
+        for (int row = 0; row < kLoaderCount; ++row) {
+            Recording attempt;
+            attempt.switchText = LoaderTable[row].switchText;
+            attempt.group = groupIndex;
+            attempt.loaderRow = row;
+            attempt.sourceName = recording.sourceName;
+            attempt.imageName = recording.imageName;
+            attempt.source = recording.source;
+            attempt.tempFile = recording.tempFile;
+            TryImageName name = TryImageNameFor(recording.destination.text, row);
+            CopyText(attempt.destination.text, name.path.c_str());
+            AppendInputLines(attempt, attempt.switchText);
+            group.tries.push_back(static_cast<int>(queue.recordings.size()));
+            if (name.naming != TryNaming::Named) {
+                Skip(attempt, TrySkippedReason(name.naming));
+                ++group.ended;
+            }
+            queue.recordings.push_back(attempt);
+        }
+        if (group.ended == kLoaderCount)
+            SettleGroup(group);
+    }
+}
+
+// The results the summary and the closing notice count: the recordings,
+// also when their tries are the runs.
+std::vector<const Recording*> Results()
+{
+    std::vector<const Recording*> results;
+    if (queue.everyLoader)
+        for (const Group& group : queue.groups)
+            results.push_back(&group.recording);
+    else
+        for (const Recording& recording : queue.recordings)
+            results.push_back(&recording);
+    return results;
+}
+
+// Go's start of a queue once it is checked and asked about: with "Every
+// loader" each recording first becomes its tries.
+void StartQueue()
+{
+    if (queue.everyLoader)
+        ExpandIntoTries();
+    queue.atOnce = std::max(ConvertersAtOnce(), 1);
+    queue.inProgress = true;
+    ShowQueueRowsChanged();
+    ShowQueueStarted(Total());
+    ShowQueueProgress(queue.ended, Total());
+    if (StartNextConverter())
+        StartConvertersSoon();
+}
+
 }  // namespace
 
 void LoadQueueModel(const RecordingQueue& loaded)
@@ -381,23 +634,19 @@ void QueueRequest(AppState& state, int selection)
 {
     if (queue.inProgress)
         return;
+    bool everyLoader = selection == kEveryLoaderRow;
     int row = (selection >= 0 && selection < kLoaderCount) ? selection : 0;
     LoadRows(state.queue);
-    queue.switchText = LoaderTable[row].switchText;
-    queue.atOnce = std::max(ConvertersAtOnce(), 1);
+    queue.everyLoader = everyLoader;
+    queue.switchText = everyLoader ? kEveryLoaderLabel : LoaderTable[row].switchText;
     CheckRecordings();
     if (!AskAboutExistingImages()) {
         LoadRows(state.queue);
         ShowQueueRowsChanged();
         return;
     }
-    state.loaderIndex = row;
-    queue.inProgress = true;
-    ShowQueueRowsChanged();
-    ShowQueueStarted(Total());
-    ShowQueueProgress(queue.ended, Total());
-    if (StartNextConverter())
-        StartConvertersSoon();
+    state.loaderIndex = everyLoader ? kEveryLoaderRow : row;
+    StartQueue();
 }
 
 FieldToFix SingleRequest(AppState& state, const PathField& source, const PathField& destination,
@@ -414,11 +663,14 @@ FieldToFix SingleRequest(AppState& state, const PathField& source, const PathFie
     if (!MayReplaceDestination(state, destination))
         return FieldToFix::None;
     // The list always has a row selected; anything else falls back to "none"
-    // rather than indexing past the table.
+    // rather than indexing past the table. "Every loader" runs as a queue of
+    // its tries, its tape image agreed to above as a single run's.
+    bool everyLoader = selection == kEveryLoaderRow;
     int row = (selection >= 0 && selection < kLoaderCount) ? selection : 0;
     queue = Queue();
-    queue.single = true;
-    queue.switchText = LoaderTable[row].switchText;
+    queue.single = !everyLoader;
+    queue.everyLoader = everyLoader;
+    queue.switchText = everyLoader ? kEveryLoaderLabel : LoaderTable[row].switchText;
     queue.recordings.resize(1);
     Recording& recording = queue.recordings[0];
     recording.sourceName = sourceName;
@@ -426,7 +678,14 @@ FieldToFix SingleRequest(AppState& state, const PathField& source, const PathFie
     recording.source = source;
     recording.destination = destination;
     recording.tempFile = state.tempFilePath;
+    recording.switchText = queue.switchText;
     AppendInputLines(recording, queue.switchText);
+    if (everyLoader) {
+        recording.run.before = StampFile(destination.text);
+        state.loaderIndex = kEveryLoaderRow;
+        StartQueue();
+        return FieldToFix::None;
+    }
     state.loaderIndex = row;
     queue.inProgress = true;
     ShowQueueRowsChanged();
@@ -447,25 +706,35 @@ bool StartNextConverter()
         if (recording.outcome != Outcome::Waiting || !ImageAsAtGo(entry))
             continue;
         char commandLine[kCommandLineSize];
-        BuildCommandLine(queue.switchText, recording.source.text, recording.destination.text,
+        BuildCommandLine(recording.switchText, recording.source.text, recording.destination.text,
                          commandLine);
         recording.report += commandLine;
         recording.report += kParagraphBreak;
         recording.run = {recording.destination.text, StampFile(recording.destination.text), {}};
+        // A try never writes over a file that came to its name since.
+        if (recording.group >= 0 && recording.run.before.look != FileLook::Absent) {
+            Finish(recording, kTryNamesTaken, Outcome::Skipped);
+            ShowEntryChanged(entry);
+            ShowProgress();
+            TryEnded(recording.group);
+            continue;
+        }
         RunnerFailure failure = RunnerFailure::NotStarted;
         if (!StartQueuedConverter(entry, commandLine, failure)) {
             recording.runnerFailed = true;
             recording.failure = failure;
             Finish(recording, RunnerFailureText(failure), Outcome::NotWritten);
-            ShowRowChanged(entry);
+            ShowEntryChanged(entry);
             ShowProgress();
+            if (recording.group >= 0)
+                TryEnded(recording.group);
             break;
         }
         recording.running = true;
         ++queue.running;
         if (queue.single)
             ShowSingleRunStarted();
-        ShowRowChanged(entry);
+        ShowEntryChanged(entry);
         break;
     }
     if (MayStartMore())
@@ -501,10 +770,18 @@ void QueuedConverterEnded(const QueuedRunEnd& end)
         Outcome outcome = verdict.kind == NoticeKind::Completion ? Outcome::Written
                           : IsCrashExitCode(end.run.exitCode) ? Outcome::Crashed
                                                               : Outcome::NotWritten;
-        Finish(recording, verdict.text, outcome);
+        std::string imageLine;
+        if (verdict.wroteImage) {
+            recording.wroteImage = true;
+            imageLine = ReadWrittenImage(recording.destination.text, recording.image);
+        }
+        Finish(recording, verdict.text, outcome, imageLine);
     }
-    ShowRowChanged(end.entry);
+    recording.left = after;
+    ShowEntryChanged(end.entry);
     ShowProgress();
+    if (recording.group >= 0)
+        TryEnded(recording.group);
     if (MayStartMore())
         StartConvertersSoon();
     else
@@ -546,18 +823,25 @@ void FinishQueue()
         FinishSingleRun();
         return;
     }
-    ShowQueueEnded(Total() - Count({Outcome::Stopped, Outcome::NotStarted}), Total());
+    ShowQueueEnded(Total() - CountRuns({Outcome::Stopped, Outcome::NotStarted}), Total());
+    const Group* tried = RowsAreTries() ? &queue.groups[0] : nullptr;
+    if (tried && tried->recording.outcome == Outcome::Written)
+        ShowBestLoader(tried->winner);
     if (QuittingAfterRun())
         return;
+    int total = static_cast<int>(Results().size());
     int written = Count({Outcome::Written});
     NoticeKind kind =
-        written + LeftByChoice() == Total() ? NoticeKind::Completion : NoticeKind::Failure;
+        written + LeftByChoice() == total ? NoticeKind::Completion : NoticeKind::Failure;
     if (Count({Outcome::Stopped, Outcome::NotStarted}) > 0)
-        ShowRequestNotice(CountedText(kQueueStopped, {written, Total()}).c_str(), kind);
-    else if (written == Total())
+        ShowRequestNotice(CountedText(kQueueStopped, {written, total}).c_str(), kind);
+    else if (tried)
+        ShowRequestNotice(tried->recording.result.c_str(),
+                          written == 1 ? NoticeKind::Completion : NoticeKind::Failure);
+    else if (written == total)
         ShowRequestNotice(kDone, NoticeKind::Completion);
     else
-        ShowRequestNotice(CountedText(kSomeImagesWritten, {written, Total()}).c_str(), kind);
+        ShowRequestNotice(CountedText(kSomeImagesWritten, {written, total}).c_str(), kind);
 }
 
 bool QueueInProgress()
@@ -581,6 +865,8 @@ void StopQueue()
             recording.report += kParagraphBreak;
             recording.result = kNotStarted;
             recording.outcome = Outcome::NotStarted;
+            if (recording.group >= 0)
+                TryEnded(recording.group);
         }
     }
     ShowEveryRowChanged();
@@ -606,45 +892,114 @@ bool EndQueueForSessionEnd()
     for (Recording& recording : queue.recordings)
         if (recording.running && recording.cutShort)
             CleanUpOnce(recording);
+    // No try's image outlives the session: none was put in place yet.
+    for (Group& group : queue.groups) {
+        if (group.settled)
+            continue;
+        for (int entry : group.tries) {
+            Recording& attempt = queue.recordings[entry];
+            if (attempt.running && attempt.cutShort)
+                continue;
+            if (attempt.running)
+                attempt.left = StampFile(attempt.destination.text);
+            RemoveTryImage(attempt);
+        }
+    }
     return true;
 }
 
 int QueueRows()
 {
-    return Total();
+    return RowsAreGroups() ? static_cast<int>(queue.groups.size()) : Total();
 }
+
+namespace {
+
+// A recording tried with every loader: converting while any try runs, its
+// result once all have ended, the winning loader named.
+QueueRow GroupRow(const Group& group)
+{
+    const Recording& recording = group.recording;
+    QueueRow shown;
+    shown.recording = recording.sourceName;
+    shown.image = recording.imageName;
+    shown.entry = -1;
+    for (int entry : group.tries)
+        shown.running = shown.running || queue.recordings[entry].running;
+    shown.finished = group.settled;
+    if (shown.running)
+        shown.state = kStateConverting;
+    else if (!group.settled)
+        shown.state = kStateWaiting;
+    else if (recording.outcome == Outcome::Written)
+        shown.state = WrittenState(recording.image) + kStateByLoader + TryRowText(group.winner, false);
+    else
+        shown.state = StateOf(recording);
+    if (recording.wroteImage && recording.image.readable) {
+        shown.blocks = TapeBlocksColumn(recording.image.summary);
+        shown.data = TapeDataColumn(recording.image.summary);
+        shown.length = TapeLengthColumn(recording.image.summary);
+        shown.checks = TapeChecksColumn(recording.image.summary);
+    }
+    return shown;
+}
+
+}  // namespace
 
 QueueRow QueueRowAt(int row)
 {
-    const Recording& recording = queue.recordings[row];
+    if (RowsAreGroups())
+        return GroupRow(queue.groups[row]);
+    int entry = EntryOfRow(row);
+    const Recording& recording = queue.recordings[entry];
     QueueRow shown;
+    shown.entry = entry;
+    if (recording.group >= 0)
+        shown.loader = TryRowText(recording.loaderRow,
+                                  recording.loaderRow == queue.groups[recording.group].winner);
     shown.recording = recording.sourceName;
     shown.image = recording.imageName;
     shown.state = StateOf(recording);
     shown.running = recording.running;
     shown.finished = !recording.running && recording.outcome != Outcome::Waiting;
     shown.outputLost = recording.runnerFailed;
+    if (recording.wroteImage && recording.image.readable) {
+        shown.blocks = TapeBlocksColumn(recording.image.summary);
+        shown.data = TapeDataColumn(recording.image.summary);
+        shown.length = TapeLengthColumn(recording.image.summary);
+        shown.checks = TapeChecksColumn(recording.image.summary);
+    }
     return shown;
 }
 
 const std::string& RecordingReport(int row)
 {
-    return queue.recordings[row].report;
+    if (RowsAreGroups())
+        return queue.groups[row].recording.report;
+    return queue.recordings[EntryOfRow(row)].report;
 }
 
 int FirstUnfinishedRow()
 {
-    for (int row = 0; row < Total(); ++row)
-        if (queue.recordings[row].running || queue.recordings[row].outcome == Outcome::Waiting)
+    if (RowsAreGroups()) {
+        for (int row = 0; row < QueueRows(); ++row)
+            if (!queue.groups[row].settled)
+                return row;
+        return -1;
+    }
+    for (int row = 0; row < Total(); ++row) {
+        const Recording& recording = queue.recordings[EntryOfRow(row)];
+        if (recording.running || recording.outcome == Outcome::Waiting)
             return row;
+    }
     return -1;
 }
 
 std::string WholeQueueReport()
 {
     std::string report = BuildReportHead();
-    for (const Recording& recording : queue.recordings)
-        report += recording.report;
+    for (const Recording* recording : Results())
+        report += recording->report;
     if (queue.finished && !queue.single)
         report += Summary();
     return report;

@@ -25,6 +25,17 @@ void LoadQueueModel(const RecordingQueue& queue);
 // tape image; asks once whether to replace the tape images that exist;
 // then starts the first converter and returns. `selection` is the Type
 // list's current row, for every recording.
+//
+// With kEveryLoaderRow (conversion/loader_trial.h) each recording that
+// passed is tried with every loader: one run per LoaderTable row, each
+// writing its own image (TryImageNameFor). Once all of a recording's tries
+// have ended, the best readable one (RankLoaderTries) is put in place of its
+// tape image and every other try's image is deleted; after a stop, or at the
+// session's end, none is kept, nor where a file other than the one agreed
+// to came to its tape image's name since Go. Tried alone, the rows are its tries, ranked,
+// the winner marked, the notice names the winner and the Type list selects
+// it (ShowBestLoader); in a queue, each recording is one row that names its
+// winner.
 void QueueRequest(AppState& state, int selection);
 
 // What Go does with a single recording in the fields: a queue of one, with
@@ -37,7 +48,9 @@ void QueueRequest(AppState& state, int selection);
 // command line, the output, the stop line where stopped; no result line, no
 // summary. Its end shows the single run's notice, or after a runner failure
 // the runner's alone. `sourceName` and `destinationName` are the fields'
-// texts as typed, for the list.
+// texts as typed, for the list. With kEveryLoaderRow it is a queue of one
+// recording tried with every loader, as QueueRequest says, after the
+// single run's question about an existing tape image.
 FieldToFix SingleRequest(AppState& state, const PathField& source, const PathField& destination,
                          const std::wstring& sourceName, const std::wstring& destinationName,
                          int selection);
@@ -85,15 +98,26 @@ struct QueueRow {
     std::wstring recording;  // full name
     std::wstring image;      // the tape image's full name
     std::string state;       // in the user's words (conversion/user_texts.h)
+    // A try of "Every loader": its loader, the winner marked (TryRowText);
+    // the list shows it in place of the recording's name.
+    std::string loader;
+    int entry = -1;          // the run whose output the row shows live; -1 none
     bool running = false;
     bool finished = false;   // its report has its result line
     bool outputLost = false; // the runner failed: the report goes without the
                              // output, part of which the pane may have shown
+    // What the tape image it wrote holds (TapeBlocksColumn and the others):
+    // empty until then, and for an image that could not be read.
+    std::string blocks;
+    std::string data;
+    std::string length;
+    std::string checks;
 };
 QueueRow QueueRowAt(int row);
 
-// A row's report: its input lines, command line, output and result line, as
-// far as it has got; empty before Go.
+// A row's report: its input lines, command line, output and result line
+// (with the tape image line under it when the run wrote its image), as far
+// as it has got; empty before Go.
 const std::string& RecordingReport(int row);
 
 // The first row still waiting or running; -1 when none is.

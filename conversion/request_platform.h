@@ -93,6 +93,10 @@ bool IsLeadByte(char value);
 // held without sharing, or too large to map into the program's memory.
 bool SummariseTapeImage(const char* path, TapeImageSummary& summary);
 
+// Puts the file at `from` in place of `to`, replacing a file there, as one
+// step where both are on one volume. False, and both left, if it failed.
+bool PutFileInPlace(const char* from, const char* to);
+
 // Whether the ANSI code page is UTF-8, whose characters IsLeadByte does not tell.
 bool AnsiIsUtf8();
 

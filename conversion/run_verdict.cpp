@@ -1,6 +1,7 @@
 #include "conversion/run_verdict.h"
 
 #include <cstring>
+#include <string>
 
 #include "conversion/user_texts.h"
 
@@ -79,10 +80,21 @@ RunVerdict VerdictOfRun(const RunResult& run, const FileStamp& before, const Fil
 {
     bool written = WasWritten(before, after);
     if (IsCrashExitCode(run.exitCode))
-        return {written ? kCrashedWritten : kCrashedNotWritten, NoticeKind::Failure};
+        return {written ? kCrashedWritten : kCrashedNotWritten, NoticeKind::Failure, written};
     if (written)
-        return {kDone, NoticeKind::Completion};
-    return {kNotWritten, NoticeKind::Failure};
+        return {kDone, NoticeKind::Completion, true};
+    return {kNotWritten, NoticeKind::Failure, false};
+}
+
+// One line under the run's last, as a stop's notice is.
+std::string ReadWrittenImage(const char* destination, WrittenImage& image)
+{
+    image = WrittenImage();
+    image.readable = SummariseTapeImage(destination, image.summary);
+    std::string line = "\r\n";
+    if (image.readable)
+        return line + TapeImageLine(image.summary);
+    return line + kTapeImageLine + kTapeImageUnreadable;
 }
 
 bool IsCrashExitCode(unsigned long exitCode)

@@ -4,6 +4,8 @@
 // one of a queue's: the checks before it starts, what it left, the clean-up
 // after a stop.
 
+#include <string>
+
 #include "conversion/path_field.h"
 #include "conversion/request_platform.h"
 #include "runner/console_runner.h"
@@ -25,8 +27,20 @@ InputProblem FindInputProblem(const PathField& source, const PathField& destinat
 struct RunVerdict {
     const char* text;
     NoticeKind kind;
+    bool wroteImage;  // the run wrote its tape image: "Done!", or a crash after writing
 };
 RunVerdict VerdictOfRun(const RunResult& run, const FileStamp& before, const FileStamp& after);
+
+// What the tape image a run wrote holds, read once its converter has ended.
+struct WrittenImage {
+    bool readable = false;  // the file could be read at all
+    TapeImageSummary summary;
+};
+
+// Reads the tape image a run wrote at `destination` into `image`, and gives
+// the report's line about it with the line break before it: " Tape image: "
+// and what TapeImageLine says, or that the file could not be read.
+std::string ReadWrittenImage(const char* destination, WrittenImage& image);
 
 // A run in progress, what the stop's clean-up needs of it, also when the
 // session ends during the run.

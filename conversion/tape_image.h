@@ -69,6 +69,10 @@ std::uint64_t TapeSeconds(const TapeImageSummary& summary);
 // (at most 10 block numbers, then "..."), or " Tape image: cut short in block 12".
 std::string TapeImageLine(const TapeImageSummary& summary);
 
+// The longest line TapeImageLine can give: every figure at its most digits,
+// ten block numbers listed.
+constexpr std::size_t kTapeImageLineMax = 512;
+
 // The list view's columns: "14", "48213", "3:05" and "38 good", "2 of 38 bad"
 // or "unchecked"; all four are empty for an image that could not be read,
 // whose verdict TapeVerdictText gives ("not a tape image", "cut short in

@@ -76,9 +76,16 @@ constexpr char kQueueStopped[] = "Conversions stopped: # of # tape images writte
 constexpr wchar_t kRecordingColumn[] = L"Recording";
 constexpr wchar_t kStateColumn[] = L"State";
 constexpr wchar_t kImageColumn[] = L"Tape image";
+constexpr wchar_t kBlocksColumn[] = L"Blocks";
+constexpr wchar_t kDataColumn[] = L"Data";
+constexpr wchar_t kLengthColumn[] = L"Length";
+constexpr wchar_t kChecksColumn[] = L"Checks";
 constexpr char kStateWaiting[] = "waiting";
 constexpr char kStateConverting[] = "converting";
 constexpr char kStateWritten[] = "written";
+// Written, but what the tape image holds is not a good tape: why follows.
+constexpr char kStateWrittenBut[] = "written: ";
+constexpr char kStateChecksBad[] = "checks bad";
 constexpr char kStateNotWritten[] = "not written: ";
 constexpr char kStateSkipped[] = "skipped: ";
 constexpr char kStateStopped[] = "stopped";
@@ -152,6 +159,8 @@ constexpr char kTapeMoreBadBlocks[] = ", ...";
 constexpr char kNotATapeImage[] = "not a tape image";
 constexpr char kTapeCutShort[] = "cut short in block ";
 constexpr char kTapeUnknownBlock[] = "unknown block in block ";
+// A tape image written but not readable afterwards (held by another program).
+constexpr char kTapeImageUnreadable[] = "could not be read";
 
 // "Every loader": the Type list's row after the loaders; the notice after
 // its tries, "Best: " followed by the winner's label, or that none gave a
@@ -162,6 +171,10 @@ constexpr char kNoReadableImage[] = "No loader gave a readable tape image";
 constexpr char kBestTryMark[] = " - best";
 constexpr char kTryNameTooLong[] = "Name of this loader's tape image too long";
 constexpr char kTryNamesTaken[] = "No free name for this loader's tape image";
+// The best try's image could not take the tape image's name: its own follows.
+constexpr char kBestNotPutInPlace[] = "Best tape image not put in place; it stays as ";
+// A recording's state after "Every loader": the winner's label follows.
+constexpr char kStateByLoader[] = " by ";
 
 // The file pickers' description and pattern pairs; the literal's own zero
 // ends the list. The source picker opens on every kind the converter reads.

@@ -182,6 +182,8 @@ bool StartQueuedConverter(int entry, char* commandLine, RunnerFailure& failure)
         FakeRequestPlatform& files = Fake();
         ++queue.clock;
         files.files[DestinationOf(commandLine)] = {FileLook::File, queue.clock, 10, 7, queue.clock};
+        if (run.imageReadable)
+            files.tapeImages[DestinationOf(commandLine)] = run.image;
     }
     return true;
 }
@@ -198,6 +200,11 @@ void ShowQueueRowsChanged()
 
 void ShowEveryRowChanged()
 {
+}
+
+void ShowBestLoader(int row)
+{
+    queue.bestLoaderShown = row;
 }
 
 void ShowRowChanged(int row)
@@ -231,6 +238,11 @@ void AwaitStoppedConverters()
 void DriveQueue(AppState& state, int selection)
 {
     QueueRequest(state, selection);
+    DriveStartedQueue();
+}
+
+void DriveStartedQueue()
+{
     int ends = 0;
     int endsTold = 0;
     while (QueueInProgress()) {

@@ -10,11 +10,22 @@
 #include "conversion/queue_platform.h"
 #include "conversion/run_verdict.h"
 
+// A tape image of a header and no block, as the fixture converter writes.
+inline TapeImageSummary HeaderOnlyImage()
+{
+    TapeImageSummary image;
+    image.verdict = TapeVerdict::Read;
+    return image;
+}
+
 // How the converter of one queue entry behaves.
 struct FakeRun {
     std::string output = "converted\r\n";
     unsigned long exitCode = 0;
     bool writesTape = true;   // its tape image appears as it starts
+    // What that image holds.
+    TapeImageSummary image = HeaderOnlyImage();
+    bool imageReadable = true;
     bool startFails = false;  // StartQueuedConverter fails with `failure`
     bool runFails = false;    // it ends with no output, failing with `failure`
     bool endedByItself = false;  // a stop finds it ended, its end not yet told
@@ -52,6 +63,7 @@ struct FakeQueuePlatform {
     bool startsWanted = false; // StartConvertersSoon since the last StartNextConverter
     int runsEndedTold = 0;     // calls of QueueRunsEnded
     int rowsShown = 0;         // calls of ShowQueueRowsChanged
+    int bestLoaderShown = -1;  // the row ShowBestLoader was given
     std::vector<int> rowsChanged;  // each row ShowRowChanged was given
     // The most converters one call of StartNextConverter started.
     int mostStartsInOneCall = 0;
@@ -71,6 +83,9 @@ void ResetFakeQueue();
 // Go with the queue loaded in `state`, then the window's loop until the
 // queue has ended (FinishQueue) or nothing more can happen.
 void DriveQueue(AppState& state, int selection);
+// The same loop for a queue Go has started some other way: a single
+// recording with "Every loader".
+void DriveStartedQueue();
 
 // Go with a single recording in the fields, then the window's loop until its
 // run has ended: the converter runs as the request's fake (Fake()) says,

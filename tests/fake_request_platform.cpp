@@ -94,6 +94,22 @@ bool SummariseTapeImage(const char* path, TapeImageSummary& summary)
     return true;
 }
 
+bool PutFileInPlace(const char* from, const char* to)
+{
+    fake.events.push_back({RequestEvent::Put, std::string(from) + " -> " + to});
+    auto file = fake.files.find(from);
+    if (fake.putFails || file == fake.files.end())
+        return false;
+    fake.files[to] = file->second;
+    fake.files.erase(file);
+    auto image = fake.tapeImages.find(from);
+    if (image != fake.tapeImages.end()) {
+        fake.tapeImages[to] = image->second;
+        fake.tapeImages.erase(image);
+    }
+    return true;
+}
+
 bool QuittingAfterRun()
 {
     return fake.quitting;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,7 @@
 // What the conversion request did to the window and the runner, in order.
 struct RequestEvent {
     enum Kind {
-        FailureNotice, CompletionNotice, Run, Release, Stamp, Remove, Stop, Summarise
+        FailureNotice, CompletionNotice, Run, Release, Stamp, Remove, Stop, Summarise, Put
     } kind;
     std::string text;
 
@@ -19,6 +20,12 @@ struct RequestEvent {
         return kind == other.kind && text == other.text;
     }
 };
+
+// Kind and text, so that a failing comparison shows what happened.
+inline void PrintTo(const RequestEvent& event, std::ostream* out)
+{
+    *out << "{" << static_cast<int>(event.kind) << ", \"" << event.text << "\"}";
+}
 
 struct FakeRequestPlatform {
     std::vector<RequestEvent> events;
@@ -54,6 +61,9 @@ struct FakeRequestPlatform {
     // What SummariseTapeImage finds at each name; a name not here cannot be
     // read.
     std::map<std::string, TapeImageSummary> tapeImages;
+    // PutFileInPlace moves a file of `files`, and its entry in `tapeImages`;
+    // with `putFails` it fails.
+    bool putFails = false;
 
 };
 

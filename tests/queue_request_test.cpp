@@ -28,14 +28,22 @@ std::string Command(int i)
     return "varkelto.exe  \"T:\\r" + std::to_string(i) + ".wav\" \"" + Image(i) + "\"";
 }
 
+// What the fake converter's tape image holds unless a test says otherwise.
+constexpr char kHeaderOnlyLine[] = " Tape image: 0 blocks, 0 bytes of data, 0:00, unchecked";
+
 // A recording's report, as a single run with row 0 gives it after the head,
-// then its result line.
-std::string RunReport(int i, const std::string& output, const std::string& result)
+// then its result line and, where the run wrote its tape image, the line
+// about what it holds.
+std::string RunReport(int i, const std::string& output, const std::string& result,
+                      const std::string& imageLine = kHeaderOnlyLine)
 {
     std::string n = std::to_string(i);
+    bool wroteImage =
+        result == "Done!" || result == "Converter crashed; destination file may be incomplete";
     return "Source : T:\\r" + n + ".wav\r\n Destination : " + Image(i) +
            "\r\n Switch : \r\n tmp file : T:\\r" + n + ".tmp\r\n \r\n " + Command(i) +
-           "\r\n \r\n " + output + "\r\n " + result + "\r\n \r\n ";
+           "\r\n \r\n " + output + "\r\n " + result + (wroteImage ? "\r\n" + imageLine : "") +
+           "\r\n \r\n ";
 }
 
 std::string SkippedReport(const std::string& source, const std::string& image,
@@ -775,3 +783,110 @@ INSTANTIATE_TEST_SUITE_P(
                       "Conversions stopped: 1 of 2 tape images written"},
                      Summary(1, 0, 0, 0, 1)}),
     RowName());
+
+namespace {
+
+TapeImageSummary ReadImage(std::size_t blocks, std::uint64_t dataBytes, std::uint64_t seconds,
+                           std::uint64_t checks, std::vector<std::size_t> badBlocks)
+{
+    TapeImageSummary image = HeaderOnlyImage();
+    image.blocks = blocks;
+    image.dataBytes = dataBytes;
+    image.pulseTStates = seconds * 3500000;
+    image.checks = checks;
+    image.badChecks = badBlocks.size();
+    image.badBlocks = badBlocks;
+    return image;
+}
+
+TapeImageSummary Unread(TapeVerdict verdict, std::size_t stoppedAtBlock)
+{
+    TapeImageSummary image;
+    image.verdict = verdict;
+    image.stoppedAtBlock = stoppedAtBlock;
+    return image;
+}
+
+struct WrittenImageCase {
+    const char* name;
+    TapeImageSummary image;
+    bool readable;
+    unsigned long exitCode;
+    std::string result;
+    std::string imageLine;
+    std::string state;
+    std::vector<std::string> columns;  // Blocks, Data, Length, Checks
+};
+
+void PrintTo(const WrittenImageCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class QueueWrittenImage : public QueueRequestTest,
+                          public testing::WithParamInterface<WrittenImageCase> {};
+
+}  // namespace
+
+// What a written tape image holds stands right under its result line and in
+// its row; one that is no good tape is still written, and its state says why.
+TEST_P(QueueWrittenImage, ShowsWhatItHoldsUnderTheResultLineAndInItsRow)
+{
+    const WrittenImageCase& c = GetParam();
+    FakeQueue().runs[0].image = c.image;
+    FakeQueue().runs[0].imageReadable = c.readable;
+    FakeQueue().runs[0].exitCode = c.exitCode;
+    Load(1);
+
+    DriveQueue(state, 0);
+
+    EXPECT_EQ(RecordingReport(0), RunReport(0, "converted\r\n", c.result, c.imageLine));
+    QueueRow row = QueueRowAt(0);
+    EXPECT_EQ(row.state, c.state);
+    EXPECT_EQ((std::vector<std::string>{row.blocks, row.data, row.length, row.checks}), c.columns);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Images, QueueWrittenImage,
+    testing::Values(
+        WrittenImageCase{"GoodChecks", ReadImage(14, 48213, 185, 38, {}), true, 0, "Done!",
+                         " Tape image: 14 blocks, 48213 bytes of data, 3:05, 38 checks good",
+                         "written", {"14", "48213", "3:05", "38 good"}},
+        WrittenImageCase{"BadChecks", ReadImage(14, 48213, 185, 38, {5, 9}), true, 0, "Done!",
+                         " Tape image: 14 blocks, 48213 bytes of data, 3:05, 2 of 38 checks bad "
+                         "(blocks 5, 9)",
+                         "written: checks bad", {"14", "48213", "3:05", "2 of 38 bad"}},
+        WrittenImageCase{"Unchecked", ReadImage(3, 512, 7, 0, {}), true, 0, "Done!",
+                         " Tape image: 3 blocks, 512 bytes of data, 0:07, unchecked", "written",
+                         {"3", "512", "0:07", "unchecked"}},
+        WrittenImageCase{"NotATapeImage", Unread(TapeVerdict::NotATapeImage, 0), true, 0, "Done!",
+                         " Tape image: not a tape image", "written: not a tape image",
+                         {"", "", "", ""}},
+        WrittenImageCase{"CutShort", Unread(TapeVerdict::CutShort, 12), true, 0, "Done!",
+                         " Tape image: cut short in block 12",
+                         "written: cut short in block 12", {"", "", "", ""}},
+        WrittenImageCase{"NotReadable", HeaderOnlyImage(), false, 0, "Done!",
+                         " Tape image: could not be read", "written: could not be read",
+                         {"", "", "", ""}},
+        // A crash says so in its state; the columns still show what it left.
+        WrittenImageCase{"CrashedAfterWriting", Unread(TapeVerdict::CutShort, 2), true,
+                         0xC0000005, "Converter crashed; destination file may be incomplete",
+                         " Tape image: cut short in block 2",
+                         "crashed: Converter crashed; destination file may be incomplete",
+                         {"", "", "", ""}}),
+    RowName());
+
+// A stopped run's image is no result: neither the line nor the columns.
+TEST_F(QueueRequestTest, StoppedRunHasNoTapeImageLine)
+{
+    FakeQueue().runs[0].image = ReadImage(1, 10, 1, 1, {});
+    FakeQueue().beforeEnd = [](int) { StopQueue(); };
+    Load(1);
+
+    DriveQueue(state, 0);
+
+    EXPECT_EQ(RecordingReport(0).find("Tape image:"), std::string::npos) << RecordingReport(0);
+    EXPECT_EQ(QueueRowAt(0).blocks, "");
+    for (const RequestEvent& event : Fake().events)
+        EXPECT_NE(event.kind, RequestEvent::Summarise) << event.text;
+}

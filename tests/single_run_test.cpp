@@ -86,6 +86,15 @@ TEST_F(SingleRunTest, FullRunWritesReportRunsConverterAndSaysDone)
 {
     CopyText(state.tempFilePath, "C:\\tapes\\game.tmp");
     Fake().converterOutput = "converted 3 blocks\r\n";
+    TapeImageSummary image;
+    image.verdict = TapeVerdict::Read;
+    image.blocks = 3;
+    image.dataBytes = 4109;
+    image.pulseTStates = 3500000ull * 7;
+    image.checks = 16;
+    image.badChecks = 1;
+    image.badBlocks = {2};
+    Fake().tapeImages["C:\\tapes\\game.cdt"] = image;
 
     EXPECT_EQ(DriveSingleRun(state, Exact("C:\\tapes\\game.wav"), Exact("C:\\tapes\\game.cdt"), 18),
               FieldToFix::None);
@@ -96,15 +105,17 @@ TEST_F(SingleRunTest, FullRunWritesReportRunsConverterAndSaysDone)
                          "Destination : C:\\tapes\\game.cdt\r\n "
                          "Switch : /slock1\r\n "
                          "tmp file : C:\\tapes\\game.tmp\r\n \r\n " +
-                         command + "\r\n \r\n converted 3 blocks\r\n";
+                         command + "\r\n \r\n converted 3 blocks\r\n\r\n Tape image: 3 blocks, "
+                         "4109 bytes of data, 0:07, 1 of 16 checks bad (block 2)";
     // The destination is looked at at Go, whether to ask, before the run
-    // and after it.
+    // and after it, and read once the run has written it.
     std::vector<Event> expected = {
         {Event::Stamp, "C:\\tapes\\game.cdt"},
         {Event::Stamp, "C:\\tapes\\game.cdt"},
         {Event::Run, command},
         {Event::Stamp, "C:\\tapes\\game.cdt"},
         {Event::Release, ""},
+        {Event::Summarise, "C:\\tapes\\game.cdt"},
         {Event::CompletionNotice, "Done!"},
     };
     EXPECT_EQ(Fake().events, expected);
@@ -112,7 +123,8 @@ TEST_F(SingleRunTest, FullRunWritesReportRunsConverterAndSaysDone)
     EXPECT_EQ(state.loaderIndex, 18);
     // Its one row in the list, and the whole report is the pane's.
     ASSERT_EQ(QueueRows(), 1);
-    EXPECT_EQ(QueueRowAt(0).state, "written");
+    EXPECT_EQ(QueueRowAt(0).state, "written: checks bad");
+    EXPECT_EQ(QueueRowAt(0).checks, "1 of 16 bad");
     EXPECT_EQ(QueueRowAt(0).image, L"C:\\tapes\\game.cdt");
     EXPECT_EQ(WholeQueueReport(), report);
     EXPECT_EQ(FakeQueue().singleRunsStarted, 1);
@@ -126,8 +138,10 @@ TEST_F(SingleRunTest, RowZeroAndNoSourcePickedLeaveSwitchAndTmpEmpty)
 
     std::string report = LastLogText();
     std::string tail = "Source : in.wav\r\n Destination : out.cdt\r\n Switch : \r\n tmp file : \r\n \r\n "
-                       "varkelto.exe  \"in.wav\" \"out.cdt\"\r\n \r\n ";
-    // An empty output leaves the report ending in the break after the command.
+                       "varkelto.exe  \"in.wav\" \"out.cdt\"\r\n \r\n "
+                       "\r\n Tape image: could not be read";
+    // An empty output leaves the break after the command, then the line
+    // about the image, which the fake cannot read.
     EXPECT_EQ(report, Head() + tail);
 }
 
@@ -135,7 +149,7 @@ TEST_F(SingleRunTest, PathsAreUsedExactlyAsTyped)
 {
     DriveSingleRun(state, Exact("  lead and trail  "), Exact("not a path at all"), 4);
 
-    ASSERT_EQ(Fake().events.size(), 6u);
+    ASSERT_EQ(Fake().events.size(), 7u);
     EXPECT_EQ(Fake().events[0].text, "not a path at all");
     EXPECT_EQ(Fake().events[2].text, "varkelto.exe /standard \"  lead and trail  \" \"not a path at all\"");
     EXPECT_NE(LastLogText().find("Source :   lead and trail  \r\n "), std::string::npos);
@@ -207,8 +221,12 @@ TEST_P(DestinationCheck, DoneOnlyWhenTheRunWroteTheDestination)
 
     DriveSingleRun(state, Exact("in.wav"), Exact("out.cdt"), 0);
 
-    ASSERT_GE(Fake().events.size(), 2u);
-    EXPECT_EQ(Fake().events[Fake().events.size() - 2].kind, Event::Release) << "report first";
+    // The report first, with what a written image holds.
+    ASSERT_GE(Fake().events.size(), 3u);
+    std::size_t last = Fake().events.size() - 1;
+    bool summarised = Fake().events[last - 1].kind == Event::Summarise;
+    EXPECT_EQ(Fake().events[last - (summarised ? 2 : 1)].kind, Event::Release) << "report first";
+    EXPECT_EQ(summarised, c.closing == kDone || c.closing == kCrashedIncomplete);
     EXPECT_EQ(Fake().events.back(), c.closing);
 }
 
@@ -395,7 +413,7 @@ INSTANTIATE_TEST_SUITE_P(
     Outputs, ReportedOutput,
     testing::Values(
         ShownOutputCase{"ProgressLine", CodePage::Western, "10%\r20%\r\ndone\r\n", false,
-                        "20%\r\ndone\r\n"},
+                        "20%\r\ndone\r\n\r\n Tape image: could not be read"},
         ShownOutputCase{"StoppedAfterALoneLeadByte", CodePage::Japanese, "half\x82", true,
                         "half?\r\n Conversion stopped"},
         ShownOutputCase{"StoppedAfterAnUnfinishedCharacter", CodePage::Utf8, "half\xE2\x82", true,
@@ -682,12 +700,21 @@ TEST_F(SingleRunTest, FullCaptureFitsBehindTheLongestInputs)
     std::fill_n(state.tempFilePath, kDerivedPathSize - 1, 't');
     state.tempFilePath[kDerivedPathSize - 1] = '\0';
     Fake().converterOutput = std::string(kCaptureLimit - 1, 'o') + "Z";
+    // The longest line about a tape image behind it.
+    TapeImageSummary image;
+    image.verdict = TapeVerdict::Read;
+    image.blocks = static_cast<std::size_t>(-1);
+    image.dataBytes = image.pulseTStates = image.pauseMs = image.checks = image.badChecks =
+        static_cast<std::uint64_t>(-1);
+    image.badBlocks.assign(11, static_cast<std::size_t>(-1));
+    Fake().tapeImages[destination] = image;
+    std::string imageLine = "\r\n" + TapeImageLine(image);
+    ASSERT_LE(imageLine.size(), 2 + kTapeImageLineMax);
 
     DriveSingleRun(state, Exact(source), Exact(destination), 6);
 
     std::string report = LastLogText();
-    ASSERT_GE(report.size(), kCaptureLimit);
-    EXPECT_EQ(report.substr(report.size() - kCaptureLimit), Fake().converterOutput);
+    EXPECT_TRUE(EndsWith(report, Fake().converterOutput + imageLine));
     EXPECT_NE(report.find("tmp file : " + std::string(kDerivedPathSize - 1, 't') + "\r\n \r\n "),
               std::string::npos);
 }
@@ -856,8 +883,9 @@ TEST_F(SessionEnd, AfterTheConverterEndedByItselfChangesNothing)
 
     DriveSingleRun(state, Exact("in.wav"), Exact("out.cdt"), 0);
 
-    std::vector<Event::Kind> expected = {Event::Stamp, Event::Stamp, Event::Run, Event::Stop,
-                                         Event::Stop,  Event::Stamp, Event::Release};
+    std::vector<Event::Kind> expected = {Event::Stamp, Event::Stamp,   Event::Run,
+                                         Event::Stop,  Event::Stop,    Event::Stamp,
+                                         Event::Release, Event::Summarise};
     EXPECT_EQ(Kinds(), expected);
     EXPECT_FALSE(Removed());
 }

@@ -131,6 +131,8 @@ void OnInitDialog(HWND dialog, const StartArguments* named)
     HWND typeList = GetDlgItem(dialog, IDC_TYPE);
     for (const LoaderEntry& entry : LoaderTable)
         SendMessageA(typeList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.label));
+    // Not a loader: all of them, one after another.
+    SendMessageA(typeList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(kEveryLoaderLabel));
     SendMessageA(typeList, CB_SETCURSEL, appState.loaderIndex, 0);
 
     SetDlgItemTextA(dialog, IDC_LOG, BuildReportHead());

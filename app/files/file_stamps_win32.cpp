@@ -198,3 +198,10 @@ bool NamesAFolder(const char* path)
     DWORD attributes = GetFileAttributesA(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
+
+// Copies and deletes where the two names are on different volumes.
+bool PutFileInPlace(const char* from, const char* to)
+{
+    return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED |
+                                     MOVEFILE_WRITE_THROUGH) != FALSE;
+}

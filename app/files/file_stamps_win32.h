@@ -3,9 +3,9 @@
 // What a name leads to on the file system, and whether two names lead to one
 // file: the Windows side of the looks that the request's checks, its watch
 // of the destination and a stop's clean-up make (conversion/request_platform.h
-// declares StampFile, SameExistingFile and RemoveStampedFile), and of the
-// queue's look at where its tape images go (conversion/queue_platform.h:
-// FolderKey, NamesAFolder).
+// declares StampFile, SameExistingFile, RemoveStampedFile and
+// PutFileInPlace), and of the queue's look at where its tape images go
+// (conversion/queue_platform.h: FolderKey, NamesAFolder).
 
 #include <windows.h>
 

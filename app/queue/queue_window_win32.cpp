@@ -1,6 +1,6 @@
 // The queue's needs of the main dialog: its names in the code page, its
 // question, the processors, and its progress in the bar, the title bar and
-// the taskbar button.
+// the taskbar button; the Type list's row "Every loader" chose.
 #include <windows.h>
 
 #include <string>
@@ -8,6 +8,7 @@
 #include "app/window/ansi_text.h"
 #include "app/window/notice_box.h"
 #include "app/window/progress_win32.h"
+#include "app/window/resource.h"
 #include "app/queue/recording_list_win32.h"
 #include "app/queue/request_platform_win32.h"
 #include "app/window/run_controls.h"
@@ -175,6 +176,11 @@ void ShowQueueProgress(int ended, int total)
         return;
     ShowProgressStep();
     progressTimer = SetTimer(nullptr, 0, kProgressStepMs, OnProgressTimer);
+}
+
+void ShowBestLoader(int row)
+{
+    SendDlgItemMessageA(RequestWindow(), IDC_TYPE, CB_SETCURSEL, row, 0);
 }
 
 void ShowQueueEnded(int endedByThemselves, int total)

@@ -17,7 +17,7 @@
 
 namespace {
 
-enum Column { kRecording, kState, kImage };
+enum Column { kRecording, kState, kImage, kBlocks, kData, kLength, kChecks, kColumns };
 
 // The row whose report the pane shows, -1 none; and whether it has been
 // following that row's output since it ran.
@@ -41,6 +41,27 @@ std::wstring FileNameOf(const std::wstring& path)
 {
     std::size_t last = path.find_last_of(L"\\/:");
     return last == std::wstring::npos ? path : path.substr(last + 1);
+}
+
+std::wstring ColumnText(const QueueRow& row, int column)
+{
+    switch (column) {
+    case kRecording:
+        return row.loader.empty() ? FileNameOf(row.recording) : FromAnsi(row.loader.c_str());
+    case kState:
+        return FromAnsi(row.state.c_str());
+    case kImage:
+        return FileNameOf(row.image);
+    case kBlocks:
+        return FromAnsi(row.blocks.c_str());
+    case kData:
+        return FromAnsi(row.data.c_str());
+    case kLength:
+        return FromAnsi(row.length.c_str());
+    case kChecks:
+        return FromAnsi(row.checks.c_str());
+    }
+    return std::wstring();
 }
 
 int SelectedRow()
@@ -71,8 +92,9 @@ void ShowInPane(int row)
     paneToFinish = false;
     std::string text = std::string(BuildReportHead()) + RecordingReport(row);
     ReplaceLogText(text.c_str());
-    paneLive = QueueRowAt(row).running;
-    FollowRecording(paneLive ? row : -1);
+    QueueRow shown = QueueRowAt(row);
+    paneLive = shown.running && shown.entry >= 0;
+    FollowRecording(paneLive ? shown.entry : -1);
 }
 
 // The pane holds the start of the report of the run it followed, and the
@@ -124,16 +146,26 @@ void SetUpRecordingList(HWND dialog)
     RECT client = {};
     GetClientRect(list, &client);
     int width = client.right - client.left;
+    // Figures are right-aligned, so that their digits line up.
     const struct {
         const wchar_t* title;
-        int width;
-    } columns[] = {{kRecordingColumn, width * 3 / 10}, {kStateColumn, width * 4 / 10},
-                   {kImageColumn, width * 3 / 10}};
-    for (int i = 0; i < 3; ++i) {
+        int percent;
+        int format;
+    } columns[kColumns] = {
+        {kRecordingColumn, 20, LVCFMT_LEFT}, {kStateColumn, 24, LVCFMT_LEFT},
+        {kImageColumn, 20, LVCFMT_LEFT},     {kBlocksColumn, 7, LVCFMT_RIGHT},
+        {kDataColumn, 9, LVCFMT_RIGHT},      {kLengthColumn, 8, LVCFMT_RIGHT},
+        {kChecksColumn, 12, LVCFMT_LEFT}};
+    // The last column takes what the others leave, so that the header ends
+    // where the list does.
+    int left = width;
+    for (int i = 0; i < kColumns; ++i) {
         LVCOLUMNW column = {};
-        column.mask = LVCF_TEXT | LVCF_WIDTH;
+        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+        column.fmt = columns[i].format;
         column.pszText = const_cast<wchar_t*>(columns[i].title);
-        column.cx = columns[i].width;
+        column.cx = i + 1 < kColumns ? width * columns[i].percent / 100 : left;
+        left -= column.cx;
         SendMessageW(list, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
     }
 }
@@ -207,10 +239,7 @@ BOOL OnRecordingListNotify(HWND dialog, NMHDR& notice)
         LVITEMW& item = reinterpret_cast<NMLVDISPINFOW&>(notice).item;
         if (!(item.mask & LVIF_TEXT) || item.iItem < 0 || item.iItem >= QueueRows())
             return TRUE;
-        QueueRow row = QueueRowAt(item.iItem);
-        shownText = item.iSubItem == kRecording ? FileNameOf(row.recording)
-                    : item.iSubItem == kState   ? FromAnsi(row.state.c_str())
-                                                : FileNameOf(row.image);
+        shownText = ColumnText(QueueRowAt(item.iItem), item.iSubItem);
         lstrcpynW(item.pszText, shownText.c_str(), item.cchTextMax);
         return TRUE;
     }

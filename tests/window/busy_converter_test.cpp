@@ -163,7 +163,7 @@ TEST_P(SteadyWriter, IsNeverHeldUpByWhatTheWindowHasOpen)
         ASSERT_TRUE(AnswerNotice(*question, IDNO));
     }
 
-    EXPECT_TRUE(SameText(Done(), Report("", actions, "out.cdt", "", FixturePattern(kCaptureLimit))));
+    EXPECT_TRUE(SameText(Done(), DoneReport("", actions, "out.cdt", "", FixturePattern(kCaptureLimit))));
     std::string longest = FileText(folder + "\\longest.txt");
     ASSERT_FALSE(longest.empty()) << "the converter recorded no writes";
     std::printf("longest write of the converter: %s ms\n", longest.c_str());
@@ -238,6 +238,7 @@ TEST_P(YesAfterTheConverterEnded, IsAStopOnlyIfItEndsWhatStillRan)
             report += "\r\n Conversion stopped";
         } else {
             EXPECT_EQ(SeenOf(*closing), DoneNotice());
+            report += kFixtureImageLine;
         }
         EXPECT_TRUE(SameText(Text(Item(IDC_LOG)), report));
         EXPECT_TRUE(DismissNotice(*closing));

@@ -99,7 +99,7 @@ protected:
     {
         std::string printed = Where(converterFolder, startFolder) + Echo({source, destination});
         std::string log = replacing ? RunToDoneReplacing(destination) : RunToDone();
-        EXPECT_TRUE(SameText(log, Report("", source, destination, tmpFile, printed)));
+        EXPECT_TRUE(SameText(log, DoneReport("", source, destination, tmpFile, printed)));
     }
 
     std::string startFolder;
@@ -313,7 +313,7 @@ TEST_P(UnsupportedName, IsRefusedWithItsNoticeAndNothingRuns)
     // A refused pick set no temporary-file path either.
     if (way == Way::Picked) {
         Fill("plain.wav", "plain.cdt");
-        EXPECT_TRUE(SameText(RunToDone(), Report("", "plain.wav", "plain.cdt", "",
+        EXPECT_TRUE(SameText(RunToDone(), DoneReport("", "plain.wav", "plain.cdt", "",
                                                  Echo({"plain.wav", "plain.cdt"}))));
     }
 }
@@ -384,7 +384,8 @@ TEST_P(CodePageName, GoesThroughByteForByte)
     ExpectFields(source, destination);
     // A destination that exists is asked about, but not after the picker's prompt.
     std::string log = !isSource && way != Way::Picked ? RunToDoneReplacing(destination) : RunToDone();
-    EXPECT_TRUE(SameText(log, Report("", source, destination, tmpFile, Echo({source, destination}))));
+    EXPECT_TRUE(
+        SameText(log, DoneReport("", source, destination, tmpFile, Echo({source, destination}))));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -531,7 +532,8 @@ TEST_P(DoubleByteLength, GoesThroughWholeOrIsRefusedAsTooLong)
     }
     ExpectFields(source, destination);
     std::string log = !isSource && way != Way::Picked ? RunToDoneReplacing(destination) : RunToDone();
-    EXPECT_TRUE(SameText(log, Report("", source, destination, tmpFile, Echo({source, destination}))));
+    EXPECT_TRUE(
+        SameText(log, DoneReport("", source, destination, tmpFile, Echo({source, destination}))));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -58,6 +58,8 @@ TEST_P(TrailingBackslash, ReachesTheConverterAsTyped)
     expected.replace(expected.find(asTyped), asTyped.size(), quoted);
     // A destination that names a folder gets no tape image.
     bool written = isSource || widePath.back() != L'\\';
+    if (written)
+        expected += kFixtureImageLine;
     EXPECT_TRUE(SameText(Run(written), expected));
 }
 
@@ -227,6 +229,6 @@ TEST_F(MainWindow, SameNameInAnotherFolderIsAnotherFile)
     Fill(source, destination);
 
     EXPECT_TRUE(SameText(RunToDoneReplacing(destination),
-                         Report("", source, destination, "", Echo({source, destination}))));
+                         DoneReport("", source, destination, "", Echo({source, destination}))));
     EXPECT_EQ(Content(source), "x");
 }

@@ -43,7 +43,7 @@ protected:
     {
         Fill("C:\\tapes\\next.wav", "next.cdt");
         ASSERT_TRUE(SelectComboRow(Item(IDC_TYPE), 18));
-        EXPECT_TRUE(SameText(RunToDone(), Report("/slock1", "C:\\tapes\\next.wav", "next.cdt", "",
+        EXPECT_TRUE(SameText(RunToDone(), DoneReport("/slock1", "C:\\tapes\\next.wav", "next.cdt", "",
                                                  Echo({"/slock1", "C:\\tapes\\next.wav", "next.cdt"}))));
     }
 };
@@ -71,7 +71,9 @@ TEST_P(ConverterFault, ReportShowsWhatTheConverterSaidAndTheNextRunIsFine)
     if (killer.joinable())
         killer.join();
 
-    EXPECT_TRUE(SameText(shown, Report(c.switchText, c.source, c.destination, "", c.printed)));
+    std::string report = c.written ? DoneReport(c.switchText, c.source, c.destination, "", c.printed)
+                                   : Report(c.switchText, c.source, c.destination, "", c.printed);
+    EXPECT_TRUE(SameText(shown, report));
     ExpectFields(c.source, c.destination);
     ExpectNextConversionCorrect();
 }
@@ -126,8 +128,10 @@ TEST_P(OddInput, IsRefusedOrReachesTheConverterAsTypedAndTheNextRunIsFine)
         EXPECT_TRUE(DismissNotice(*refusal));
         EXPECT_TRUE(SameText(Text(Item(IDC_LOG)), BuildReportHead()));
     } else {
-        EXPECT_TRUE(SameText(Run(c.written), Report("/spec", c.source, c.destination, "",
-                                                    Echo({"/spec", c.source, c.destination}))));
+        std::string printed = Echo({"/spec", c.source, c.destination});
+        EXPECT_TRUE(SameText(Run(c.written),
+                             c.written ? DoneReport("/spec", c.source, c.destination, "", printed)
+                                       : Report("/spec", c.source, c.destination, "", printed)));
     }
     ExpectFields(c.source, c.destination);
     ExpectNextConversionCorrect();
@@ -173,7 +177,7 @@ Footprint FootprintOf(const Program& program)
 TEST_F(MainWindow, TwoHundredConversionsInOneProcessDoNotGrow)
 {
     Fill("--print=4096", "out.cdt");
-    std::string expected = Report("", "--print=4096", "out.cdt", "", FixturePattern(4096));
+    std::string expected = DoneReport("", "--print=4096", "out.cdt", "", FixturePattern(4096));
     // Each run after the first replaces the last one's tape image, asked.
     RunToDone();
     auto convert = [&](int count) {

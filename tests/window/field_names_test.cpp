@@ -149,7 +149,7 @@ TEST_P(FieldNames, FollowTheSourceUntilTheUserNamesTheDestination)
     std::string ansiSource = Narrowed(source);
     std::string ansiDestination = Narrowed(destination);
     std::string tmpFile = Narrowed(InFolder(Widened(c.tmpFile), folder));
-    EXPECT_TRUE(SameText(RunToDone(), Report("", ansiSource, ansiDestination, tmpFile,
+    EXPECT_TRUE(SameText(RunToDone(), DoneReport("", ansiSource, ansiDestination, tmpFile,
                                              Echo({ansiSource, ansiDestination}))));
 }
 

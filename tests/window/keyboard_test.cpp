@@ -72,7 +72,7 @@ TEST_F(MainWindow, ArrowKeysChooseTheTypeRowThatAltGRunsWith)
 
     // A row that stays is checked by the step after it: keys are handled in
     // order, and a list that wrapped round would land elsewhere.
-    constexpr int last = kLoaderCount - 1;
+    constexpr int last = kLoaderCount;  // "Every loader", after the loaders
     const std::pair<UINT, int> steps[] = {
         {VK_DOWN, 1}, {VK_DOWN, 2}, {VK_UP, 1}, {VK_UP, 0},
         {VK_UP, 0}, {VK_DOWN, 1},  // the first row stays
@@ -89,7 +89,7 @@ TEST_F(MainWindow, ArrowKeysChooseTheTypeRowThatAltGRunsWith)
     ASSERT_TRUE(PressAltG(dialog));
     std::string log = Done();
     const char* chosen = LoaderTable[last - 3].switchText;
-    EXPECT_TRUE(SameText(log, Report(chosen, "in.wav", "out.cdt", "",
+    EXPECT_TRUE(SameText(log, DoneReport(chosen, "in.wav", "out.cdt", "",
                                      Echo({chosen, "in.wav", "out.cdt"}))));
 }
 

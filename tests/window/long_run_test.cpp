@@ -173,7 +173,7 @@ TEST_P(InputDuringARun, NeverReachesTheClosingNotice)
     Sleep(kNoticeStandsMs);
     EXPECT_TRUE(IsWindowVisible(done->box)) << "the notice was answered for the user";
     EXPECT_TRUE(DismissNotice(*done));
-    ExpectNothingMore(Report("", actions, "out.cdt", "", "slow"), 500);
+    ExpectNothingMore(DoneReport("", actions, "out.cdt", "", "slow"), 500);
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, InputDuringARun,
@@ -206,7 +206,7 @@ TEST_F(LongRun, EnterThenAClickOnGoDuringARunMakeOneConversion)
     Sleep(kNoticeStandsMs);
     EXPECT_TRUE(IsWindowVisible(notice->box)) << "the notice was answered for the user";
     EXPECT_TRUE(DismissNotice(*notice));
-    ExpectNothingMore(Report("", actions, "out.cdt", "", "once"), 1500);
+    ExpectNothingMore(DoneReport("", actions, "out.cdt", "", "once"), 1500);
 }
 
 TEST_F(LongRun, GoPostedWhileAPickerIsOpenRunsNothing)
@@ -248,7 +248,7 @@ TEST_P(ReportAtTheEnd, IsTheWholeReportAndDone)
 {
     const WholeCase& c = GetParam();
     StartRun(c.actions);
-    EXPECT_TRUE(SameText(Done(), Report("", c.actions, "out.cdt", "", c.printed)));
+    EXPECT_TRUE(SameText(Done(), DoneReport("", c.actions, "out.cdt", "", c.printed)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -308,7 +308,7 @@ TEST_P(ProgressInThePane, ShowsTheLineAsAConsoleDoes)
         << "the line shows blank";
 
     std::string printed = c.before + "end" + last.substr(3) + "\r\nlast";
-    EXPECT_TRUE(SameText(Done(), Report("", actions, "out.cdt", "", printed)));
+    EXPECT_TRUE(SameText(Done(), DoneReport("", actions, "out.cdt", "", printed)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -353,7 +353,7 @@ TEST_F(LongRun, PaneTakesTypingAfterALongReport)
 {
     StartRun("--print=100000");
     std::string report = Done();
-    ASSERT_TRUE(SameText(report, Report("", "--print=100000", "out.cdt", "", FixturePattern(100000))));
+    ASSERT_TRUE(SameText(report, DoneReport("", "--print=100000", "out.cdt", "", FixturePattern(100000))));
     HWND pane = Item(IDC_LOG);
     ASSERT_TRUE(FocusControl(dialog, pane));
     PlaceCaret(pane, report.size());
@@ -372,7 +372,7 @@ TEST_F(LongRun, FirstLineShowsBeforeTheConverterEnds)
     EXPECT_TRUE(WaitForText(Item(IDC_LOG), soFar, 800)) << Text(Item(IDC_LOG));
     EXPECT_FALSE(NoticeShowing(program));
 
-    EXPECT_TRUE(SameText(Done(), Report("", actions, "out.cdt", "", "first line\r\nsecond line\r\n")));
+    EXPECT_TRUE(SameText(Done(), DoneReport("", actions, "out.cdt", "", "first line\r\nsecond line\r\n")));
 }
 
 // The pane keeps its end in view as lines arrive, until the user scrolls up.
@@ -388,7 +388,7 @@ TEST_F(LongRun, PaneFollowsTheEndUnlessScrolledUp)
     SendMessageTimeoutA(pane, WM_VSCROLL, SB_TOP, 0, SMTO_NORMAL, kWaitMs, nullptr);
     Sleep(600);
     EXPECT_EQ(FirstVisibleLine(pane), 0) << "pulled back to the end";
-    EXPECT_TRUE(SameText(Done(), Report("", actions, "out.cdt", "", FixturePattern(40000))));
+    EXPECT_TRUE(SameText(Done(), DoneReport("", actions, "out.cdt", "", FixturePattern(40000))));
 }
 
 // Windows calls a window that has not looked at its messages for 5 s hung.
@@ -439,7 +439,7 @@ TEST_F(LongRun, DialogStaysAliveThroughATwentySecondRun)
     EXPECT_GT(quietMs, 10000) << "the converter ended early";
     EXPECT_LT(cpuMs, quietMs / 100);
 
-    EXPECT_TRUE(SameText(Done(), Report("", actions, "out.cdt", "", "")));
+    EXPECT_TRUE(SameText(Done(), DoneReport("", actions, "out.cdt", "", "")));
     for (HWND child : Children(dialog))
         EXPECT_TRUE(IsWindowEnabled(child)) << "control " << GetDlgCtrlID(child);
     EXPECT_EQ(GetWindowLongA(Item(IDC_LOG), GWL_STYLE) & ES_READONLY, 0) << "the pane stays read-only";
@@ -644,7 +644,7 @@ TEST_F(LongRun, StopNoLetsTheRunFinish)
     std::optional<Notice> question = Asked("Stop the conversion?");
     ASSERT_TRUE(question);
     ASSERT_TRUE(AnswerNotice(*question, IDNO));
-    EXPECT_TRUE(SameText(Done(), Report("", actions, "out.cdt", "", "finished")));
+    EXPECT_TRUE(SameText(Done(), DoneReport("", actions, "out.cdt", "", "finished")));
 }
 
 // The converter ended by itself while the question was up: Yes changes nothing.
@@ -662,7 +662,7 @@ TEST_F(LongRun, StopYesAfterTheConverterEndedIsAnOrdinaryEnd)
     EXPECT_EQ(WaitForSingleObject(converter, kWaitMs), WAIT_OBJECT_0);
     CloseHandle(converter);
     ASSERT_TRUE(AnswerNotice(*question, IDYES));
-    EXPECT_TRUE(SameText(Done(), Report("", actions, "out.cdt", "", "finished")));
+    EXPECT_TRUE(SameText(Done(), DoneReport("", actions, "out.cdt", "", "finished")));
 }
 
 // The second click of a double click on Go asks to stop; the default answer,
@@ -684,7 +684,7 @@ TEST_F(LongRun, DoubleClickOnGoRunsOnceAndNeverStops)
     }
     EXPECT_EQ(SeenOf(*notice), DoneNotice());
     EXPECT_TRUE(DismissNotice(*notice));
-    ExpectNothingMore(Report("", actions, "out.cdt", "", "once"), 1500);
+    ExpectNothingMore(DoneReport("", actions, "out.cdt", "", "once"), 1500);
 }
 
 namespace {
@@ -752,7 +752,7 @@ TEST_P(KeysHeldOverTheEnd, DoNotAnswerTheClosingNoticeUntilPressedAgain)
                 ReleaseKeysOnKeyboard(c.keys));
     EXPECT_TRUE(WaitUntilGone(done->box)) << "a fresh press did not answer it";
     EXPECT_FALSE(WaitForExit(program, 0)) << "the program ended";
-    ExpectNothingMore(Report("", actions, "out.cdt", "", "slow"), 500);
+    ExpectNothingMore(DoneReport("", actions, "out.cdt", "", "slow"), 500);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeysHeldOverTheEnd,
@@ -799,7 +799,7 @@ TEST_P(QuitDuringARun, AsksFirstAndYesEndsEverything)
         EXPECT_FALSE(FileExists(destination)) << "the partial tape image is left";
     } else {
         ASSERT_TRUE(AnswerNotice(*question, IDNO));
-        EXPECT_TRUE(SameText(Done(), Report("", actions, destination, "", "halffinished")));
+        EXPECT_TRUE(SameText(Done(), DoneReport("", actions, destination, "", "halffinished")));
         EXPECT_TRUE(FileExists(destination));
     }
     CloseHandle(converter);

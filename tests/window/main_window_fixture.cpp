@@ -74,6 +74,13 @@ std::string Report(const std::string& switchText, const std::string& source,
            "\r\n \r\n " + command + "\r\n \r\n " + printed;
 }
 
+std::string DoneReport(const std::string& switchText, const std::string& source,
+                       const std::string& destination, const std::string& tmpFile,
+                       const std::string& printed)
+{
+    return Report(switchText, source, destination, tmpFile, printed) + kFixtureImageLine;
+}
+
 std::string Echo(const std::vector<std::string>& arguments)
 {
     std::string lines;

@@ -47,6 +47,15 @@ std::string Report(const std::string& switchText, const std::string& source,
                    const std::string& destination, const std::string& tmpFile,
                    const std::string& printed);
 
+// The line a report ends with once the run has written the fixture
+// converter's tape image, a header and no block.
+constexpr char kFixtureImageLine[] = "\r\n Tape image: 0 blocks, 0 bytes of data, 0:00, unchecked";
+
+// The report of a run that wrote that tape image: Report and that line.
+std::string DoneReport(const std::string& switchText, const std::string& source,
+                       const std::string& destination, const std::string& tmpFile,
+                       const std::string& printed);
+
 // What the fixture converter prints for plain arguments: each as the C
 // runtime split the command line.
 std::string Echo(const std::vector<std::string>& arguments);
@@ -86,6 +95,26 @@ protected:
     }
 
     HWND Item(int id) const { return Control(dialog, id); }
+
+    // The list of recordings as the user reads it: each row's Recording,
+    // State and Tape image, and with `columns` 7 what the image holds too
+    // (Blocks, Data, Length, Checks).
+    std::vector<std::vector<std::string>> Rows(int columns = 3)
+    {
+        std::vector<std::vector<std::string>> rows;
+        for (const std::vector<std::wstring>& cells :
+             ListRows(program, Item(IDC_RECORDINGS), columns)) {
+            std::vector<std::string> row;
+            for (const std::wstring& cell : cells) {
+                int size = WideCharToMultiByte(CP_UTF8, 0, cell.c_str(), -1, nullptr, 0, nullptr, nullptr);
+                std::string text(size > 0 ? size - 1 : 0, '\0');
+                WideCharToMultiByte(CP_UTF8, 0, cell.c_str(), -1, &text[0], size, nullptr, nullptr);
+                row.push_back(text);
+            }
+            rows.push_back(row);
+        }
+        return rows;
+    }
 
     void Fill(const std::string& source, const std::string& destination)
     {

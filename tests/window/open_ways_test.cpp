@@ -98,7 +98,7 @@ protected:
             expected.tmpFile ? InFolder(std::string(expected.tmpFile), filesFolder) : derived.tmpFile;
         EXPECT_TRUE(WaitForText(Item(IDC_SOURCE), source)) << Text(Item(IDC_SOURCE));
         EXPECT_TRUE(WaitForText(Item(IDC_DEST), destination)) << Text(Item(IDC_DEST));
-        EXPECT_TRUE(SameText(RunToDone(), Report("", source, destination, tmpFile,
+        EXPECT_TRUE(SameText(RunToDone(), DoneReport("", source, destination, tmpFile,
                                                  Echo({source, destination}))));
     }
 };
@@ -229,7 +229,7 @@ TEST_P(DropWhileBusy, ChangesNothing)
         Click(Item(IDC_GO));
         ASSERT_TRUE(ready.WaitSet(kWaitMs)) << "the converter did not start";
         DropAndWait(game);
-        EXPECT_TRUE(SameText(Done(), Report("", actions, "out.cdt", "", "")));
+        EXPECT_TRUE(SameText(Done(), DoneReport("", actions, "out.cdt", "", "")));
         break;
     }
     case Busy::NoticeUp: {
@@ -437,7 +437,8 @@ TEST_P(ConverterAtStart, PaneSaysWhetherGoWillFindIt)
     EXPECT_EQ(UnicodeText(Item(IDC_LOG)), shown);
 
     Fill("in.wav", "out.cdt");
-    std::string report = Report("", "in.wav", "out.cdt", "", c.found ? Echo({"in.wav", "out.cdt"}) : "");
+    std::string report = c.found ? DoneReport("", "in.wav", "out.cdt", "", Echo({"in.wav", "out.cdt"}))
+                                 : Report("", "in.wav", "out.cdt", "", "");
     if (c.found) {
         EXPECT_TRUE(SameText(RunToDone(), report));
         return;

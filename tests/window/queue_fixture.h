@@ -84,24 +84,6 @@ protected:
         return std::fclose(file) == 0 && written;
     }
 
-    // The list of recordings as the user reads it: each row's Recording,
-    // State and Tape image.
-    std::vector<std::vector<std::string>> Rows()
-    {
-        std::vector<std::vector<std::string>> rows;
-        for (const std::vector<std::wstring>& cells : ListRows(program, Item(IDC_RECORDINGS), 3)) {
-            std::vector<std::string> row;
-            for (const std::wstring& cell : cells) {
-                int size = WideCharToMultiByte(CP_UTF8, 0, cell.c_str(), -1, nullptr, 0, nullptr, nullptr);
-                std::string text(size > 0 ? size - 1 : 0, '\0');
-                WideCharToMultiByte(CP_UTF8, 0, cell.c_str(), -1, &text[0], size, nullptr, nullptr);
-                row.push_back(text);
-            }
-            rows.push_back(row);
-        }
-        return rows;
-    }
-
     std::string TitleShown() const
     {
         char title[512] = "";
@@ -151,13 +133,14 @@ protected:
     std::string Log() const { return recordings + "\\runs.log"; }
     std::string LogAction() const { return "--log=" + Log(); }
 
-    // Its report after the head: a single run's, then its result line.
+    // Its report after the head: a single run's, then its result line and,
+    // after "Done!", what the tape image holds.
     std::string RunReport(int i, const std::string& printed, const std::string& result) const
     {
         std::string report =
             Report("", Recording(i), Image(i), recordings + "\\" + Name(i) + ".tmp", printed);
         return report.substr(std::string(BuildReportHead()).size()) + "\r\n " + result +
-               "\r\n \r\n ";
+               (result == "Done!" ? kFixtureImageLine : "") + "\r\n \r\n ";
     }
 
     // The whole queue's report in order, as "Copy report" puts it on the

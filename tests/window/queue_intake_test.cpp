@@ -275,8 +275,8 @@ TEST_P(QueueLeft, ForASingleSourceAsBefore)
     // A single run, its report and its notice as ever.
     std::string source = Text(Item(IDC_SOURCE));
     ASSERT_TRUE(SetText(Item(IDC_DEST), "out.cdt"));
-    EXPECT_TRUE(SameText(RunToDone(), Report("", source, "out.cdt", samples + "\\game.tmp",
-                                             Echo({source, "out.cdt"}))));
+    EXPECT_TRUE(SameText(RunToDone(), DoneReport("", source, "out.cdt", samples + "\\game.tmp",
+                                                 Echo({source, "out.cdt"}))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, QueueLeft,

@@ -47,6 +47,61 @@ TEST_F(Queue, ReportsStandInTheQueuesOrderWhateverOrderTheyEndIn)
         EXPECT_TRUE(FileExists(Image(i))) << Image(i);
 }
 
+// Each row shows what its recording's tape image holds; one that is no good
+// tape is still written, and its state says why.
+TEST_F(Queue, EachRowShowsWhatItsTapeImageHolds)
+{
+    StartWith({"--image=cpc=3", "--image=cpc-bad=2", "--image=spectrum", "--image=cut",
+               "--image=junk", "--text=header only"});
+
+    PostCommand(dialog, IDC_GO);
+    Done();
+
+    std::vector<std::vector<std::string>> expected = {
+        {"r0.wav", "written", "r0.cdt", "1", "779", "0:07", "3 good"},
+        {"r1.wav", "written: checks bad", "r1.cdt", "1", "521", "0:05", "1 of 2 bad"},
+        {"r2.wav", "written", "r2.cdt", "1", "19", "0:06", "1 good"},
+        {"r3.wav", "written: cut short in block 1", "r3.cdt", "", "", "", ""},
+        {"r4.wav", "written: not a tape image", "r4.cdt", "", "", "", ""},
+        {"r5.wav", "written", "r5.cdt", "0", "0", "0:00", "unchecked"},
+    };
+    EXPECT_EQ(Rows(7), expected);
+    std::string pane = WholeReport();
+    EXPECT_NE(pane.find("\r\n Done!\r\n Tape image: 1 block, 521 bytes of data, 0:05, "
+                        "1 of 2 checks bad (block 1)\r\n \r\n "),
+              std::string::npos)
+        << pane;
+}
+
+// With "Every loader" each recording is tried with every loader; its one
+// row names its winner, and only the recordings' own tape images are left.
+TEST_F(Queue, EveryLoaderKeepsEachRecordingsBest)
+{
+    StartWith({"--image-by-switch=/slock1:cpc=3,/standard:cpc=1",
+               "--image-by-switch=/standard:cpc-bad=2,/appleby:spectrum"});
+    ASSERT_TRUE(SelectComboRow(Item(IDC_TYPE), 22));
+
+    PostCommand(dialog, IDC_GO);
+    Done();
+
+    std::vector<std::vector<std::string>> rows = Rows(7);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][1], "written by 'Speedlock V1' loader algorithm (/slock1)");
+    EXPECT_EQ(rows[0][4], "779");
+    EXPECT_EQ(rows[1][1].compare(0, 11, "written by "), 0) << rows[1][1];
+    EXPECT_NE(rows[1][1].find("(/appleby)"), std::string::npos) << rows[1][1];
+    WIN32_FIND_DATAA found;
+    std::vector<std::string> images;
+    HANDLE search = FindFirstFileA((recordings + "\\*.cdt").c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    do
+        images.push_back(found.cFileName);
+    while (FindNextFileA(search, &found));
+    FindClose(search);
+    std::sort(images.begin(), images.end());
+    EXPECT_EQ(images, (std::vector<std::string>{"r0.cdt", "r1.cdt"}));
+}
+
 // The pane follows the first unfinished run live, as a single run's: what it
 // printed at once shows whole while it goes quiet, also when it printed it
 // before the run ahead of it ended and the pane came to follow it.

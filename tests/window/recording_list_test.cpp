@@ -174,8 +174,8 @@ TEST_F(RecordingList, StaysAfterTheQueueUntilTheNextLoadOrGo)
     PostCommand(dialog, IDC_GO);
     std::string pane = Done();
     EXPECT_EQ(Rows(), (Table{{"single.wav", "written", "single.cdt"}}));
-    EXPECT_TRUE(SameText(pane, Report("", single, recordings + "\\single.cdt",
-                                      recordings + "\\single.tmp", "single output")));
+    EXPECT_TRUE(SameText(pane, DoneReport("", single, recordings + "\\single.cdt",
+                                          recordings + "\\single.tmp", "single output")));
 
     std::string next = recordings + "\\next.wav";
     ASSERT_TRUE(CreateSmallFile(next));

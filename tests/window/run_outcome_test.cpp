@@ -59,7 +59,10 @@ TEST_P(RunOutcome, ClosingNoticeSaysWhatTheRunLeft)
         GoAnswering("out.cdt");
     else
         Click(Item(IDC_GO));
-    EXPECT_TRUE(SameText(ClosesWith(Expected(c.closing)), Report("", c.actions, "out.cdt", "", c.printed)));
+    bool wroteImage = c.closing == Closing::Done || c.closing == Closing::CrashedAfterWriting;
+    std::string report = wroteImage ? DoneReport("", c.actions, "out.cdt", "", c.printed)
+                                    : Report("", c.actions, "out.cdt", "", c.printed);
+    EXPECT_TRUE(SameText(ClosesWith(Expected(c.closing)), report));
     // Nothing is deleted, whatever the run left.
     if (c.olderDestination) {
         EXPECT_NE(GetFileAttributesA((folder + "\\out.cdt").c_str()), INVALID_FILE_ATTRIBUTES);
@@ -166,7 +169,49 @@ TEST_F(SymbolicLinkDestination, WrittenThroughIsDone)
     ASSERT_TRUE(MakeSymbolicLink(folder, "tape.cdt", "link.cdt"));
     Fill("--text=Converted 3 blocks", "link.cdt");
 
-    EXPECT_TRUE(SameText(RunToDoneReplacing("link.cdt"), Report("", "--text=Converted 3 blocks", "link.cdt", "",
+    EXPECT_TRUE(SameText(RunToDoneReplacing("link.cdt"), DoneReport("", "--text=Converted 3 blocks", "link.cdt", "",
                                              "Converted 3 blocks")));
     EXPECT_EQ(SizeOf(tape), 10) << "the tape image did not go through the link";
 }
+
+namespace {
+
+struct WrittenImageCase {
+    const char* name;
+    const char* kind;  // the fixture's --image
+    const char* line;  // the report's last line
+};
+
+void PrintTo(const WrittenImageCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class WrittenImage : public MainWindow, public testing::WithParamInterface<WrittenImageCase> {};
+
+}  // namespace
+
+// Whatever the image holds, the converter wrote it: "Done!", and the report
+// ends with what the image holds, below the converter's output.
+TEST_P(WrittenImage, EndsTheReportWithWhatTheImageHolds)
+{
+    std::string actions = std::string("--image=") + GetParam().kind + " --text=converted";
+    Fill(actions, "out.cdt");
+
+    // Its own image's line, not the fixture's usual one.
+    std::string report = Report("", actions, "out.cdt", "", "converted") + "\r\n" + GetParam().line;
+    EXPECT_TRUE(SameText(RunToDone(), report));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Images, WrittenImage,
+    testing::Values(
+        WrittenImageCase{"CpcRecord", "cpc=2",
+                         " Tape image: 1 block, 521 bytes of data, 0:05, 2 checks good"},
+        WrittenImageCase{"CpcRecordWithABadCrc", "cpc-bad=2",
+                         " Tape image: 1 block, 521 bytes of data, 0:05, 1 of 2 checks bad (block 1)"},
+        WrittenImageCase{"SpectrumBlock", "spectrum",
+                         " Tape image: 1 block, 19 bytes of data, 0:06, 1 check good"},
+        WrittenImageCase{"CutShort", "cut", " Tape image: cut short in block 1"},
+        WrittenImageCase{"Junk", "junk", " Tape image: not a tape image"}),
+    RowName());

@@ -46,7 +46,9 @@ TEST_P(Destination, DoneOnlyWhenTheRunWroteIt)
     else
         Click(Item(IDC_GO));
     std::string log = c.written ? Done() : NotWritten();
-    EXPECT_TRUE(SameText(log, Report("", c.actions, "out.cdt", "", "Converted 3 blocks")));
+    std::string report = c.written ? DoneReport("", c.actions, "out.cdt", "", "Converted 3 blocks")
+                                   : Report("", c.actions, "out.cdt", "", "Converted 3 blocks");
+    EXPECT_TRUE(SameText(log, report));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -159,7 +161,7 @@ TEST_F(OneRequest, NothingElseStartsWhileTheConverterRuns)
 
     EXPECT_TRUE(DismissNotice(*done));
     // A second run would show its notice within the converter's 1.5 s.
-    ExpectStillUsable(Report("", actions, "out.cdt", "", "slow"), Item(IDC_GO), 3000);
+    ExpectStillUsable(DoneReport("", actions, "out.cdt", "", "slow"), Item(IDC_GO), 3000);
 }
 
 namespace {
@@ -197,7 +199,7 @@ TEST_F(MainWindow, PointerChangesWhileTheConverterRunsAndComesBackAfter)
     ASSERT_TRUE(ready.WaitSet(kWaitMs)) << "the converter did not start";
     EXPECT_TRUE(WaitForCursor(false, normal)) << "the normal pointer while the converter runs";
 
-    EXPECT_TRUE(SameText(Done(), Report("", actions, "out.cdt", "", "")));
+    EXPECT_TRUE(SameText(Done(), DoneReport("", actions, "out.cdt", "", "")));
     EXPECT_TRUE(WaitForCursor(true, normal)) << "the normal pointer did not come back";
 }
 

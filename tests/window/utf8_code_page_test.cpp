@@ -99,7 +99,7 @@ TEST_F(Utf8CodePage, CharacterSplitAcrossWritesShowsWhole)
                           " --sleep=1500 --hex=9F8E " + middleWritten.Action() +
                           " --sleep=1500 --hex=B5 --text=end";
     std::wstring waiting = FromUtf8(Report("", actions, "out.cdt", "", "price"));
-    std::wstring whole = FromUtf8(Report("", actions, "out.cdt", "", "price\xF0\x9F\x8E\xB5" "end"));
+    std::wstring whole = FromUtf8(DoneReport("", actions, "out.cdt", "", "price\xF0\x9F\x8E\xB5" "end"));
     StartRun(actions);
     ASSERT_TRUE(leadWritten.WaitSet(kWaitMs)) << "the converter did not start";
 

@@ -54,6 +54,8 @@ TEST_F(MainWindow, OpensWithItsControlsTheLoaderListAndTheReportHead)
     std::vector<std::string> labels;
     for (const ExpectedLoader& row : kExpectedLoaders)
         labels.push_back(row.label);
+    // Not a loader: the row that tries them all, added at start.
+    labels.push_back("Every loader (try each, keep the best)");
     EXPECT_EQ(ComboLabels(Item(IDC_TYPE)), labels);
     EXPECT_EQ(ComboSelection(Item(IDC_TYPE)), 0);
 }
@@ -75,7 +77,8 @@ TEST_F(MainWindow, RunShowsTheWholeReportWithWhatTheConverterReceivedThenDone)
                            " \r\n"
                            " argv[1]=[/slock1]\r\n"
                            "argv[2]=[C:\\tapes\\game.wav]\r\n"
-                           "argv[3]=[game.cdt]\r\n";
+                           "argv[3]=[game.cdt]\r\n" +
+                           kFixtureImageLine;
     EXPECT_TRUE(SameText(RunToDone(), expected));
     ExpectFields("C:\\tapes\\game.wav", "game.cdt");
     EXPECT_EQ(ComboSelection(Item(IDC_TYPE)), 18);
@@ -115,7 +118,8 @@ TEST_P(ConverterRun, ReportHoldsInputsCommandAndOutputByteForByte)
     Fill(c.source, c.destination);
     ASSERT_TRUE(SelectComboRow(Item(IDC_TYPE), c.row));
 
-    std::string report = Report(c.switchText, c.source, c.destination, "", c.printed);
+    std::string report = c.written ? DoneReport(c.switchText, c.source, c.destination, "", c.printed)
+                                   : Report(c.switchText, c.source, c.destination, "", c.printed);
     EXPECT_TRUE(SameText(Run(c.written), report));
     ExpectFields(c.source, c.destination);
 }
@@ -146,7 +150,7 @@ TEST_F(MainWindow, LongLinesStayOneRowInTheLogPane)
     Fill(longLine, "out.cdt");
 
     std::string shown = RunToDone();
-    ASSERT_TRUE(SameText(shown, Report("", longLine, "out.cdt", "", std::string(250, 'w'))));
+    ASSERT_TRUE(SameText(shown, DoneReport("", longLine, "out.cdt", "", std::string(250, 'w'))));
 
     std::size_t lines = 1;
     for (std::size_t at = shown.find("\r\n"); at != std::string::npos; at = shown.find("\r\n", at + 2))
@@ -164,7 +168,7 @@ TEST_F(MainWindow, SecondRunReplacesTheFirst)
 
     Fill("--text=second", "2.cdt");
     ASSERT_TRUE(SelectComboRow(Item(IDC_TYPE), 0));
-    EXPECT_TRUE(SameText(RunToDone(), Report("", "--text=second", "2.cdt", "", "second")));
+    EXPECT_TRUE(SameText(RunToDone(), DoneReport("", "--text=second", "2.cdt", "", "second")));
 }
 
 namespace {
@@ -194,7 +198,7 @@ TEST_P(FocusAcrossARun, StaysWithTheControlThatHadIt)
     ASSERT_TRUE(WaitForFocus(focused));
 
     PostCommand(dialog, IDC_GO);
-    EXPECT_TRUE(SameText(Done(), Report("", "--print=4000", "out.cdt", "", FixturePattern(4000))));
+    EXPECT_TRUE(SameText(Done(), DoneReport("", "--print=4000", "out.cdt", "", FixturePattern(4000))));
 
     EXPECT_TRUE(WaitForFocus(focused)) << "the focus is on control "
                                        << GetDlgCtrlID(Focused(dialog));
@@ -291,7 +295,7 @@ TEST_F(MainWindow, SourcePickerFillsBothFieldsAndTheTmpLine)
 
     ExpectFields(source, destination);
     // The tmp file line comes from the second pick alone.
-    EXPECT_TRUE(SameText(RunToDone(), Report("", source, destination, folder + "\\game.tmp",
+    EXPECT_TRUE(SameText(RunToDone(), DoneReport("", source, destination, folder + "\\game.tmp",
                                              Echo({source, destination}))));
 }
 
@@ -306,7 +310,7 @@ TEST_F(MainWindow, CancellingEitherPickerChangesNothing)
     PickFile(IDC_BROWSE_DEST, "Save As", other, false);
 
     ExpectFields(source, "typed.cdt");
-    EXPECT_TRUE(SameText(RunToDone(), Report("", source, "typed.cdt", folder + "\\game.tmp",
+    EXPECT_TRUE(SameText(RunToDone(), DoneReport("", source, "typed.cdt", folder + "\\game.tmp",
                                              Echo({source, "typed.cdt"}))));
 }
 
@@ -319,7 +323,7 @@ TEST_F(MainWindow, DestinationPickerSetsTheNameAsReturnedAndKeepsTheTmpLine)
     PickExistingDestination(destination);
 
     ExpectFields(source, destination);
-    EXPECT_TRUE(SameText(RunToDone(), Report("", source, destination, folder + "\\game.tmp",
+    EXPECT_TRUE(SameText(RunToDone(), DoneReport("", source, destination, folder + "\\game.tmp",
                                              Echo({source, destination}))));
 }
 
@@ -408,7 +412,7 @@ TEST_P(DerivedNames, FollowTheExtensionTheDialogReports)
     PickSource(source);
 
     ExpectFields(source, destination);
-    EXPECT_TRUE(SameText(RunToDone(), Report("", source, destination, folder + "\\" + c.tmpFile,
+    EXPECT_TRUE(SameText(RunToDone(), DoneReport("", source, destination, folder + "\\" + c.tmpFile,
                                              Echo({source, destination}))));
 }
 
@@ -544,6 +548,6 @@ TEST_F(MainWindow, ChoosingATypeRowDoesNothingUntilGo)
 
     // Only the row showing when Go is pressed counts.
     ASSERT_TRUE(SelectComboRow(Item(IDC_TYPE), 5));
-    EXPECT_TRUE(SameText(RunToDone(), Report("/microkey", "in.wav", "out.cdt", "",
+    EXPECT_TRUE(SameText(RunToDone(), DoneReport("/microkey", "in.wav", "out.cdt", "",
                                              Echo({"/microkey", "in.wav", "out.cdt"}))));
 }
