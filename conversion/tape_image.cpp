@@ -142,7 +142,7 @@ struct CrcTables {
     std::uint16_t entry[8][256];
 };
 
-constexpr CrcTables MakeCrcTables()
+CrcTables MakeCrcTables()
 {
     CrcTables tables{};
     for (unsigned byte = 0; byte < 256; ++byte) {
@@ -160,7 +160,9 @@ constexpr CrcTables MakeCrcTables()
     return tables;
 }
 
-constexpr CrcTables kCrcTables = MakeCrcTables();
+// Made as the program starts rather than at build time: 4 KiB less in the
+// exe for a few microseconds once.
+const CrcTables kCrcTables = MakeCrcTables();
 
 // CRC-16, polynomial 0x1021, seed 0xFFFF, most significant bit first, over
 // a multiple of 8 bytes.

@@ -1,7 +1,6 @@
 #include "app/open/queue_intake.h"
 
 #include <algorithm>
-#include <set>
 #include <tuple>
 #include <utility>
 
@@ -65,13 +64,16 @@ std::vector<std::wstring> OrderedWithoutTwins(std::vector<Candidate> candidates,
                      });
 
     std::vector<std::wstring> kept;
-    std::set<std::tuple<unsigned long long, unsigned long long, unsigned long long>> filesKept;
+    using Identity = std::tuple<unsigned long long, unsigned long long, unsigned long long>;
+    std::vector<Identity> filesKept;
     std::vector<std::wstring> unknownKept;  // names the file system could not identify
     for (Candidate& candidate : candidates) {
         const FileStamp& identity = candidate.identity;
         if (IdentityKnown(identity)) {
-            if (!filesKept.insert({identity.volume, identity.index, identity.indexHigh}).second)
+            Identity file{identity.volume, identity.index, identity.indexHigh};
+            if (std::find(filesKept.begin(), filesKept.end(), file) != filesKept.end())
                 continue;
+            filesKept.push_back(file);
         } else {
             if (Knows(unknownKept, candidate.name, order))
                 continue;

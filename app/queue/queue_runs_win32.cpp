@@ -6,7 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 
 #include "app/queue/queue_runs_win32.h"
 #include "app/queue/request_platform_win32.h"
@@ -20,7 +20,7 @@ namespace {
 int followed = -1;
 
 // The runs of the entries whose converters run, until they are finished.
-std::map<int, ChildRun*> runs;
+std::unordered_map<int, ChildRun*> runs;
 
 UINT_PTR startTimer = 0;
 
