@@ -451,7 +451,10 @@ TEST_F(Queue, ProgressBarMovesDuringASingleRunAndGoesAfterIt)
     HWND bar = Item(IDC_PROGRESS);
     ASSERT_NE(bar, nullptr);
     EXPECT_FALSE(IsWindowVisible(bar));
-    EXPECT_TRUE(NothingWhereTheBarIs(bar)) << "the idle bar shows";
+    // Once the new window is drawn: on a busy machine the first grab can
+    // come before its first paint.
+    EXPECT_TRUE(WaitUntil(kWaitMs, [&] { return NothingWhereTheBarIs(bar); }))
+        << "the idle bar shows";
 
     ConverterSignal running("single-marquee");
     StartRun(running.Action() + " --sleep=3000");
