@@ -13,8 +13,13 @@ void ReplaceLogText(const char* text);
 
 // The pane holds the start of `text`: what ReplaceLogText put there and the
 // converter's output shown behind it as it arrived. Adds the rest, so that
-// the pane holds `text` whole.
+// the pane holds `text` whole: a slice at a time on a timer of its own, the
+// window's messages handled between them.
 void FinishLogText(const char* text);
+
+// The pane takes at once what it has yet to take of a finished report, for
+// those who read or write its text themselves.
+void CompleteLogText();
 
 // The converter's output so far, the first `filled` bytes of `captured`:
 // what the pane has not shown yet goes behind its text, `most` bytes of it

@@ -98,7 +98,7 @@ void ShowInPane(int row)
 }
 
 // The pane holds the start of the report of the run it followed, and the
-// output it had taken before the end: the rest goes in at once.
+// output it had taken before the end: the rest goes in a slice at a time.
 void FinishPane()
 {
     paneToFinish = false;
@@ -191,8 +191,8 @@ void ShowEveryRowChanged()
 }
 
 // The pane completes the report of the run it followed as it ends, and
-// takes one that starts while shown. A long report takes the pane 100-150 ms
-// under Wine: in a queue the pane's timer completes it, after the starts
+// takes one that starts while shown. A long report's rest goes in slices
+// (FinishLogText): in a queue the pane's timer starts them, after the starts
 // that wait, unless the pane has moved on to another recording by then.
 void ShowRowChanged(int row)
 {
@@ -291,6 +291,7 @@ void CopyWholeReport(HWND dialog)
         SetClipboardText(dialog, FromAnsi(WholeQueueReport().c_str()));
         return;
     }
+    CompleteLogText();
     HWND pane = GetDlgItem(dialog, IDC_LOG);
     std::wstring text(GetWindowTextLengthW(pane) + 1, L'\0');
     text.resize(GetWindowTextW(pane, &text[0], static_cast<int>(text.size())));
