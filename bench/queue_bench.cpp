@@ -142,8 +142,7 @@ double QueueOverOneAlone(Bench& bench)
 }
 
 // WM_NULL every 100 ms while 16 converters write 64 KiB pieces as fast as
-// they can for 3 s each, until the pane has taken the followed report's
-// rest.
+// they can for 3 s each.
 double LongestAnswerDuringFloods(Bench& bench)
 {
     StartWith(bench, kQueueLength, "--write-size=65536 --print-for=3000");
@@ -160,9 +159,6 @@ double LongestAnswerDuringFloods(Bench& bench)
         longest = std::max(longest, NowMs() - asked);
         Sleep(100);
     }
-    longest = std::max(longest, LongestAnswerWhilePaneGrows(bench.dialog,
-                                                            Control(bench.dialog, IDC_LOG), 100,
-                                                            kRunTimeoutMs));
     FinishWithDone(bench);
     Quit(bench);
     return longest;

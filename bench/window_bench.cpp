@@ -254,8 +254,7 @@ double LongestAnswerDuringAFlood(Bench& bench, const char* flood)
 // A converter that prints 409,600 bytes of 3-byte lines at once, about
 // 136,000 of them, the edit control's costliest kind: the longest the dialog
 // took to answer a WM_NULL, asked every 10 ms from Go until the closing
-// notice shows and while the pane still takes the report's rest, over a few
-// runs.
+// notice shows, over a few runs.
 double LongestAnswerAsShortLinesEnd(Bench& bench)
 {
     constexpr int kShortLineRuns = 3;
@@ -276,9 +275,6 @@ double LongestAnswerAsShortLinesEnd(Bench& bench)
                 longest = waited;
             Sleep(10);
         }
-        longest = std::max(longest, LongestAnswerWhilePaneGrows(bench.dialog,
-                                                                Control(bench.dialog, IDC_LOG),
-                                                                10, kRunTimeoutMs));
         FinishWithDone(bench);
     }
     return longest;

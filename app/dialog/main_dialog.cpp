@@ -253,7 +253,9 @@ void RunOneRequest(HWND dialog)
 
 void OnQueueEnded(HWND dialog)
 {
-    if (ModalUp::Any()) {
+    // The closing notice comes once the pane holds the whole report; the
+    // window answers between the pane's slices meanwhile.
+    if (ModalUp::Any() || (QueueInProgress() && !QuittingAfterRun() && CompletingPane())) {
         SetTimer(dialog, kQueueEndTimer, kQueueEndLookMs, nullptr);
         return;
     }

@@ -256,6 +256,11 @@ void FinishLogText(const char* text)
         CompleteLogText();
 }
 
+bool FinishingLogText()
+{
+    return finishFrom < finishRest.size();
+}
+
 void CompleteLogText()
 {
     if (finishFrom < finishRest.size())

@@ -17,6 +17,9 @@ void ReplaceLogText(const char* text);
 // window's messages handled between them.
 void FinishLogText(const char* text);
 
+// The pane is still taking a finished report's rest.
+bool FinishingLogText();
+
 // The pane takes at once what it has yet to take of a finished report, for
 // those who read or write its text themselves.
 void CompleteLogText();

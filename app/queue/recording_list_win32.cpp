@@ -232,6 +232,13 @@ void FollowQueueInPane(bool running)
         FinishPane();
 }
 
+bool CompletingPane()
+{
+    if (paneToFinish)
+        FinishPane();
+    return FinishingLogText();
+}
+
 BOOL OnRecordingListNotify(HWND dialog, NMHDR& notice)
 {
     switch (notice.code) {
