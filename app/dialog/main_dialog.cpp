@@ -253,10 +253,14 @@ void RunOneRequest(HWND dialog)
 
 void OnQueueEnded(HWND dialog)
 {
+    if (ModalUp::Any()) {
+        SetTimer(dialog, kQueueEndTimer, kQueueEndLookMs, nullptr);
+        return;
+    }
     // The closing notice comes once the pane holds the whole report; the
     // window answers between the pane's slices meanwhile.
-    if (ModalUp::Any() || (QueueInProgress() && !QuittingAfterRun() && CompletingPane())) {
-        SetTimer(dialog, kQueueEndTimer, kQueueEndLookMs, nullptr);
+    if (QueueInProgress() && !QuittingAfterRun() && CompletingPane()) {
+        SetTimer(dialog, kQueueEndTimer, USER_TIMER_MINIMUM, nullptr);
         return;
     }
     KillTimer(dialog, kQueueEndTimer);

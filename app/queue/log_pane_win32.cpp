@@ -33,11 +33,11 @@ int paneOutputUnits = 0;
 // A finished report's rest that the pane has yet to take, from `finishFrom`
 // on, a slice at each tick of its timer: the edit control's line building
 // takes time with the number of lines and bytes, and the window answers
-// between slices. Each costs the pane a fixed 20-40 ms besides under Wine.
-// As the runner's slices, 6,144 short lines take about 140 ms; 64 KiB of
-// longer ones about as long.
+// between slices. Each costs the pane a fixed 20-40 ms besides under Wine,
+// so they are no smaller than they must be: as the runner's, 6,144 short
+// lines take about 140 ms, and at most `finishSliceBytes`.
 constexpr std::size_t kFinishSliceLines = 6144;
-constexpr std::size_t kFinishSliceBytes = 64 * 1024;
+std::size_t finishSliceBytes = kCaptureLimit;
 // The next slice goes in place of the pane's text from `finishAt` on: the
 // first from the first character that differs, the others at the end.
 std::string finishRest;
@@ -122,18 +122,18 @@ void StartPaneOutput(std::size_t reportBytes)
 }
 
 // Where the slice of `text` that starts at `from` ends: after whole
-// characters only, at most kFinishSliceBytes of them, or after the
+// characters only, at most finishSliceBytes of them, or after the
 // kFinishSliceLines-th line.
 std::size_t FinishSliceEnd(const std::string& text, std::size_t from)
 {
     bool utf8 = AnsiIsUtf8();
     std::size_t end = from;
     std::size_t lines = 0;
-    while (end < text.size() && end - from < kFinishSliceBytes && lines < kFinishSliceLines) {
+    while (end < text.size() && end - from < finishSliceBytes && lines < kFinishSliceLines) {
         std::size_t length = CharacterLength(text.data() + end, text.size() - end, utf8);
         if (length == 0)
             return text.size();
-        if (end - from + length > kFinishSliceBytes && end > from)
+        if (end - from + length > finishSliceBytes && end > from)
             break;
         if (text[end] == '\n')
             ++lines;
@@ -221,7 +221,7 @@ std::size_t ShowLiveOutput(const char* captured, std::size_t filled, std::size_t
     return paneOutputEnded ? filled : paneOutputBytes;
 }
 
-void FinishLogText(const char* text)
+void FinishLogText(const char* text, std::size_t most)
 {
     CompleteLogText();
     // The pane holds the report's start, then the output as it came, which
@@ -251,6 +251,7 @@ void FinishLogText(const char* text)
     finishFrom = 0;
     finishAt = at;
     finishReportBytes = reportBytes;
+    finishSliceBytes = most;
     finishTimer = SetTimer(nullptr, 0, USER_TIMER_MINIMUM, OnFinishTimer);
     if (!finishTimer)
         CompleteLogText();

@@ -27,6 +27,10 @@ bool paneLive = false;
 bool paneToFinish = false;
 
 constexpr UINT kPaneIntervalMs = 250;
+// The most of a followed run's rest that the pane takes at a time once a
+// queue's run has ended: the window has much else to do then, while a
+// single run's goes in slices of the runner's size.
+constexpr std::size_t kQueueFinishPiece = 64 * 1024;
 UINT_PTR paneTimer = 0;
 
 // The text for a column, kept until the list asks again.
@@ -103,7 +107,7 @@ void FinishPane()
 {
     paneToFinish = false;
     std::string text = std::string(BuildReportHead()) + RecordingReport(paneRow);
-    FinishLogText(text.c_str());
+    FinishLogText(text.c_str(), HoldsSingleRun() ? kCaptureLimit : kQueueFinishPiece);
 }
 
 void CALLBACK OnPaneTimer(HWND, UINT, UINT_PTR, DWORD)
