@@ -128,8 +128,10 @@ double QueueOverOneAlone(Bench& bench)
     std::vector<double> alone;
     StartWith(bench, 1, work);
     TimeGo(bench);
-    for (int round = 0; round < kRounds; ++round)
+    for (int round = 0; round < kRounds; ++round) {
+        DeleteFileA(Image(bench, 0).c_str());
         alone.push_back(TimeGo(bench));
+    }
     Quit(bench);
 
     std::vector<double> queue;

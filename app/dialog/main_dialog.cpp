@@ -11,6 +11,7 @@
 #include "app/window/progress_win32.h"
 #include "app/open/open_from_shell.h"
 #include "app/open/pickers.h"
+#include "app/queue/log_pane_win32.h"
 #include "app/queue/queue_view.h"
 #include "app/queue/recording_list_win32.h"
 #include "app/queue/request_platform_win32.h"
@@ -106,6 +107,7 @@ void ShowWhereTheConverterGoes(HWND dialog, const wchar_t (&says)[N])
     wchar_t folder[MAX_PATH];
     if (!ProgramFolder(folder))
         folder[0] = L'\0';
+    CompleteLogText();
     HWND pane = GetDlgItem(dialog, IDC_LOG);
     wchar_t line[sizeof kLineEnd / sizeof kLineEnd[0] + N + MAX_PATH];
     line[0] = L'\0';
@@ -253,6 +255,12 @@ void OnQueueEnded(HWND dialog)
 {
     if (ModalUp::Any()) {
         SetTimer(dialog, kQueueEndTimer, kQueueEndLookMs, nullptr);
+        return;
+    }
+    // The closing notice comes once the pane holds the whole report; the
+    // window answers between the pane's slices meanwhile.
+    if (QueueInProgress() && !QuittingAfterRun() && CompletingPane()) {
+        SetTimer(dialog, kQueueEndTimer, USER_TIMER_MINIMUM, nullptr);
         return;
     }
     KillTimer(dialog, kQueueEndTimer);

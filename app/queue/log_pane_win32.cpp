@@ -1,6 +1,7 @@
 #include "app/queue/log_pane_win32.h"
 
 #include <cstring>
+#include <string>
 
 #include "app/queue/request_platform_win32.h"
 #include "app/window/resource.h"
@@ -28,6 +29,22 @@ std::size_t paneLineBytes = 0;
 int paneLineUnits = 0;
 // Where the output starts in the pane, in its units.
 int paneOutputUnits = 0;
+
+// A finished report's rest that the pane has yet to take, from `finishFrom`
+// on, a slice at each tick of its timer: the edit control's line building
+// takes time with the number of lines and bytes, and the window answers
+// between slices. Each costs the pane a fixed 20-40 ms besides under Wine,
+// so they are no smaller than they must be: as the runner's, 6,144 short
+// lines take about 140 ms, and at most `finishSliceBytes`.
+constexpr std::size_t kFinishSliceLines = 6144;
+std::size_t finishSliceBytes = kCaptureLimit;
+// The next slice goes in place of the pane's text from `finishAt` on: the
+// first from the first character that differs, the others at the end.
+std::string finishRest;
+std::size_t finishFrom = 0;
+int finishAt = 0;
+std::size_t finishReportBytes = 0;
+UINT_PTR finishTimer = 0;
 
 // The pane's units that `length` bytes of ANSI text, whole characters, take.
 int PaneUnits(const char* text, std::size_t length)
@@ -104,6 +121,60 @@ void StartPaneOutput(std::size_t reportBytes)
     paneOutputUnits = paneLineUnits;
 }
 
+// Where the slice of `text` that starts at `from` ends: after whole
+// characters only, at most finishSliceBytes of them, or after the
+// kFinishSliceLines-th line.
+std::size_t FinishSliceEnd(const std::string& text, std::size_t from)
+{
+    bool utf8 = AnsiIsUtf8();
+    std::size_t end = from;
+    std::size_t lines = 0;
+    while (end < text.size() && end - from < finishSliceBytes && lines < kFinishSliceLines) {
+        std::size_t length = CharacterLength(text.data() + end, text.size() - end, utf8);
+        if (length == 0)
+            return text.size();
+        if (end - from + length > finishSliceBytes && end > from)
+            break;
+        if (text[end] == '\n')
+            ++lines;
+        end += length;
+    }
+    return end;
+}
+
+void StopFinishing()
+{
+    if (finishTimer) {
+        KillTimer(nullptr, finishTimer);
+        finishTimer = 0;
+    }
+    finishRest = std::string();
+    finishFrom = 0;
+}
+
+// Gives the pane the next slice of the finished report's rest; after the
+// last, the pane holds the report whole.
+void ShowFinishSlice(std::size_t end)
+{
+    char after = finishRest[end];
+    finishRest[end] = '\0';
+    ReplacePaneFrom(finishAt, finishRest.c_str() + finishFrom);
+    finishRest[end] = after;
+    finishFrom = end;
+    finishAt = GetWindowTextLengthW(GetDlgItem(RequestWindow(), IDC_LOG));
+    if (finishFrom == finishRest.size()) {
+        std::size_t reportBytes = finishReportBytes;
+        StopFinishing();
+        StartPaneOutput(reportBytes);
+    }
+}
+
+void CALLBACK OnFinishTimer(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (finishFrom < finishRest.size())
+        ShowFinishSlice(FinishSliceEnd(finishRest, finishFrom));
+}
+
 }  // namespace
 
 void ReplaceLogText(const char* text)
@@ -114,6 +185,7 @@ void ReplaceLogText(const char* text)
     // old report stays on screen until the new one is painted over it, once.
     // Unlike ShowWindow, SetWindowPos leaves the focus where it is.
     const UINT inPlace = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW;
+    StopFinishing();
     HWND pane = GetDlgItem(RequestWindow(), IDC_LOG);
     SetWindowPos(pane, nullptr, 0, 0, 0, 0, inPlace | SWP_HIDEWINDOW);
     // Emptied first, the pane frees the old report before it takes the new
@@ -130,6 +202,7 @@ void ReplaceLogText(const char* text)
 
 std::size_t ShowLiveOutput(const char* captured, std::size_t filled, std::size_t most)
 {
+    CompleteLogText();
     if (paneOutputEnded || filled <= paneOutputBytes)
         return filled;
     if (filled - paneOutputBytes > most)
@@ -148,11 +221,13 @@ std::size_t ShowLiveOutput(const char* captured, std::size_t filled, std::size_t
     return paneOutputEnded ? filled : paneOutputBytes;
 }
 
-void FinishLogText(const char* text)
+void FinishLogText(const char* text, std::size_t most)
 {
+    CompleteLogText();
     // The pane holds the report's start, then the output as it came, which
     // may differ from the output's end only in its last line: it is
-    // rewritten from the first character that differs.
+    // rewritten from the first character that differs, then the rest goes
+    // in a slice at a time.
     const char* output = text + paneReportBytes;
     bool utf8 = AnsiIsUtf8();
     std::size_t same = paneLineBytes;
@@ -162,9 +237,33 @@ void FinishLogText(const char* text)
             break;
         same = next;
     }
-    if (same < paneSeenBytes || output[same] != '\0') {
-        int at = paneLineUnits + PaneUnits(paneOutput + paneLineBytes, same - paneLineBytes);
-        ReplacePaneFrom(at, output + same);
+    std::size_t reportBytes = std::strlen(text);
+    int at = paneLineUnits + PaneUnits(paneOutput + paneLineBytes, same - paneLineBytes);
+    if (output[same] == '\0') {
+        if (same < paneSeenBytes)
+            ReplacePaneFrom(at, "");
+        StartPaneOutput(reportBytes);
+        return;
     }
-    StartPaneOutput(std::strlen(text));
+    // Its first slice comes with the timer's first tick, after the ends
+    // and starts that wait now.
+    finishRest.assign(output + same);
+    finishFrom = 0;
+    finishAt = at;
+    finishReportBytes = reportBytes;
+    finishSliceBytes = most;
+    finishTimer = SetTimer(nullptr, 0, USER_TIMER_MINIMUM, OnFinishTimer);
+    if (!finishTimer)
+        CompleteLogText();
+}
+
+bool FinishingLogText()
+{
+    return finishFrom < finishRest.size();
+}
+
+void CompleteLogText()
+{
+    if (finishFrom < finishRest.size())
+        ShowFinishSlice(finishRest.size());
 }

@@ -13,8 +13,16 @@ void ReplaceLogText(const char* text);
 
 // The pane holds the start of `text`: what ReplaceLogText put there and the
 // converter's output shown behind it as it arrived. Adds the rest, so that
-// the pane holds `text` whole.
-void FinishLogText(const char* text);
+// the pane holds `text` whole: a slice of `most` bytes at most at a time, on
+// a timer of its own, the window's messages handled between them.
+void FinishLogText(const char* text, std::size_t most = kCaptureLimit);
+
+// The pane is still taking a finished report's rest.
+bool FinishingLogText();
+
+// The pane takes at once what it has yet to take of a finished report, for
+// those who read or write its text themselves.
+void CompleteLogText();
 
 // The converter's output so far, the first `filled` bytes of `captured`:
 // what the pane has not shown yet goes behind its text, `most` bytes of it

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "app/queue/log_pane_win32.h"
 #include "app/window/ansi_text.h"
 #include "app/window/field_text.h"
 #include "app/window/progress_win32.h"
@@ -36,6 +37,7 @@ std::wstring QueueList(const RecordingQueue& queue)
 void ShowInPane(HWND dialog, const std::wstring& text)
 {
     HWND pane = GetDlgItem(dialog, IDC_LOG);
+    CompleteLogText();
     SetWindowTextW(pane, text.c_str());
     if (GetWindowTextLengthW(pane) >= SendMessageW(pane, EM_GETLIMITTEXT, 0, 0))
         SendMessageW(pane, EM_SETLIMITTEXT, 0, 0);
@@ -128,6 +130,7 @@ void LeaveQueue(HWND dialog, AppState& state)
     SetFieldsTyped(dialog, true);
     SetFieldText(dialog, IDC_DEST, L"");
     state.destinationChosen = false;
+    CompleteLogText();
     SetDlgItemTextA(dialog, IDC_LOG, BuildReportHead());
 }
 

@@ -27,6 +27,10 @@ bool paneLive = false;
 bool paneToFinish = false;
 
 constexpr UINT kPaneIntervalMs = 250;
+// The most of a followed run's rest that the pane takes at a time once a
+// queue's run has ended: the window has much else to do then, while a
+// single run's goes in slices of the runner's size.
+constexpr std::size_t kQueueFinishPiece = 64 * 1024;
 UINT_PTR paneTimer = 0;
 
 // The text for a column, kept until the list asks again.
@@ -98,12 +102,12 @@ void ShowInPane(int row)
 }
 
 // The pane holds the start of the report of the run it followed, and the
-// output it had taken before the end: the rest goes in at once.
+// output it had taken before the end: the rest goes in a slice at a time.
 void FinishPane()
 {
     paneToFinish = false;
     std::string text = std::string(BuildReportHead()) + RecordingReport(paneRow);
-    FinishLogText(text.c_str());
+    FinishLogText(text.c_str(), HoldsSingleRun() ? kCaptureLimit : kQueueFinishPiece);
 }
 
 void CALLBACK OnPaneTimer(HWND, UINT, UINT_PTR, DWORD)
@@ -191,8 +195,8 @@ void ShowEveryRowChanged()
 }
 
 // The pane completes the report of the run it followed as it ends, and
-// takes one that starts while shown. A long report takes the pane 100-150 ms
-// under Wine: in a queue the pane's timer completes it, after the starts
+// takes one that starts while shown. A long report's rest goes in slices
+// (FinishLogText): in a queue the pane's timer starts them, after the starts
 // that wait, unless the pane has moved on to another recording by then.
 void ShowRowChanged(int row)
 {
@@ -230,6 +234,13 @@ void FollowQueueInPane(bool running)
     }
     if (!running && paneToFinish)
         FinishPane();
+}
+
+bool CompletingPane()
+{
+    if (paneToFinish)
+        FinishPane();
+    return FinishingLogText();
 }
 
 BOOL OnRecordingListNotify(HWND dialog, NMHDR& notice)
@@ -291,6 +302,7 @@ void CopyWholeReport(HWND dialog)
         SetClipboardText(dialog, FromAnsi(WholeQueueReport().c_str()));
         return;
     }
+    CompleteLogText();
     HWND pane = GetDlgItem(dialog, IDC_LOG);
     std::wstring text(GetWindowTextLengthW(pane) + 1, L'\0');
     text.resize(GetWindowTextW(pane, &text[0], static_cast<int>(text.size())));

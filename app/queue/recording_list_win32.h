@@ -28,3 +28,7 @@ void CopyWholeReport(HWND dialog);
 // While a queue runs, the pane moves on to the first unfinished recording
 // every so often, not at every end: showing a report costs the window.
 void FollowQueueInPane(bool running);
+
+// Starts completing the followed run's report if it waits for the pane's
+// timer; true while the pane still takes its rest, a slice at a time.
+bool CompletingPane();
