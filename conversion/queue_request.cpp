@@ -915,6 +915,17 @@ int QueueRows()
 
 namespace {
 
+// What a written image holds, in the list's four columns; empty for none.
+void ShowImageColumns(const Recording& recording, QueueRow& shown)
+{
+    if (!recording.wroteImage || !recording.image.readable)
+        return;
+    shown.blocks = TapeBlocksColumn(recording.image.summary);
+    shown.data = TapeDataColumn(recording.image.summary);
+    shown.length = TapeLengthColumn(recording.image.summary);
+    shown.checks = TapeChecksColumn(recording.image.summary);
+}
+
 // A recording tried with every loader: converting while any try runs, its
 // result once all have ended, the winning loader named.
 QueueRow GroupRow(const Group& group)
@@ -935,12 +946,7 @@ QueueRow GroupRow(const Group& group)
         shown.state = WrittenState(recording.image) + kStateByLoader + TryRowText(group.winner, false);
     else
         shown.state = StateOf(recording);
-    if (recording.wroteImage && recording.image.readable) {
-        shown.blocks = TapeBlocksColumn(recording.image.summary);
-        shown.data = TapeDataColumn(recording.image.summary);
-        shown.length = TapeLengthColumn(recording.image.summary);
-        shown.checks = TapeChecksColumn(recording.image.summary);
-    }
+    ShowImageColumns(recording, shown);
     return shown;
 }
 
@@ -963,12 +969,7 @@ QueueRow QueueRowAt(int row)
     shown.running = recording.running;
     shown.finished = !recording.running && recording.outcome != Outcome::Waiting;
     shown.outputLost = recording.runnerFailed;
-    if (recording.wroteImage && recording.image.readable) {
-        shown.blocks = TapeBlocksColumn(recording.image.summary);
-        shown.data = TapeDataColumn(recording.image.summary);
-        shown.length = TapeLengthColumn(recording.image.summary);
-        shown.checks = TapeChecksColumn(recording.image.summary);
-    }
+    ShowImageColumns(recording, shown);
     return shown;
 }
 
