@@ -21,13 +21,12 @@ namespace {
 // of showing it goes with the time the converter runs, not with its writes.
 constexpr UINT kBatchMs = 80;
 
-// The most output shown at once: the edit control's line building takes
-// time with the number of lines, and the window answers between pieces.
-// Each piece costs the pane a fixed 20-40 ms besides under Wine, so they are
-// no smaller than they must be: 6,144 short lines take about 140 ms, a
-// full capture of 80-byte lines goes in one.
+// The most output shown at once (kShownLinesAtOnce lines at most), the
+// window answering between pieces. Each piece costs the pane a fixed 20-40 ms
+// besides under Wine, so they are no smaller than they must be: a full
+// capture of 80-byte lines goes in one.
 constexpr std::size_t kSliceBytes = kCaptureLimit;
-constexpr std::size_t kSliceLines = 6144;
+constexpr std::size_t kSliceLines = kShownLinesAtOnce;
 
 constexpr UINT_PTR kShowTimer = 1;
 constexpr wchar_t kWindowClass[] = L"VarkeltoGuiRuns";

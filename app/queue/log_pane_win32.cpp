@@ -34,9 +34,9 @@ int paneOutputUnits = 0;
 // on, a slice at each tick of its timer: the edit control's line building
 // takes time with the number of lines and bytes, and the window answers
 // between slices. Each costs the pane a fixed 20-40 ms besides under Wine,
-// so they are no smaller than they must be: as the runner's, 6,144 short
-// lines take about 140 ms, and at most `finishSliceBytes`.
-constexpr std::size_t kFinishSliceLines = 6144;
+// so they are no smaller than they must be: as many lines as the runner
+// shows at once, and at most `finishSliceBytes`.
+constexpr std::size_t kFinishSliceLines = kShownLinesAtOnce;
 std::size_t finishSliceBytes = kCaptureLimit;
 // The next slice goes in place of the pane's text from `finishAt` on: the
 // first from the first character that differs, the others at the end.
