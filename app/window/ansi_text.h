@@ -12,3 +12,7 @@ AnsiForm ToAnsi(const wchar_t* text, char (&area)[kPathSize]);
 // `text`, in the ANSI code page, in UTF-16: the program's own texts and
 // reports as the controls and boxes take them.
 std::wstring FromAnsi(const char* text);
+
+// `text`, in UTF-8, in UTF-16: the reports as the pane and the clipboard
+// take them.
+std::wstring FromUtf8(const char* text);
