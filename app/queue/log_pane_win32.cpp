@@ -55,9 +55,9 @@ int PaneUnits(const char* text, std::size_t length)
     return MultiByteToWideChar(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0);
 }
 
-// Puts `text`, in UTF-8, in place of the pane's text from `at` on. The pane follows the
-// end unless the user has scrolled up to read; their selection stays as it
-// was.
+// Puts `text`, in UTF-8, in place of the pane's text from `at` on. The pane
+// follows the end unless the user has scrolled up to read; their selection
+// stays as it was.
 void ReplacePaneFrom(int at, const char* text)
 {
     HWND pane = GetDlgItem(RequestWindow(), IDC_LOG);
