@@ -136,7 +136,10 @@ void ExpandIntoTries()
             attempt.source = recording.source;
             attempt.tempFile = recording.tempFile;
             TryImageName name = TryImageNameFor(recording.destination.text, row);
+            // The try's own name, which the converter receives; empty for a
+            // try skipped for want of one.
             CopyText(attempt.destination.text, name.path.c_str());
+            attempt.destination.form = AnsiForm::Exact;
             AppendInputLines(attempt, attempt.switchText);
             group.tries.push_back(static_cast<int>(queue.recordings.size()));
             if (name.naming != TryNaming::Named) {

@@ -4,6 +4,9 @@
 // file system. The program implements these on the real dialog; the tests
 // record them.
 
+#include <cstddef>
+#include <string>
+
 #include "conversion/tape_image.h"
 #include "runner/console_runner.h"
 
@@ -99,6 +102,11 @@ bool PutFileInPlace(const char* from, const char* to);
 
 // Whether the ANSI code page is UTF-8, whose characters IsLeadByte does not tell.
 bool AnsiIsUtf8();
+
+// Appends `length` bytes in the ANSI code page, whole characters, to `utf8`
+// in UTF-8, each character as the system gives it to a Unicode window: the
+// converter's output and the names it receives, for the reports.
+void AppendAnsiAsUtf8(std::string& utf8, const char* ansi, std::size_t length);
 
 // Deletes the file that `path` leads to, through links, if it is still the
 // file `stamp` describes (SameFile): a link is never deleted in place of its

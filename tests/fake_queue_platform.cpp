@@ -80,11 +80,6 @@ PathField ConverterName(const std::wstring& name)
     return field;
 }
 
-std::string ShownName(const std::wstring& name)
-{
-    return Narrow(name);
-}
-
 std::wstring FoldedName(const std::wstring& name)
 {
     std::wstring folded = name;

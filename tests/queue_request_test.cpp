@@ -284,7 +284,7 @@ TEST_F(QueueRequestTest, RefusedAndDuplicateRecordingsAreSkippedWithTheirReason)
     std::string longName = "T:\\" + std::string(300, 'x');
     std::string expected =
         BuildReportHead() + RunReport(0, "converted\r\n", "Done!") +
-        SkippedReport("T:\\caf?.wav", "T:\\caf?.cdt", "T:\\caf?.tmp",
+        SkippedReport("T:\\caf\xC3\xA9.wav", "T:\\caf\xC3\xA9.cdt", "T:\\caf\xC3\xA9.tmp",
                       "Unsupported character in source path") +
         SkippedReport(longName + ".wav", longName + ".cdt", longName + ".tmp",
                       "Source path too long") +

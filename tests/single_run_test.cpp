@@ -414,6 +414,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ShownOutputCase{"ProgressLine", CodePage::Western, "10%\r20%\r\ndone\r\n", false,
                         "20%\r\ndone\r\n\r\n Tape image: could not be read"},
+        // The report is UTF-8: "caf\u00E9 \u20AC\u20AC\u20AC", each euro sign
+        // three bytes for one of the code page's, and "\u3042".
+        ShownOutputCase{"WesternUpperHalf", CodePage::Western, "caf\xE9 \x80\x80\x80\r\n", false,
+                        "caf\xC3\xA9 \xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\r\n\r\n"
+                        " Tape image: could not be read"},
+        ShownOutputCase{"DoubleByteCharacter", CodePage::Japanese, "\x82\xA0\r\n", false,
+                        "\xE3\x81\x82\r\n\r\n Tape image: could not be read"},
         ShownOutputCase{"StoppedAfterALoneLeadByte", CodePage::Japanese, "half\x82", true,
                         "half?\r\n Conversion stopped"},
         ShownOutputCase{"StoppedAfterAnUnfinishedCharacter", CodePage::Utf8, "half\xE2\x82", true,

@@ -347,6 +347,30 @@ TEST_F(LongRun, DoubleByteLeadByteLeftThenStopPutsTheStopLineOnItsOwn)
     EXPECT_EQ(shown.substr(shown.size() - std::min(shown.size(), ending.size())), ending);
 }
 
+// Code page 1252's upper half: the pane shows each byte as the character it
+// is there, while the converter runs and in the report at its end.
+TEST_F(LongRun, WesternUpperHalfOutputShowsAsItsCharacters)
+{
+    if (GetACP() != 1252)
+        GTEST_SKIP() << "needs code page 1252, this is " << GetACP();
+    ConverterSignal firstWritten("western-first");
+    std::string actions =
+        "--hex=808A9FA0 " + firstWritten.Action() + " --sleep=1000 --hex=C4E9FF0D0A --text=end";
+    std::wstring before = Widened(Report("", actions, "out.cdt", "", ""));
+    // The euro sign, S caron, Y diaeresis and a no-break space; A diaeresis,
+    // e acute, y diaeresis.
+    const std::wstring first = L"\x20AC\x0160\x0178\x00A0";
+    const std::wstring second = L"\x00C4\x00E9\x00FF\r\nend";
+    StartRun(actions);
+    ASSERT_TRUE(firstWritten.WaitSet(kWaitMs)) << "the converter did not start";
+    std::wstring shown;
+    EXPECT_TRUE(WaitUntil(kWaitMs, [&] { return (shown = UnicodeText(Item(IDC_LOG))) == before + first; }))
+        << "the output so far: " << testing::PrintToString(shown.substr(std::min(shown.size(), before.size())));
+
+    Done();
+    EXPECT_EQ(UnicodeText(Item(IDC_LOG)), before + first + second + Widened(kFixtureImageLine));
+}
+
 // The pane takes the converter's output past its text limit; after the run
 // the user may still type into it.
 TEST_F(LongRun, PaneTakesTypingAfterALongReport)
