@@ -466,7 +466,7 @@ void RemoveTryImage(const Recording& attempt)
     const FileStamp& made =
         attempt.run.firstSeen.look == FileLook::File ? attempt.run.firstSeen : attempt.left;
     if (made.look == FileLook::File)
-        RemoveStampedFile(attempt.destination.text, made);
+        RemoveRunsFile(attempt.run, made);
 }
 
 // The recording's report: each try's that has ended, in the table's order.
@@ -513,6 +513,8 @@ void SettleGroup(Group& group)
     for (int row = 0; row < kLoaderCount; ++row)
         if (row != group.winner)
             RemoveTryImage(queue.recordings[group.tries[row]]);
+    for (int entry : group.tries)
+        EndRun(queue.recordings[entry].run);
     Recording& recording = group.recording;
     GatherTryReports(group);
     if (queue.stopAsked) {
@@ -710,7 +712,7 @@ bool StartNextConverter()
                          commandLine);
         recording.report += commandLine;
         recording.report += kParagraphBreak;
-        recording.run = {recording.destination.text, StampFile(recording.destination.text), {}};
+        recording.run = BeginRun(recording.destination.text);
         // A try never writes over a file that came to its name since.
         if (recording.group >= 0 && recording.run.before.look != FileLook::Absent) {
             Finish(recording, kTryNamesTaken, Outcome::Skipped);
@@ -723,6 +725,7 @@ bool StartNextConverter()
         if (!StartQueuedConverter(entry, commandLine, failure)) {
             recording.runnerFailed = true;
             recording.failure = failure;
+            EndRun(recording.run);
             Finish(recording, RunnerFailureText(failure), Outcome::NotWritten);
             ShowEntryChanged(entry);
             ShowProgress();
@@ -778,6 +781,9 @@ void QueuedConverterEnded(const QueuedRunEnd& end)
         Finish(recording, verdict.text, outcome, imageLine);
     }
     recording.left = after;
+    // A try's image waits for its recording's other tries.
+    if (recording.group < 0)
+        EndRun(recording.run);
     ShowEntryChanged(end.entry);
     ShowProgress();
     if (recording.group >= 0)
