@@ -80,6 +80,17 @@ int main()
     for (int watch : firsts)
         EndNameWatch(watch);
     double lastEndMs = (NowMs() - start) / kFolders;
+    // The thread frees each folder as its cancelled read comes back; the
+    // heap keeps the memory for the next: a second round takes no more.
+    Sleep(500);
+    SIZE_T memoryAfterOne = CommittedBytes();
+    for (const std::string& folder : folders)
+        firsts.push_back(WatchName((folder + "\\again.cdt").c_str()));
+    for (int i = 0; i < kFolders; ++i)
+        EndNameWatch(firsts[kFolders + i]);
+    Sleep(500);
+    double memoryKeptPerFolder =
+        (static_cast<double>(CommittedBytes()) - static_cast<double>(memoryAfterOne)) / kFolders;
 
     std::vector<double> seenMs;
     std::string tape = folders[0] + "\\seen.cdt";
@@ -106,6 +117,7 @@ int main()
     std::printf("  EndNameWatch, not the folder's last: %7.3f ms\n", endMs);
     std::printf("  EndNameWatch, the folder's last:     %7.3f ms\n", lastEndMs);
     std::printf("  committed bytes per watched folder:  %7.0f\n", memoryPerFolder);
+    std::printf("  committed bytes more per folder, a second round: %.0f\n", memoryKeptPerFolder);
     std::printf("  deletion to NameLeftSince, median:   %7.3f ms (of %d)\n", Median(seenMs),
                 kDeletions);
     return 0;
