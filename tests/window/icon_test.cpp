@@ -78,15 +78,31 @@ struct AlphaSeen {
     bool solid = false;
 };
 
-AlphaSeen AlphaOf(const std::vector<BYTE>& image, int side)
+// The icon as the system decodes it for showing: its colour bitmap's
+// pixels with their alpha, top row first.
+AlphaSeen AlphaOf(HICON icon, int side)
 {
     AlphaSeen seen;
-    BITMAPINFOHEADER header;
-    std::memcpy(&header, image.data(), sizeof header);
-    const BYTE* pixels = image.data() + header.biSize;
-    for (int i = 0; i < side * side; ++i) {
-        seen.clear |= pixels[4 * i + 3] == 0;
-        seen.solid |= pixels[4 * i + 3] == 255;
+    ICONINFO info = {};
+    if (!GetIconInfo(icon, &info))
+        return seen;
+    BITMAPINFO format = {};
+    format.bmiHeader.biSize = sizeof format.bmiHeader;
+    format.bmiHeader.biWidth = side;
+    format.bmiHeader.biHeight = -side;
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    std::vector<DWORD> pixels(side * side);
+    HDC screen = GetDC(nullptr);
+    int rows = GetDIBits(screen, info.hbmColor, 0, side, pixels.data(), &format, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    if (rows != side)
+        return seen;
+    for (DWORD pixel : pixels) {
+        seen.clear |= (pixel >> 24) == 0;
+        seen.solid |= (pixel >> 24) == 255;
     }
     return seen;
 }
@@ -129,18 +145,22 @@ TEST_F(ProgramResources, TheOneIconGroupIsTheFirstAndHoldsFiveSizesWithAlpha)
 
         std::vector<BYTE> image = Resource(RT_ICON, MAKEINTRESOURCEA(entry.id));
         ASSERT_EQ(image.size(), entry.bytes);
-        if (side == 256) {
-            // Stored as a PNG of 8-bit RGBA, as Windows expects at this size.
-            ASSERT_GE(image.size(), 26u);
-            EXPECT_EQ(std::memcmp(image.data(), "\x89PNG\r\n\x1a\n", 8), 0);
-            EXPECT_EQ(image[24], 8) << "bit depth";
-            EXPECT_EQ(image[25], 6) << "colour type, 6 is RGBA";
-        } else {
-            ASSERT_GE(image.size(), sizeof(BITMAPINFOHEADER) + 4u * side * side);
-            AlphaSeen alpha = AlphaOf(image, side);
-            EXPECT_TRUE(alpha.clear) << "no see-through pixel";
-            EXPECT_TRUE(alpha.solid) << "no solid pixel";
-        }
+        // Every size a PNG of 8-bit RGBA (a quarter of the bytes of a
+        // bitmap), which Windows reads at any size since Vista.
+        ASSERT_GE(image.size(), 26u);
+        EXPECT_EQ(std::memcmp(image.data(), "\x89PNG\r\n\x1a\n", 8), 0);
+        EXPECT_EQ(image[24], 8) << "bit depth";
+        EXPECT_EQ(image[25], 6) << "colour type, 6 is RGBA";
+
+        // And the system makes of it that size's own picture, alpha and all.
+        auto icon = static_cast<HICON>(LoadImageA(program, MAKEINTRESOURCEA(IDI_PROGRAM),
+                                                  IMAGE_ICON, side, side, 0));
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(IconSize(icon).cx, side);
+        AlphaSeen alpha = AlphaOf(icon, side);
+        DestroyIcon(icon);
+        EXPECT_TRUE(alpha.clear) << "no see-through pixel";
+        EXPECT_TRUE(alpha.solid) << "no solid pixel";
     }
     EXPECT_EQ(sides, (std::set<int>{16, 24, 32, 48, 256}));
 }
