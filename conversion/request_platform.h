@@ -102,8 +102,10 @@ bool AnsiIsUtf8();
 
 // Deletes the file that `path` leads to, through links, if it is still the
 // file `stamp` describes (SameFile): a link is never deleted in place of its
-// target, a file put there since is left, one made anew at the name too, and
-// so is any file when an identity is unknown. False if nothing was deleted.
+// target, a file put there since is left, one made anew at the name too
+// where its creation time tells (where it does not, only a watch of the name
+// does: RemoveRunsFile, conversion/run_verdict.h), and so is any file when
+// an identity is unknown. False if nothing was deleted.
 bool RemoveStampedFile(const char* path, const FileStamp& stamp);
 
 // A watch of one name from WatchName until EndNameWatch, for as long as a

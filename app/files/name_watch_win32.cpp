@@ -30,7 +30,7 @@
 
 namespace {
 
-// Enough for some 1,500 changes of 20-character names between two reads;
+// Enough for some 1,200 changes of 20-character names between two reads;
 // 64 KiB is also the most a read over the network takes.
 constexpr DWORD kChangesBytes = 64 * 1024;
 
