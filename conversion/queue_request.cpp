@@ -182,7 +182,7 @@ bool StartNextConverter()
                          commandLine);
         AppendAnsiAsUtf8(recording.report, commandLine, std::strlen(commandLine));
         recording.report += kParagraphBreak;
-        recording.run = {recording.destination.text, StampFile(recording.destination.text), {}};
+        recording.run = BeginRun(recording.destination.text);
         // A try never writes over a file that came to its name since.
         if (recording.group >= 0 && recording.run.before.look != FileLook::Absent) {
             Finish(recording, kTryNamesTaken, Outcome::Skipped);
@@ -195,6 +195,7 @@ bool StartNextConverter()
         if (!StartQueuedConverter(entry, commandLine, failure)) {
             recording.runnerFailed = true;
             recording.failure = failure;
+            EndRun(recording.run);
             Finish(recording, RunnerFailureText(failure), Outcome::NotWritten);
             ShowEntryChanged(entry);
             ShowProgress();
@@ -250,6 +251,9 @@ void QueuedConverterEnded(const QueuedRunEnd& end)
         Finish(recording, verdict.text, outcome, imageLine);
     }
     recording.left = after;
+    // A try's image waits for its recording's other tries.
+    if (recording.group < 0)
+        EndRun(recording.run);
     ShowEntryChanged(end.entry);
     ShowProgress();
     if (recording.group >= 0)

@@ -159,6 +159,11 @@ void ShowRunnerFailure(RunnerFailure failure)
 bool StartQueuedConverter(int entry, char* commandLine, RunnerFailure& failure)
 {
     ++startsInThisCall;
+    std::string destination = DestinationOf(commandLine);
+    bool nothingThere = queue.single ? Fake().before.look == FileLook::Absent
+                                     : Fake().files.count(destination) == 0;
+    if (nothingThere && !Watched(destination))
+        ++queue.startsUnwatched;
     if (queue.single) {
         Fake().events.push_back({RequestEvent::Run, commandLine});
         Fake().converterRan = true;

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <gtest/gtest.h>
+
 #include "conversion/utf8_text.h"
 #include "conversion/whole_characters.h"
 
@@ -172,6 +174,47 @@ bool PutFileInPlace(const char* from, const char* to)
         fake.tapeImages.erase(image);
     }
     return true;
+}
+
+int WatchName(const char* path)
+{
+    fake.watches.push_back({path, true, false});
+    return static_cast<int>(fake.watches.size()) - 1;
+}
+
+bool NameLeftSince(int watch)
+{
+    return watch == kNoWatch || fake.watches.at(watch).left;
+}
+
+void EndNameWatch(int watch)
+{
+    FakeRequestPlatform::NameWatch& ended = fake.watches.at(watch);
+    EXPECT_TRUE(ended.open) << "the watch of " << ended.name << " ended twice";
+    ended.open = false;
+}
+
+void NameLeaves(const std::string& name)
+{
+    for (FakeRequestPlatform::NameWatch& watch : fake.watches)
+        if (watch.open && watch.name == name)
+            watch.left = true;
+}
+
+bool Watched(const std::string& name)
+{
+    for (const FakeRequestPlatform::NameWatch& watch : fake.watches)
+        if (watch.open && watch.name == name)
+            return true;
+    return false;
+}
+
+int OpenWatches()
+{
+    int open = 0;
+    for (const FakeRequestPlatform::NameWatch& watch : fake.watches)
+        open += watch.open;
+    return open;
 }
 
 bool QuittingAfterRun()
