@@ -157,13 +157,21 @@ bool ResizeFromTheXSide(HWND window, const std::string& xdotool)
     if (xWindow == 0)
         return false;
     // A Unix program gives back no handle to wait on: the shell leaves a
-    // file in /tmp, drive Z: to Wine, once xdotool has ended.
+    // file in /tmp, drive Z: to Wine, once xdotool has ended. Named by the
+    // display, which each test run has to itself, and deleted first: Wine's
+    // process ids repeat from one run to the next.
     static int runs = 0;
-    std::string ended = "/tmp/varkelto-xdotool." + std::to_string(GetCurrentProcessId()) + "." +
-                        std::to_string(runs++);
+    char display[32] = "";
+    GetEnvironmentVariableA("DISPLAY", display, sizeof display);
+    std::string ended = "/tmp/varkelto-xdotool.";
+    for (const char* c = display; *c; ++c)
+        if (*c >= '0' && *c <= '9')
+            ended += *c;
+    ended += "." + std::to_string(GetCurrentProcessId()) + "." + std::to_string(runs++);
     std::string endedOnZ = "Z:" + ended;
     for (char& c : endedOnZ)
         c = c == '/' ? '\\' : c;
+    DeleteFileA(endedOnZ.c_str());
     if (!StartUnixProgram("Z:\\bin\\sh",
                           "/bin/sh -c \"eval $(/usr/bin/xdotool getwindowgeometry --shell " +
                               std::to_string(xWindow) + "); /usr/bin/xdotool " + xdotool +
