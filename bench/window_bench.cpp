@@ -9,6 +9,7 @@
 // fast run of short lines ends.
 //   window_bench       every figure
 //   window_bench go    the Go to "Done!" table only
+//   window_bench load  the converter and the window, each busy on its own, only
 // The last line is the headline: Go to "Done!" over the bare converter when
 // the converter prints nothing, which is what the front-end itself costs.
 #include <windows.h>
@@ -371,6 +372,7 @@ void MeasureGoToDone(Bench& bench)
 int main(int argc, char** argv)
 {
     bool goOnly = argc > 1 && std::strcmp(argv[1], "go") == 0;
+    bool loadOnly = argc > 1 && std::strcmp(argv[1], "load") == 0;
 
     // The fixture is copied as varkelto.exe beside the program, where its
     // search for the converter looks first.
@@ -386,12 +388,16 @@ int main(int argc, char** argv)
     if (!SetText(Control(bench.dialog, IDC_DEST), bench.destination))
         Fail(bench, "the Destination field did not take its text");
 
-    if (!goOnly) {
-        MeasureMemory(bench);
+    if (loadOnly) {
         MeasureTheWindowUnderLoad(bench);
+    } else {
+        if (!goOnly) {
+            MeasureMemory(bench);
+            MeasureTheWindowUnderLoad(bench);
+        }
+        MeasureSpreadAndSilence(bench);
+        MeasureGoToDone(bench);
     }
-    MeasureSpreadAndSilence(bench);
-    MeasureGoToDone(bench);
 
     PostClose(bench.dialog);
     std::optional<DWORD> exitCode = WaitForExit(bench.program);
