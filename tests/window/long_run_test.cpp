@@ -242,6 +242,15 @@ void PrintTo(const WholeCase& row, std::ostream* out)
 
 class ReportAtTheEnd : public LongRun, public testing::WithParamInterface<WholeCase> {};
 
+// What the fixture prints for --short-lines of `lines` times 3 bytes.
+std::string ShortLines(std::size_t lines)
+{
+    std::string text;
+    for (std::size_t i = 0; i < lines; ++i)
+        text += "x\r\n";
+    return text;
+}
+
 }  // namespace
 
 TEST_P(ReportAtTheEnd, IsTheWholeReportAndDone)
@@ -260,6 +269,13 @@ INSTANTIATE_TEST_SUITE_P(
                   FixturePattern(kCaptureLimit)},
         WholeCase{"ZeroByteInALaterPiece", "--text=one --sleep=300 --zero --sleep=300 --text=more",
                   "onebefore"},
+        // More lines than one step of the pane takes, at once: the pane
+        // takes them a step at a time, live and after the end, and stops
+        // at a zero byte that lies beyond a step.
+        WholeCase{"ShortLinesOfAFullCapture", "--write-size=4096 --short-lines=409599",
+                  ShortLines(136533)},
+        WholeCase{"ZeroByteBeyondAStep", "--short-lines=30000 --zero --text=more",
+                  ShortLines(10000) + "before"},
         // In a double-byte code page the two bytes are one character, even
         // when they arrive apart; elsewhere they are two.
         WholeCase{"DoubleByteCharacterSplitBetweenPieces", "--hex=82 --sleep=300 --hex=A0 --text=end",
