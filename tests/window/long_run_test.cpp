@@ -270,12 +270,9 @@ INSTANTIATE_TEST_SUITE_P(
         WholeCase{"ZeroByteInALaterPiece", "--text=one --sleep=300 --zero --sleep=300 --text=more",
                   "onebefore"},
         // More lines than one step of the pane takes, at once: the pane
-        // takes them a step at a time, live and after the end, and stops
-        // at a zero byte that lies beyond a step.
+        // takes them a step at a time, live and after the end.
         WholeCase{"ShortLinesOfAFullCapture", "--write-size=4096 --short-lines=409599",
                   ShortLines(136533)},
-        WholeCase{"ZeroByteBeyondAStep", "--short-lines=30000 --zero --text=more",
-                  ShortLines(10000) + "before"},
         // In a double-byte code page the two bytes are one character, even
         // when they arrive apart; elsewhere they are two.
         WholeCase{"DoubleByteCharacterSplitBetweenPieces", "--hex=82 --sleep=300 --hex=A0 --text=end",
@@ -389,6 +386,22 @@ TEST_F(LongRun, FirstLineShowsBeforeTheConverterEnds)
     EXPECT_FALSE(NoticeShowing(program));
 
     EXPECT_TRUE(SameText(Done(), DoneReport("", actions, "out.cdt", "", "first line\r\nsecond line\r\n")));
+}
+
+// Lines up to a zero byte that lies beyond the pane's first step show while
+// the converter still runs, step after step.
+TEST_F(LongRun, LinesBeforeAZeroByteBeyondAStepShowLive)
+{
+    ConverterSignal zeroWritten("zero-written");
+    std::string actions = "--short-lines=30000 --zero " + zeroWritten.Action() +
+                          " --sleep=3000 --text=more";
+    StartRun(actions);
+    ASSERT_TRUE(zeroWritten.WaitSet(kWaitMs)) << "the converter did not start";
+    std::string printed = ShortLines(10000) + "before";
+    EXPECT_TRUE(WaitForText(Item(IDC_LOG), Report("", actions, "out.cdt", "", printed), 2500));
+    EXPECT_FALSE(NoticeShowing(program));
+
+    EXPECT_TRUE(SameText(Done(), DoneReport("", actions, "out.cdt", "", printed)));
 }
 
 // The pane keeps its end in view as lines arrive, until the user scrolls up.
