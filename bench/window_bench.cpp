@@ -255,11 +255,12 @@ double LongestAnswerDuringAFlood(Bench& bench, const char* flood)
 // A converter that prints 409,600 bytes of 3-byte lines at once, about
 // 136,000 of them, the edit control's costliest kind: the longest the dialog
 // took to answer a WM_NULL, asked every 10 ms from Go until the closing
-// notice shows, over a few runs.
-double LongestAnswerAsShortLinesEnd(Bench& bench)
+// notice shows, over a few runs; and the median time from Go to the notice.
+double LongestAnswerAsShortLinesEnd(Bench& bench, double& goToNoticeMs)
 {
     constexpr int kShortLineRuns = 3;
     double longest = 0;
+    std::vector<double> runs;
     for (int run = 0; run < kShortLineRuns; ++run) {
         StartGo(bench, "--write-size=4096 --short-lines=409600");
         double start = NowMs();
@@ -276,8 +277,10 @@ double LongestAnswerAsShortLinesEnd(Bench& bench)
                 longest = waited;
             Sleep(10);
         }
+        runs.push_back(NowMs() - start);
         FinishWithDone(bench);
     }
+    goToNoticeMs = Median(runs);
     return longest;
 }
 
@@ -286,14 +289,17 @@ void MeasureTheWindowUnderLoad(Bench& bench)
     double heldUp = LongestWaitWithTheQuestionUp(bench);
     double answer = LongestAnswerDuringAFlood(bench, kFlood);
     double progressAnswer = LongestAnswerDuringAFlood(bench, kProgressPieces);
-    double shortLines = LongestAnswerAsShortLinesEnd(bench);
+    double shortLinesMs = 0;
+    double shortLines = LongestAnswerAsShortLinesEnd(bench, shortLinesMs);
     std::printf("The converter and the window, each busy on its own\n");
     std::printf("longest converter wait with the Stop question up 3 s: %.0f ms\n", heldUp);
     std::printf("longest window answer during a 64 KiB flood: %.0f ms\n", answer);
     std::printf("longest window answer during 64 KiB pieces of progress lines: %.0f ms\n",
                 progressAnswer);
-    std::printf("longest window answer as a run of 136,000 short lines ends: %.0f ms\n\n",
+    std::printf("longest window answer as a run of 136,000 short lines ends: %.0f ms\n",
                 shortLines);
+    std::printf("Go to the notice over 136,000 short lines, median of 3: %.0f ms\n\n",
+                shortLinesMs);
 }
 
 void MeasureSpreadAndSilence(Bench& bench)
