@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "conversion/command_line.h"
 #include "conversion/console_text.h"
@@ -53,16 +52,27 @@ bool MayStartMore()
            queue.next < Total();
 }
 
-// The output as a single run's report holds it: as the pane shows it, each
-// line in its last state; a zero byte ends it.
-std::string ShownOutput(const char* output)
+// Room in a report for what follows the output: the result line and the
+// tape image's line.
+constexpr std::size_t kLinesAfterOutput = 4096;
+
+// Puts the output behind the report as the pane shows it, each line in its
+// last state; a zero byte ends it. Made in the report's own memory, which
+// grows once: a full capture is 400 KB, and a copy of it on the way, and
+// another as the lines after it came, raised the peak working set as the
+// run ended.
+void AppendShownOutput(std::string& report, const char* output)
 {
     std::size_t length = std::strlen(output);
-    std::vector<char> area(length + 1, '\0');
-    ConsoleText shown(area.data(), area.size(), AnsiIsUtf8());
+    std::size_t at = report.size();
+    report.reserve(at + length + kLinesAfterOutput);
+    // Zeros: the area starts empty, and the shown text is never longer than
+    // the output.
+    report.resize(at + length + 1);
+    ConsoleText shown(&report[at], length + 1, AnsiIsUtf8());
     shown.Take(output, length);
     shown.End();
-    return area.data();
+    report.resize(at + shown.Length());
 }
 
 // The clean-up of a single run's stop, done once, whether the session's
@@ -223,7 +233,7 @@ void QueuedConverterEnded(const QueuedRunEnd& end)
     --queue.running;
     FileStamp after = StampFile(recording.destination.text);
     if (end.run.output) {
-        recording.report += ShownOutput(end.run.output);
+        AppendShownOutput(recording.report, end.run.output);
         ReleaseConverterOutput(end.run.output);
     }
     if (end.run.stopped) {
