@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "conversion/command_line.h"
 #include "conversion/console_text.h"
@@ -54,16 +53,28 @@ bool MayStartMore()
            queue.next < Total();
 }
 
-// The output as the report holds it: as the pane shows it, each line in its
-// last state; a zero byte ends it.
+// Room in a report for what follows the output: the result line and the
+// tape image's line.
+constexpr std::size_t kLinesAfterOutput = 4096;
+
+// Puts the output behind the report as the pane shows it, in UTF-8, each
+// line in its last state; a zero byte ends it. Made in the report's own
+// memory, which grows once: a full capture is 400 KB, and a copy of it on
+// the way, and another as the lines after it came, raised the peak working
+// set as the run ended.
 void AppendShownOutput(std::string& report, const char* output)
 {
     std::size_t length = std::strlen(output);
-    std::vector<char> area(Utf8Bound(output, length) + 1, '\0');
-    ConsoleText shown(area.data(), area.size(), AnsiIsUtf8());
+    std::size_t bound = Utf8Bound(output, length);
+    std::size_t at = report.size();
+    report.reserve(at + bound + kLinesAfterOutput);
+    // Zeros: the area starts empty, and the shown text is never longer than
+    // the output in UTF-8.
+    report.resize(at + bound + 1);
+    ConsoleText shown(&report[at], bound + 1, AnsiIsUtf8());
     shown.Take(output, length);
     shown.End();
-    report.append(area.data(), shown.Length());
+    report.resize(at + shown.Length());
 }
 
 // The clean-up of a single run's stop, done once, whether the session's

@@ -183,6 +183,8 @@ bool StopChildRun(ChildRun* app)
     if (app->endedByUs)
         return app->stopped;
     app->stopped = EndByUs(*app);
+    // From now on its end is looked for on the timer.
+    SetShowInterval();
     return app->stopped;
 }
 

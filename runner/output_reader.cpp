@@ -84,6 +84,8 @@ bool ReadMore(OutputReader& reader, DWORD& filled)
         if (filled < kCaptureLimit) {
             filled += got;
             InterlockedExchange(&reader.filled, static_cast<LONG>(filled));
+            if (got > 0 && InterlockedExchange(&reader.outputAwaited, 0))
+                PostMessageW(reader.window, reader.wakeMessage, 0, 0);
         }
         if (StartRead(reader, filled))
             return true;
@@ -167,6 +169,11 @@ void StopOutputReader(OutputReader& reader)
 {
     if (reader.stop)
         SetEvent(reader.stop);
+}
+
+void AwaitOutput(OutputReader& reader)
+{
+    InterlockedExchange(&reader.outputAwaited, 1);
 }
 
 std::size_t OutputFilled(OutputReader& reader)

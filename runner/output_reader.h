@@ -17,7 +17,10 @@
 //   stop: the stop is first in every wait, so it is heard before any further
 //   read, however fast the output comes.
 // - It tells the window of the output's end, the child's end and its own
-//   end by setting a flag and posting `wakeMessage` to `window`.
+//   end by setting a flag and posting `wakeMessage` to `window`; and of
+//   output that comes after the window has taken all there was, once each
+//   time the window asks for it (AwaitOutput), so that the window need not
+//   look while a converter is silent.
 // - EndOutputReader stops it, waits until it has ended and releases all it
 //   holds; once it has returned the fill count and the capture area are the
 //   caller's.
@@ -57,6 +60,8 @@ struct OutputReader {
     volatile LONG outputEnded = 0;  // 1 once the output has ended or failed
     volatile LONG childEnded = 0;   // 1 once the child has ended
     volatile LONG ended = 0;        // 1 once the reader is done
+    // Set by the window's thread, cleared by the reader as it tells of output.
+    volatile LONG outputAwaited = 0;
 
     // The reader's results, to be read once `ended` is set.
     bool inputWritten = false;  // the whole input went in
@@ -72,6 +77,9 @@ bool StartOutputReader(OutputReader& reader);
 
 // Tells the reader to stop; it ends within milliseconds and tells so.
 void StopOutputReader(OutputReader& reader);
+
+// The window has taken all the output there is: the next read wakes it.
+void AwaitOutput(OutputReader& reader);
 
 // What the reader has published, as the window's thread reads it.
 std::size_t OutputFilled(OutputReader& reader);

@@ -4,11 +4,13 @@
 // while output comes at the pace of a converter, and at the system's
 // shortest interval while a slice or more waits, an end waits to be told or
 // a stopped run is looked at until it has gone; not at all while no run is
-// in progress. A timer's message comes only once no input and no painting
-// waits, so the window answers and repaints between two slices, and between
-// two ends: a tick tells one. A reader's wake tells an end at once, unless
-// one was told since the last tick. Every message loop on the thread
-// dispatches both, a message box's, a menu's and a move's too.
+// in progress, nor while the window has taken all the output there is: the
+// reader's wake tells of more, as it tells of every end. A timer's message
+// comes only once no input and no painting waits, so the window answers and
+// repaints between two slices, and between two ends: a tick tells one. A
+// reader's wake tells an end at once, unless one was told since the last
+// tick. Every message loop on the thread dispatches both, a message box's,
+// a menu's and a move's too.
 #include "runner/runs_window.h"
 
 #include <cstring>
@@ -62,6 +64,17 @@ bool EndBeingAwaited(ChildRun& app)
     return !app.endTold && (app.endedByUs || app.failureSeen || IsSet(app.reader.ended));
 }
 
+// Whether `app` has output the window has yet to take. Once it has taken
+// all, the reader is asked to wake it with the next; the fill count is read
+// again after asking, so that a read in between is not missed.
+bool OutputWaits(ChildRun& app)
+{
+    if (OutputFilled(app.reader) > app.shown)
+        return true;
+    AwaitOutput(app.reader);
+    return OutputFilled(app.reader) > app.shown;
+}
+
 // A slice at most of each run's new output.
 void ShowWhatIsNew()
 {
@@ -95,23 +108,30 @@ LRESULT CALLBACK RunsWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 }  // namespace
 
 // At the batch interval while output trickles in; as often as it can while
-// more than a slice waits or an end is awaited; none without runs.
+// more than a slice waits or an end is awaited; none without runs, nor while
+// every run's output has been taken. Under Wine each tick costs the thread
+// a wake, about a tenth of a millisecond of processor time, also for
+// nothing new: a silent converter's run paid 12 of them a second.
 void SetShowInterval()
 {
     if (!runsWindow)
         return;
-    if (!FirstChildRun()) {
-        KillTimer(runsWindow, kShowTimer);
-        showInterval = 0;
-        return;
-    }
-    UINT interval = kBatchMs;
-    for (ChildRun* app = FirstChildRun(); app; app = app->next)
+    UINT interval = 0;
+    for (ChildRun* app = FirstChildRun(); app; app = app->next) {
         if (SliceEnd(*app, OutputFilled(app->reader)) < OutputFilled(app->reader) ||
             EndBeingAwaited(*app))
             interval = USER_TIMER_MINIMUM;
-    if (interval != showInterval && SetTimer(runsWindow, kShowTimer, interval, nullptr))
+        else if (OutputWaits(*app) && interval == 0)
+            interval = kBatchMs;
+    }
+    if (interval == showInterval)
+        return;
+    if (interval == 0) {
+        KillTimer(runsWindow, kShowTimer);
+        showInterval = 0;
+    } else if (SetTimer(runsWindow, kShowTimer, interval, nullptr)) {
         showInterval = interval;
+    }
 }
 
 // A message-only window: never shown, yet every message loop of the thread

@@ -7,7 +7,8 @@
 #include <windows.h>
 
 // What a run's reader posts to the window when its output, its child or the
-// reader itself has ended: it only wakes the thread's loop.
+// reader itself has ended, or output comes that the window waits for: it
+// only wakes the thread's loop.
 constexpr UINT kWakeMessage = WM_APP;
 
 // Makes the window if there is none; false if it cannot be made.
@@ -17,5 +18,5 @@ HWND RunsWindow();
 
 // Sets the timer to what the runs need now: the batch interval while output
 // trickles in, the shortest while more than a slice waits or an end is
-// awaited, none while no run is in progress.
+// awaited, none while no run is in progress or all output has been taken.
 void SetShowInterval();

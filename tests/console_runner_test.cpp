@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -270,6 +271,7 @@ protected:
     {
         RecordedRunnerNotices().clear();
         RecordedOutputShows().clear();
+        RecordedOutputShowTimes().clear();
         LastStopAnswer() = false;
         // A thread has a message queue once it has asked for a message.
         MSG message;
@@ -309,6 +311,24 @@ TEST_F(ConsoleRunnerLive, ShowsTheOutputWhileItArrivesInBatches)
         EXPECT_GT(shows[i], shows[i - 1]);
     // One batch for every 80 ms of the run at most, and the last.
     EXPECT_LE(shows.size(), elapsed / 80 + 2) << elapsed << " ms";
+}
+
+// Once the window has taken all there was, the runner's timer rests until
+// the reader tells of more: what comes after a silence is shown as it
+// comes, not first as the run ends 1.5 s later.
+TEST_F(ConsoleRunnerLive, ShowsWhatComesAfterASilenceAsItComes)
+{
+    CapturedRun result =
+        RunCaptured(FixtureCommand("--text=first --sleep=500 --text=second --sleep=1500"));
+    DWORD ended = GetTickCount();
+    ASSERT_TRUE(result.held);
+    ASSERT_EQ(result.output, "firstsecond");
+
+    const std::vector<std::size_t>& shows = RecordedOutputShows();
+    const std::vector<DWORD>& times = RecordedOutputShowTimes();
+    auto whole = std::find(shows.begin(), shows.end(), result.output.size());
+    ASSERT_NE(whole, shows.end()) << "the second text was never shown";
+    EXPECT_GT(ended - times[whole - shows.begin()], 1000u) << "shown only as the run ended";
 }
 
 TEST_F(ConsoleRunnerLive, StopEndsTheChildAndWhatItStartedAtOnce)

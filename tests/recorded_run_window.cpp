@@ -9,6 +9,12 @@ std::vector<std::size_t>& RecordedOutputShows()
     return shows;
 }
 
+std::vector<DWORD>& RecordedOutputShowTimes()
+{
+    static std::vector<DWORD> times;
+    return times;
+}
+
 std::map<void*, std::size_t>& LastShownByContext()
 {
     static std::map<void*, std::size_t> shown;
@@ -45,6 +51,7 @@ bool TakeDialogMessage(MSG& message)
 std::size_t ShowRunOutput(void* context, const char*, std::size_t filled)
 {
     RecordedOutputShows().push_back(filled);
+    RecordedOutputShowTimes().push_back(GetTickCount());
     LastShownByContext()[context] = filled;
     return filled;
 }

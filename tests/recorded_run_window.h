@@ -11,6 +11,8 @@
 // What the runner showed of the output during a run: the fill count of each
 // ShowRunOutput, in order.
 std::vector<std::size_t>& RecordedOutputShows();
+// ... and when each came, on GetTickCount.
+std::vector<DWORD>& RecordedOutputShowTimes();
 
 // The last fill count shown for each run, by the context it was started with.
 std::map<void*, std::size_t>& LastShownByContext();

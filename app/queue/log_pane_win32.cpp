@@ -292,14 +292,15 @@ std::size_t ShowLiveOutput(const char* captured, std::size_t filled, std::size_t
     return paneOutputEnded ? filled : paneOutputBytes;
 }
 
-void FinishLogText(const char* text, std::size_t most)
+void FinishLogText(const char* head, const char* report, std::size_t most)
 {
     CompleteLogText();
     // The pane holds the report's start, then the output as it came, which
     // may differ from the output's end only in its last line: it is
     // rewritten from the first character that differs, then the rest goes
     // in a slice at a time.
-    const char* output = text + paneReportBytes;
+    std::size_t headBytes = std::strlen(head);
+    const char* output = report + (paneReportBytes - headBytes);
     std::size_t same = paneLineBytes;
     while (same < paneSeenBytes && output[same] != '\0') {
         std::size_t next = same + CharacterLength(paneOutput + same, paneSeenBytes - same, true);
@@ -307,7 +308,7 @@ void FinishLogText(const char* text, std::size_t most)
             break;
         same = next;
     }
-    std::size_t reportBytes = std::strlen(text);
+    std::size_t reportBytes = headBytes + std::strlen(report);
     int at = paneLineUnits + PaneUnits(paneOutput + paneLineBytes, same - paneLineBytes);
     if (output[same] == '\0') {
         if (same < paneSeenBytes)

@@ -11,12 +11,14 @@
 // Replaces the whole text of the log pane with `text`, a report in UTF-8.
 void ReplaceLogText(const char* text);
 
-// The pane holds the start of `text`, a report in UTF-8: what ReplaceLogText
-// put there and the converter's output shown behind it as it arrived. Adds
-// the rest, so that the pane holds `text` whole: a slice of `most` bytes at
-// most at a time, and no more lines than fit in one of the pane's steps, on
-// a timer of its own, the window's messages handled between them.
-void FinishLogText(const char* text, std::size_t most = kCaptureLimit);
+// The pane holds the start of `head` and `report` one after the other, a
+// report in UTF-8: what ReplaceLogText put there and the converter's output
+// shown behind it as it arrived. Adds the rest, so that the pane holds them
+// whole: a slice of `most` bytes at most at a time, and no more lines than
+// fit in one of the pane's steps, on a timer of its own, the window's
+// messages handled between them. Two parts, so that nobody copies a long
+// report only to join them.
+void FinishLogText(const char* head, const char* report, std::size_t most = kCaptureLimit);
 
 // The pane is still taking a finished report's rest.
 bool FinishingLogText();

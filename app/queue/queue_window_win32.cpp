@@ -72,15 +72,19 @@ namespace {
 
 // While converters run, each one's tape image is looked at this often, so
 // that the file that first appears there is known for the run's own before
-// anything else can take its place. A timer of the thread's, with an id the
-// system gives, that no timer of a window's can take; every message loop on
-// the thread, a notice's too, dispatches it.
+// anything else can take its place; and a single run's bar moves a step.
+// One timer for both: under Wine each tick costs the thread a wake, about a
+// tenth of a millisecond of processor time, more than either's own work. A
+// timer of the thread's, with an id the system gives, that no timer of a
+// window's can take; every message loop on the thread, a notice's too,
+// dispatches it.
 constexpr UINT kWatchIntervalMs = 100;
 UINT_PTR watchTimer = 0;
 
 void CALLBACK OnWatchTimer(HWND, UINT, UINT_PTR, DWORD)
 {
     WatchQueueDestinations();
+    StepWorkGoingOn(RequestWindow());
 }
 
 void WatchTapeImages(bool watch)

@@ -106,8 +106,8 @@ void ShowInPane(int row)
 void FinishPane()
 {
     paneToFinish = false;
-    std::string text = std::string(BuildReportHead()) + RecordingReport(paneRow);
-    FinishLogText(text.c_str(), HoldsSingleRun() ? kCaptureLimit : kQueueFinishPiece);
+    FinishLogText(BuildReportHead(), RecordingReport(paneRow).c_str(),
+                  HoldsSingleRun() ? kCaptureLimit : kQueueFinishPiece);
 }
 
 void CALLBACK OnPaneTimer(HWND, UINT, UINT_PTR, DWORD)

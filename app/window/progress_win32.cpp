@@ -15,7 +15,6 @@ namespace {
 ITaskbarList3* taskbar = nullptr;
 bool taskbarAsked = false;  // once while work goes on: a refusal stands
 bool comStarted = false;
-bool marquee = false;
 
 ITaskbarList3* Taskbar()
 {
@@ -51,11 +50,12 @@ void ReleaseTaskbar()
 
 // The marquee is drawn here, not by the control: the control repaints
 // itself whole at every step, which under Wine cost a silent run 230 ms of
-// processor time in 10 s at 100 ms steps. Drawing the strip that changes
-// costs a fraction of that. The control meanwhile shows an empty bar, onto
-// which each step draws the block again.
-constexpr UINT kMarqueeStepMs = 100;
-constexpr UINT_PTR kMarqueeTimer = 1;
+// processor time in 10 s at 100 ms steps. Each step draws the strip the
+// block leaves and the block, whole, so that after the control has painted
+// the bar anew (empty) the next step shows the block again. The steps come
+// from whoever times the run (StepWorkGoingOn), as a timer of the bar's own
+// would wake the thread once more each time.
+bool marquee = false;
 int marqueeAt = 0;  // the block's left edge in the bar's client area
 
 RECT MarqueeTrack(HWND bar)
@@ -71,36 +71,9 @@ int BlockWidth(const RECT& track)
     return 3 * static_cast<int>(track.bottom - track.top);
 }
 
-// The block moves right, a third of its height a step, and enters on the
-// left again once it has left on the right. What it leaves is drawn as the
-// control draws its empty part.
-void CALLBACK StepMarquee(HWND bar, UINT, UINT_PTR, DWORD)
-{
-    RECT track = MarqueeTrack(bar);
-    int width = BlockWidth(track);
-    RECT left = {marqueeAt, track.top, marqueeAt + width, track.bottom};
-    marqueeAt += std::max(static_cast<int>(track.bottom - track.top) / 3, 1);
-    if (marqueeAt >= track.right)
-        marqueeAt = track.left - width;
-    RECT block = {marqueeAt, track.top, marqueeAt + width, track.bottom};
-    HDC dc = GetDC(bar);
-    IntersectClipRect(dc, track.left, track.top, track.right, track.bottom);
-    FillRect(dc, &left, GetSysColorBrush(COLOR_3DFACE));
-    FillRect(dc, &block, GetSysColorBrush(COLOR_HIGHLIGHT));
-    ReleaseDC(bar, dc);
-}
-
 void Redraw(HWND bar)
 {
     RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-}
-
-void StopMarquee(HWND bar)
-{
-    if (!marquee)
-        return;
-    KillTimer(bar, kMarqueeTimer);
-    marquee = false;
 }
 
 }  // namespace
@@ -111,17 +84,42 @@ void ShowWorkGoingOn(HWND dialog)
     SendMessageW(bar, PBM_SETPOS, 0, 0);
     RECT track = MarqueeTrack(bar);
     marqueeAt = track.left - BlockWidth(track);
-    marquee = SetTimer(bar, kMarqueeTimer, kMarqueeStepMs, StepMarquee) != 0;
+    marquee = true;
     ShowWindow(bar, SW_SHOWNA);
     Redraw(bar);
     if (ITaskbarList3* button = Taskbar())
         button->SetProgressState(dialog, TBPF_INDETERMINATE);
 }
 
+// The block moves right, a third of its height a step, and enters on the
+// left again once it has left on the right. What it leaves is drawn as the
+// control draws its empty part.
+void StepWorkGoingOn(HWND dialog)
+{
+    if (!marquee)
+        return;
+    HWND bar = GetDlgItem(dialog, IDC_PROGRESS);
+    RECT track = MarqueeTrack(bar);
+    int width = BlockWidth(track);
+    int step = std::max(static_cast<int>(track.bottom - track.top) / 3, 1);
+    RECT left = {marqueeAt, track.top, marqueeAt + step, track.bottom};
+    marqueeAt += step;
+    if (marqueeAt >= track.right) {
+        left.right = track.right;
+        marqueeAt = track.left - width;
+    }
+    RECT block = {marqueeAt, track.top, marqueeAt + width, track.bottom};
+    HDC dc = GetDC(bar);
+    IntersectClipRect(dc, track.left, track.top, track.right, track.bottom);
+    FillRect(dc, &left, GetSysColorBrush(COLOR_3DFACE));
+    FillRect(dc, &block, GetSysColorBrush(COLOR_HIGHLIGHT));
+    ReleaseDC(bar, dc);
+}
+
 void ShowWorkDone(HWND dialog, int done, int total)
 {
     HWND bar = GetDlgItem(dialog, IDC_PROGRESS);
-    StopMarquee(bar);
+    marquee = false;
     SendMessageW(bar, PBM_SETRANGE32, 0, total);
     SendMessageW(bar, PBM_SETPOS, done, 0);
     ShowWindow(bar, SW_SHOWNA);
@@ -134,11 +132,8 @@ void ShowWorkDone(HWND dialog, int done, int total)
 
 void ShowWorkEnded(HWND dialog)
 {
-    HWND bar = GetDlgItem(dialog, IDC_PROGRESS);
-    if (marquee) {
-        StopMarquee(bar);
+    if (marquee)
         ShowNoWork(dialog);
-    }
     if (taskbar)
         taskbar->SetProgressState(dialog, TBPF_NOPROGRESS);
     ReleaseTaskbar();
@@ -147,7 +142,7 @@ void ShowWorkEnded(HWND dialog)
 void ShowNoWork(HWND dialog)
 {
     HWND bar = GetDlgItem(dialog, IDC_PROGRESS);
-    StopMarquee(bar);
+    marquee = false;
     SendMessageW(bar, PBM_SETPOS, 0, 0);
     ShowWindow(bar, SW_HIDE);
 }

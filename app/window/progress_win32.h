@@ -6,8 +6,12 @@
 // progress, where the system offers one: both show the same.
 
 // Work goes on, of no known length: a single run. The bar shows a block
-// that moves along it.
+// that moves along it, a step at each StepWorkGoingOn.
 void ShowWorkGoingOn(HWND dialog);
+
+// Moves the block a step, if the bar shows one; every 100 ms or so while
+// work goes on.
+void StepWorkGoingOn(HWND dialog);
 
 // `done` of `total` have ended.
 void ShowWorkDone(HWND dialog, int done, int total);
