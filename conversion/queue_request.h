@@ -58,8 +58,10 @@ FieldToFix SingleRequest(AppState& state, const PathField& source, const PathFie
 // Whether the model holds a single run's recording, not a queue's.
 bool HoldsSingleRun();
 
-// Starts the next recording's converter if a slot is free and one waits; a
-// start that fails ends its recording at once. True while more may start.
+// Starts the next recordings' converters while a slot is free and one
+// waits: each start is asked for and goes on off the window's thread. A
+// start that cannot be asked for ends its recording at once. True while
+// more may start.
 bool StartNextConverter();
 
 // A converter StartQueuedConverter started has ended: its recording is
