@@ -2,10 +2,11 @@
 // window's (the contract is in runner/console_runner.h). This file holds the
 // runs' end rules, which the runner's window applies (TellEndedRuns), and
 // the calls the window makes; a run's pipes and child start in
-// runner/child_start.cpp, on the run's reader thread, which processes are the run's and how they end in
-// runner/run_processes.cpp, its output is read on a thread of its own
-// (runner/output_reader.cpp), and the runner's message-only window with its
-// one timer shows the output as it comes (runner/runs_window.cpp).
+// runner/child_start.cpp, on the run's reader thread, which processes are
+// the run's and how they end in runner/run_processes.cpp, its output is read
+// on that thread (runner/output_reader.cpp), and the runner's message-only
+// window with its one timer shows the output as it comes
+// (runner/runs_window.cpp).
 #include "runner/console_runner.h"
 
 #include <windows.h>

@@ -25,11 +25,10 @@
 //   until a run has ended, and returns that run. A WM_QUIT is kept and
 //   posted again on the way out.
 // - A run has ended when its output and its child have, or its start has
-//   failed. A run whose output
-//   failed, once its child has ended, by itself within a moment or ended by
-//   us. A stopped run, once no process of its job lives and its output has
-//   ended, or a moment after; or 5 s after the stop if the system has not
-//   ended them all by then. The window's thread never waits meanwhile: it
+//   failed. A run whose output failed, once its child has ended, by itself
+//   within a moment or ended by us. A stopped run, once no process of its
+//   job lives and its output has ended, or a moment after; or 5 s after the
+//   stop if the system has not ended them all by then. The window's thread never waits meanwhile: it
 //   looks at a stopped job every few milliseconds.
 // - A stop of a run whose start is on its way is seen by the start: the
 //   child is ended before the run's processes are looked at, never let go
