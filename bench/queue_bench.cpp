@@ -247,13 +247,15 @@ double ThousandOverBareStarts(Bench& bench, double& queueMs, double& bareMs)
     return queueMs / bareMs;
 }
 
-// WM_NULL every 20 ms from Go with the 1,000 quick recordings to the
-// closing notice: the longest step of the window's thread while the queue
-// starts converters and takes their ends.
+// WM_NULL every 20 ms with the 1,000 quick recordings, from the end of Go's
+// checks (Go reads Stop) to the closing notice: the longest step of the
+// window's thread while the queue starts converters and takes their ends.
 double LongestAnswerDuringThousand(Bench& bench)
 {
     StartWithThousand(bench);
     Click(Control(bench.dialog, IDC_GO));
+    if (!WaitUntil(kRunTimeoutMs, [&] { return Text(Control(bench.dialog, IDC_GO)) == "&Stop"; }))
+        Fail(bench, "Go did not read Stop");
     double longest = 0;
     double start = NowMs();
     while (!NoticeShowing(bench.program)) {
@@ -358,7 +360,7 @@ int main(int argc, char** argv)
     std::printf("1,000 quick recordings, medians of 2: queue %.0f ms, bare starts %.0f ms\n",
                 queueMs, bareMs);
     std::printf("queue of 1000 quick recordings over starting their converters: %.2f\n", thousand);
-    std::printf("longest window answer during a queue of 1000 quick recordings: %.0f ms\n",
+    std::printf("longest window answer after Go's checks, 1000 quick recordings: %.0f ms\n",
                 answerMs);
     std::printf("Stop with 1000 recordings queued, Yes to the notice: %.0f ms\n", stopMs);
     RemoveFolder(bench.folder);
