@@ -1,7 +1,9 @@
 #include "conversion/console_text.h"
 
 #include <cstring>
+#include <string>
 
+#include "conversion/request_platform.h"
 #include "conversion/text_area.h"
 #include "conversion/whole_characters.h"
 
@@ -10,6 +12,14 @@ namespace {
 bool IsLineEnd(char value)
 {
     return value == '\r' || value == '\n';
+}
+
+// Where the character at `at` of `text`, in UTF-8, ends; a character the
+// area's end cut short ends there too.
+std::size_t NextCharacter(const char* text, std::size_t length, std::size_t at)
+{
+    std::size_t character = CharacterLength(text + at, length - at, true);
+    return character ? at + character : length;
 }
 
 }  // namespace
@@ -87,6 +97,13 @@ void ConsoleText::End()
 // characters of the line as there are, whatever their lengths in bytes.
 void ConsoleText::TakeCharacters(const char* bytes, std::size_t length)
 {
+    // ASCII is the same in UTF-8 and in every ANSI code page.
+    std::string converted;
+    if (Utf8Bound(bytes, length) != length) {
+        AppendAnsiAsUtf8(converted, bytes, length);
+        bytes = converted.data();
+        length = converted.size();
+    }
     std::size_t replacedEnd = cursor_;
     for (std::size_t at = 0; at < length && replacedEnd < length_;) {
         at = NextCharacter(bytes, length, at);
@@ -106,14 +123,6 @@ void ConsoleText::CutCharacter()
 {
     partialLength_ = 0;
     TakeCharacters("?", 1);
-}
-
-// Where the character at `at` of `text` ends; a character the area's end
-// cut short ends there too.
-std::size_t ConsoleText::NextCharacter(const char* text, std::size_t length, std::size_t at) const
-{
-    std::size_t character = CharacterLength(text + at, length - at, utf8_);
-    return character ? at + character : length;
 }
 
 // Returns where the bytes put end, or the area's end if they were cut.

@@ -14,6 +14,7 @@
 #include "conversion/queue_platform.h"
 #include "conversion/report.h"
 #include "conversion/request_platform.h"
+#include "conversion/run_verdict.h"
 #include "conversion/text_area.h"
 #include "conversion/user_texts.h"
 
@@ -63,6 +64,8 @@ void SettleGroup(Group& group)
     for (int row = 0; row < kLoaderCount; ++row)
         if (row != group.winner)
             RemoveTryImage(queue.recordings[group.tries[row]]);
+    for (int entry : group.tries)
+        EndRun(queue.recordings[entry].run);
     Recording& recording = group.recording;
     GatherTryReports(group);
     if (queue.stopAsked) {
@@ -97,7 +100,7 @@ void RemoveTryImage(const Recording& attempt)
     const FileStamp& made =
         attempt.run.firstSeen.look == FileLook::File ? attempt.run.firstSeen : attempt.left;
     if (made.look == FileLook::File)
-        RemoveStampedFile(attempt.destination.text, made);
+        RemoveRunsFile(attempt.run, made);
 }
 
 void TryEnded(int groupIndex)
@@ -136,7 +139,10 @@ void ExpandIntoTries()
             attempt.source = recording.source;
             attempt.tempFile = recording.tempFile;
             TryImageName name = TryImageNameFor(recording.destination.text, row);
+            // The try's own name, which the converter receives; empty for a
+            // try skipped for want of one.
             CopyText(attempt.destination.text, name.path.c_str());
+            attempt.destination.form = AnsiForm::Exact;
             AppendInputLines(attempt, attempt.switchText);
             group.tries.push_back(static_cast<int>(queue.recordings.size()));
             if (name.naming != TryNaming::Named) {

@@ -16,5 +16,6 @@ void ExpandIntoTries();
 void TryEnded(int groupIndex);
 
 // What a try made and nobody replaced goes, as after a stop: only the file
-// first seen at its name, or left there at its end.
+// first seen at its name, or left there at its end, and nothing once the
+// name has left since the try began.
 void RemoveTryImage(const Recording& attempt);

@@ -5,6 +5,7 @@
 #include "conversion/queue_model.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "conversion/console_text.h"
 #include "conversion/counted_text.h"
@@ -13,6 +14,7 @@
 #include "conversion/report.h"
 #include "conversion/tape_image.h"
 #include "conversion/user_texts.h"
+#include "conversion/utf8_text.h"
 
 Queue queue;
 
@@ -31,11 +33,15 @@ std::wstring TempFileFor(const std::wstring& recording)
     return image.replace(image.size() - 4, 4, L".tmp");
 }
 
-// The converter's own text where it can receive the name, else the name as
-// near as the code page goes.
+// The converter's own text where it can receive the name (a try's tape
+// image has a name of its own), else the name itself: never a look-alike
+// that the code page would put in its place, which may be another file's.
 void AppendName(std::string& report, const PathField& field, const std::wstring& name)
 {
-    report += field.form == AnsiForm::Exact ? std::string(field.text) : ShownName(name);
+    if (field.form == AnsiForm::Exact)
+        AppendAnsiAsUtf8(report, field.text, std::strlen(field.text));
+    else
+        report += Utf8(name);
 }
 
 int CountIn(const std::vector<const Recording*>& recordings, std::initializer_list<Outcome> outcomes)
@@ -198,7 +204,7 @@ void LoadRows(const RecordingQueue& loaded)
         Recording& recording = queue.recordings[i];
         recording.sourceName = loaded.recordings[i];
         recording.imageName = TapeImageFor(recording.sourceName, loaded.imageFolder);
-        recording.tempFile = ShownName(TempFileFor(recording.sourceName));
+        recording.tempFile = Utf8(TempFileFor(recording.sourceName));
     }
 }
 

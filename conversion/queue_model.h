@@ -30,7 +30,7 @@ struct Recording {
     std::wstring imageName;
     PathField source;
     PathField destination;
-    std::string tempFile;  // the tmp file line's name
+    std::string tempFile;  // the tmp file line's name, in UTF-8
     RunInProgress run;  // its tape image before its converter started, and since
     bool running = false;
     bool cutShort = false;             // a stop ended its converter while it ran
@@ -39,7 +39,7 @@ struct Recording {
     bool wroteImage = false;  // and `image` holds what it holds
     WrittenImage image;
     std::string result;  // its result line or the reason it did not run
-    std::string report;  // as far as it has got: kept once, as shown
+    std::string report;  // as far as it has got, in UTF-8: kept once, as shown
     // The runner failed to start or to read it, without a notice yet.
     bool runnerFailed = false;
     RunnerFailure failure = RunnerFailure::NotStarted;

@@ -16,10 +16,6 @@
 // whether it can.
 PathField ConverterName(const std::wstring& name);
 
-// `name` in the ANSI code page as near as it goes, whole: the report's
-// words for a name the converter cannot receive.
-std::string ShownName(const std::wstring& name);
-
 // One spelling for all names that the file system takes for one file:
 // names that differ only in case.
 std::wstring FoldedName(const std::wstring& name);

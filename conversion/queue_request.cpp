@@ -23,6 +23,7 @@
 #include "conversion/request_platform.h"
 #include "conversion/run_verdict.h"
 #include "conversion/user_texts.h"
+#include "conversion/whole_characters.h"
 
 namespace {
 
@@ -53,16 +54,16 @@ bool MayStartMore()
            queue.next < Total();
 }
 
-// The output as a single run's report holds it: as the pane shows it, each
-// line in its last state; a zero byte ends it.
-std::string ShownOutput(const char* output)
+// The output as the report holds it: as the pane shows it, each line in its
+// last state; a zero byte ends it.
+void AppendShownOutput(std::string& report, const char* output)
 {
     std::size_t length = std::strlen(output);
-    std::vector<char> area(length + 1, '\0');
+    std::vector<char> area(Utf8Bound(output, length) + 1, '\0');
     ConsoleText shown(area.data(), area.size(), AnsiIsUtf8());
     shown.Take(output, length);
     shown.End();
-    return area.data();
+    report.append(area.data(), shown.Length());
 }
 
 // The clean-up of a single run's stop, done once, whether the session's
@@ -148,7 +149,7 @@ FieldToFix SingleRequest(AppState& state, const PathField& source, const PathFie
     recording.imageName = destinationName;
     recording.source = source;
     recording.destination = destination;
-    recording.tempFile = state.tempFilePath;
+    AppendAnsiAsUtf8(recording.tempFile, state.tempFilePath, std::strlen(state.tempFilePath));
     recording.switchText = queue.switchText;
     AppendInputLines(recording, queue.switchText);
     if (everyLoader) {
@@ -179,9 +180,9 @@ bool StartNextConverter()
         char commandLine[kCommandLineSize];
         BuildCommandLine(recording.switchText, recording.source.text, recording.destination.text,
                          commandLine);
-        recording.report += commandLine;
+        AppendAnsiAsUtf8(recording.report, commandLine, std::strlen(commandLine));
         recording.report += kParagraphBreak;
-        recording.run = {recording.destination.text, StampFile(recording.destination.text), {}};
+        recording.run = BeginRun(recording.destination.text);
         // A try never writes over a file that came to its name since.
         if (recording.group >= 0 && recording.run.before.look != FileLook::Absent) {
             Finish(recording, kTryNamesTaken, Outcome::Skipped);
@@ -194,6 +195,7 @@ bool StartNextConverter()
         if (!StartQueuedConverter(entry, commandLine, failure)) {
             recording.runnerFailed = true;
             recording.failure = failure;
+            EndRun(recording.run);
             Finish(recording, RunnerFailureText(failure), Outcome::NotWritten);
             ShowEntryChanged(entry);
             ShowProgress();
@@ -222,7 +224,7 @@ void QueuedConverterEnded(const QueuedRunEnd& end)
     --queue.running;
     FileStamp after = StampFile(recording.destination.text);
     if (end.run.output) {
-        recording.report += ShownOutput(end.run.output);
+        AppendShownOutput(recording.report, end.run.output);
         ReleaseConverterOutput(end.run.output);
     }
     if (end.run.stopped) {
@@ -248,6 +250,9 @@ void QueuedConverterEnded(const QueuedRunEnd& end)
         Finish(recording, verdict.text, outcome, imageLine);
     }
     recording.left = after;
+    // A try's image waits for its recording's other tries.
+    if (recording.group < 0)
+        EndRun(recording.run);
     ShowEntryChanged(end.entry);
     ShowProgress();
     if (recording.group >= 0)

@@ -118,14 +118,14 @@ struct QueueRow {
 };
 QueueRow QueueRowAt(int row);
 
-// A row's report: its input lines, command line, output and result line
-// (with the tape image line under it when the run wrote its image), as far
-// as it has got; empty before Go.
+// A row's report, in UTF-8: its input lines, command line, output and result
+// line (with the tape image line under it when the run wrote its image), as
+// far as it has got; empty before Go.
 const std::string& RecordingReport(int row);
 
 // The first row still waiting or running; -1 when none is.
 int FirstUnfinishedRow();
 
-// The whole queue's report in order: the head, each recording's report,
-// the summary once the queue has ended.
+// The whole queue's report in order, in UTF-8: the head, each recording's
+// report, the summary once the queue has ended.
 std::string WholeQueueReport();

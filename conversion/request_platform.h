@@ -4,6 +4,9 @@
 // file system. The program implements these on the real dialog; the tests
 // record them.
 
+#include <cstddef>
+#include <string>
+
 #include "conversion/tape_image.h"
 #include "runner/console_runner.h"
 
@@ -100,11 +103,39 @@ bool PutFileInPlace(const char* from, const char* to);
 // Whether the ANSI code page is UTF-8, whose characters IsLeadByte does not tell.
 bool AnsiIsUtf8();
 
+// Appends `length` bytes in the ANSI code page, whole characters, to `utf8`
+// in UTF-8, each character as the system gives it to a Unicode window: the
+// converter's output and the names it receives, for the reports.
+void AppendAnsiAsUtf8(std::string& utf8, const char* ansi, std::size_t length);
+
 // Deletes the file that `path` leads to, through links, if it is still the
 // file `stamp` describes (SameFile): a link is never deleted in place of its
-// target, a file put there since is left, one made anew at the name too, and
-// so is any file when an identity is unknown. False if nothing was deleted.
+// target, a file put there since is left, one made anew at the name too
+// where its creation time tells (where it does not, only a watch of the name
+// does: RemoveRunsFile, conversion/run_verdict.h), and so is any file when
+// an identity is unknown. False if nothing was deleted.
 bool RemoveStampedFile(const char* path, const FileStamp& stamp);
+
+// A watch of one name from WatchName until EndNameWatch, for as long as a
+// run may delete the file it made there: whether the name has been removed
+// or renamed away since. Only the name's history tells a file made anew
+// there from the run's own where the file system gives the new file the
+// index of the one deleted (Wine does, and FAT) and the creation time
+// follows every write (Wine's): no stamp can.
+constexpr int kNoWatch = -1;
+
+// Starts watching `path`, as the converter resolves it, before anything
+// there is stamped; returns at once, never waiting for other work.
+int WatchName(const char* path);
+
+// Whether the name has left since WatchName: removed or renamed away, or the
+// watch could not be set up or lost track (too many changes at once, its
+// folder gone), and so for kNoWatch too. Whatever stands at such a name may
+// be another's.
+bool NameLeftSince(int watch);
+
+// The watch is over; its id may be given again.
+void EndNameWatch(int watch);
 
 // The user stopped the run to quit: the request cleans up after it and
 // leaves without a notice.

@@ -58,13 +58,14 @@ bool WasWritten(const FileStamp& before, const FileStamp& after)
 // the file first seen at the name during the run, or, made at its very end
 // before any look, the one there now. One that was there before, or may
 // have been, changed or emptied or not, is left, as it is the user's; so is
-// a file put in place of the run's, and one whose identity the file system
-// does not tell, rather than guess. The notice that says which.
+// a file put in place of the run's or made anew at the name, and one whose
+// identity the file system does not tell, rather than guess. The notice that
+// says which.
 const char* CleanUpAfterStop(const RunInProgress& run, const FileStamp& after)
 {
     const FileStamp& made = run.firstSeen.look == FileLook::File ? run.firstSeen : after;
     if (run.before.look == FileLook::Absent && after.look == FileLook::File &&
-        IdentityKnown(made) && RemoveStampedFile(run.destination, made))
+        IdentityKnown(made) && RemoveRunsFile(run, made))
         return kStopped;
     if (Touched(run.before, after))
         return kStoppedIncomplete;
@@ -122,4 +123,27 @@ void NoteFirstFile(RunInProgress& run)
     FileStamp now = StampFile(run.destination);
     if (now.look == FileLook::File)
         run.firstSeen = now;
+}
+
+RunInProgress BeginRun(const char* destination)
+{
+    RunInProgress run;
+    run.destination = destination;
+    run.watch = WatchName(destination);
+    run.before = StampFile(destination);
+    if (run.before.look != FileLook::Absent)
+        EndRun(run);
+    return run;
+}
+
+void EndRun(RunInProgress& run)
+{
+    if (run.watch != kNoWatch)
+        EndNameWatch(run.watch);
+    run.watch = kNoWatch;
+}
+
+bool RemoveRunsFile(const RunInProgress& run, const FileStamp& made)
+{
+    return !NameLeftSince(run.watch) && RemoveStampedFile(run.destination, made);
 }

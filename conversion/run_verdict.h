@@ -50,7 +50,23 @@ struct RunInProgress {
     // The first file seen at the destination's name during the run, where
     // nothing was before it: the run's own.
     FileStamp firstSeen;
+    // The destination's name watched since before `before`, where nothing
+    // was there: once it has left, nothing at it is the run's.
+    int watch = kNoWatch;
 };
+
+// A run about to start at `destination`: its name watched first, then what
+// is there stamped, so that nothing can leave the name unseen between the
+// two. Only a name where nothing was keeps its watch: a run deletes no file
+// that was there before it.
+RunInProgress BeginRun(const char* destination);
+
+// The run's file has been dealt with: the watch of its name ends.
+void EndRun(RunInProgress& run);
+
+// Deletes the file the run made at its destination, `made`, if it is still
+// there: never once the name has left since the run began.
+bool RemoveRunsFile(const RunInProgress& run, const FileStamp& made);
 
 // Where nothing was at the destination's name before the run, notes the
 // first file seen there: the run's own, the one file a stop may delete.

@@ -74,3 +74,12 @@ std::size_t CharacterLength(const char* text, std::size_t length, bool utf8)
         return 1;
     return length < 2 ? 0 : 2;
 }
+
+std::size_t Utf8Bound(const char* text, std::size_t length)
+{
+    std::size_t bound = length;
+    for (std::size_t at = 0; at < length; ++at)
+        if (Byte(text, at) >= 0x80)
+            bound += kUtf8PerAnsiByte - 1;
+    return bound;
+}

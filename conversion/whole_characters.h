@@ -9,3 +9,11 @@
 // start of a sequence that can still become a character. Bytes that can
 // become none make a character of their own, so none is held for ever.
 std::size_t CharacterLength(const char* text, std::size_t length, bool utf8);
+
+// The most bytes a character of any ANSI code page takes in UTF-8 for each
+// byte it takes there: three (a euro sign of code page 1252, or U+FFFD for a
+// byte that is no character); ASCII stays one byte.
+constexpr std::size_t kUtf8PerAnsiByte = 3;
+
+// The most bytes `length` bytes of text in the ANSI code page take in UTF-8.
+std::size_t Utf8Bound(const char* text, std::size_t length);

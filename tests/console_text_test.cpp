@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/whole_characters.h"
 #include "fake_request_platform.h"
 #include "row_name.h"
 
@@ -20,8 +21,8 @@ const std::string kHead = "head\r\n ";
 struct ConsoleCase {
     const char* name;
     CodePage page;
-    std::string output;
-    std::string shown;  // behind the head
+    std::string output;  // in the code page
+    std::string shown;   // behind the head, in UTF-8
 };
 
 void PrintTo(const ConsoleCase& row, std::ostream* out)
@@ -35,13 +36,15 @@ protected:
     {
         ResetFake();
         Fake().doubleByte = GetParam().page == CodePage::Japanese;
+        Fake().utf8 = Utf8();
     }
 
     bool Utf8() const { return GetParam().page == CodePage::Utf8; }
 
     std::string Shown(const std::vector<std::string>& pieces)
     {
-        std::vector<char> area(kHead.size() + GetParam().output.size() + 2);
+        const std::string& output = GetParam().output;
+        std::vector<char> area(kHead.size() + Utf8Bound(output.data(), output.size()) + 1);
         std::memcpy(area.data(), kHead.c_str(), kHead.size() + 1);
         ConsoleText text(area.data(), area.size(), Utf8());
         for (const std::string& piece : pieces)
@@ -81,7 +84,7 @@ TEST_P(ConsoleOutput, ShowsEachLineInItsLastStateHoweverSplit)
 TEST_P(ConsoleOutput, SaysWhereItChanged)
 {
     const std::string& output = GetParam().output;
-    std::vector<char> area(output.size() + 2, '\0');
+    std::vector<char> area(Utf8Bound(output.data(), output.size()) + 1, '\0');
     ConsoleText text(area.data(), area.size(), Utf8());
     std::string seen;
     std::size_t lineStart = 0;
@@ -120,13 +123,20 @@ INSTANTIATE_TEST_SUITE_P(
         ConsoleCase{"OnlyTheLastLineGoesBack", CodePage::Western, "one\r\n50%\r100%\r\ndone",
                     "one\r\n100%\r\ndone"},
         ConsoleCase{"ReturnAfterALoneLineFeed", CodePage::Western, "one\ntwo\rT", "one\nTwo"},
-        ConsoleCase{"WesternBytesAreCharacters", CodePage::Western, "\x82\xA0\rx", "x\xA0"},
+        // Code page 1252: each byte a character, "\u201A\u00A0".
+        ConsoleCase{"WesternBytesAreCharacters", CodePage::Western, "\x82\xA0\rx", "x\xC2\xA0"},
+        ConsoleCase{"WesternUpperHalf", CodePage::Western, "\x80 caf\xE9 \x9F\xFF",
+                    "\xE2\x82\xAC caf\xC3\xA9 \xC5\xB8\xC3\xBF"},
         ConsoleCase{"LongLineRewritten", CodePage::Western, Rewritten(700, 3), std::string(700, 'c')},
-        // Code page 932: characters, not bytes, are overwritten.
-        ConsoleCase{"OneByteOverTwo", CodePage::Japanese, "\x82\xA0\x82\xA2\rx", "x\x82\xA2"},
-        ConsoleCase{"TwoBytesOverOne", CodePage::Japanese, "abc\r\x82\xA0", "\x82\xA0" "bc"},
+        // Code page 932: characters, not bytes, are overwritten; "\u3042\u3044",
+        // "\uFF42".
+        ConsoleCase{"OneByteOverTwo", CodePage::Japanese, "\x82\xA0\x82\xA2\rx",
+                    "x\xE3\x81\x84"},
+        ConsoleCase{"TwoBytesOverOne", CodePage::Japanese, "abc\r\x82\xA0", "\xE3\x81\x82" "bc"},
         ConsoleCase{"SecondByteLikeALeadByte", CodePage::Japanese, "\x82\x82\x82\x82\rx",
-                    "x\x82\x82"},
+                    "x\xEF\xBD\x82"},
+        ConsoleCase{"HalfWidthKatakana", CodePage::Japanese, "\xB1\x82\xA0\xB2",
+                    "\xEF\xBD\xB1\xE3\x81\x82\xEF\xBD\xB2"},
         ConsoleCase{"LeadByteBeforeTheLineEnd", CodePage::Japanese, "a\x82\r\nb", "a?\r\nb"},
         ConsoleCase{"LeadByteBeforeAReturn", CodePage::Japanese, "ab\x82\rx", "xb?"},
         ConsoleCase{"LeadByteAtTheEnd", CodePage::Japanese, "a\x82", "a?"},
@@ -134,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
         ConsoleCase{"OneByteOverThree", CodePage::Utf8, "\xE2\x82\xAC\xE2\x82\xAC\rx",
                     "x\xE2\x82\xAC"},
         ConsoleCase{"FourBytesOverOne", CodePage::Utf8, "ab\r\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80" "b"},
-        ConsoleCase{"BrokenSequenceStays", CodePage::Utf8, "\xE2\x82" "a\x80", "\xE2\x82" "a\x80"},
+        ConsoleCase{"BrokenSequenceReplaced", CodePage::Utf8, "\xE2\x82" "a\x80",
+                    "\xEF\xBF\xBD" "a\xEF\xBF\xBD"},
         ConsoleCase{"UnfinishedBeforeTheLineEnd", CodePage::Utf8, "\xE2\x82\r\nb", "?\r\nb"},
         ConsoleCase{"UnfinishedAtTheEnd", CodePage::Utf8, "a\xF0\x9F\x98", "a?"}),
     RowName());

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "conversion/report.h"
 #include "fake_queue_platform.h"
 #include "fake_request_platform.h"
+#include "row_name.h"
 
 namespace {
 
@@ -78,6 +80,8 @@ protected:
     {
         EXPECT_EQ(Fake().outputsHeld, 0) << "converter output not released";
         EXPECT_FALSE(QueueInProgress());
+        EXPECT_EQ(FakeQueue().startsUnwatched, 0) << "a try started before its watch";
+        EXPECT_EQ(OpenWatches(), 0);
     }
 
     // The try of `recording` (0 or 1) with LoaderTable row `row` writes `image`.
@@ -181,6 +185,58 @@ TEST_F(EveryLoader, StopLeavesNoTryImage)
     EXPECT_EQ(Notices(), std::vector<std::string>{"Conversions stopped: 0 of 1 tape images written"});
     EXPECT_EQ(FakeQueue().bestLoaderShown, -1);
 }
+
+namespace {
+
+// How a recording's tries come to their end, at the tenth converter's end.
+struct TriesEnding {
+    const char* name;
+    void (*atTheTenthEnd)();
+    bool winnerPut;  // the best try's image takes the tape image's name
+};
+
+void PrintTo(const TriesEnding& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class EveryLoaderEnding : public EveryLoader, public testing::WithParamInterface<TriesEnding> {};
+
+}  // namespace
+
+// A losing try's image was deleted and a file of the user's made at its
+// name, with the old one's index: it stays; every other losing try's image
+// goes.
+TEST_P(EveryLoaderEnding, LeavesAFileMadeAtATrysNameThatLeft)
+{
+    SomeLoadersRead(0);
+    std::string trysName = std::string("T:\\r0 (") + (LoaderTable[3].switchText + 1) + ").cdt";
+    FakeQueue().beforeEnd = [&](int ends) {
+        if (ends == 0)
+            NameLeaves(trysName);
+        if (ends == 10)
+            GetParam().atTheTenthEnd();
+    };
+
+    GoWithOne();
+
+    std::set<std::string> left = {trysName};
+    if (GetParam().winnerPut)
+        left.insert("T:\\r0.cdt");
+    EXPECT_EQ(Files(), left);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, EveryLoaderEnding,
+    testing::Values(TriesEnding{"TheTriesEnd", [] {}, true},
+                    TriesEnding{"Stop", [] { StopQueue(); }, false},
+                    TriesEnding{"SessionEnd",
+                                [] {
+                                    Fake().quitting = true;
+                                    EXPECT_TRUE(EndQueueForSessionEnd());
+                                },
+                                false}),
+    RowName());
 
 // The session's end cleans up at once, before the program is ended.
 TEST_F(EveryLoader, SessionEndLeavesNoTryImage)

@@ -78,11 +78,6 @@ PathField ConverterName(const std::wstring& name)
     return field;
 }
 
-std::string ShownName(const std::wstring& name)
-{
-    return Narrow(name);
-}
-
 std::wstring FoldedName(const std::wstring& name)
 {
     std::wstring folded = name;
@@ -161,6 +156,11 @@ void ShowRunnerFailure(RunnerFailure failure)
 
 bool StartQueuedConverter(int entry, char* commandLine, RunnerFailure& failure)
 {
+    std::string destination = DestinationOf(commandLine);
+    bool nothingThere = queue.single ? Fake().before.look == FileLook::Absent
+                                     : Fake().files.count(destination) == 0;
+    if (nothingThere && !Watched(destination))
+        ++queue.startsUnwatched;
     if (queue.single) {
         Fake().events.push_back({RequestEvent::Run, commandLine});
         Fake().converterRan = true;

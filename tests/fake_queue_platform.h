@@ -70,6 +70,9 @@ struct FakeQueuePlatform {
     // A single run's converter behaves as the request's fake says
     // (DriveSingleRun), not as `runs` does.
     bool single = false;
+    // Converters started where nothing was at their tape image's name and
+    // no watch was on it.
+    int startsUnwatched = 0;
     int singleRunsStarted = 0;   // calls of ShowSingleRunStarted
     int singleRunsEnded = 0;     // calls of ShowSingleRunEnded
 };

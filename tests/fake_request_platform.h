@@ -65,7 +65,21 @@ struct FakeRequestPlatform {
     // with `putFails` it fails.
     bool putFails = false;
 
+    // The names watched (WatchName), by watch: whether the watch is still
+    // open, and whether the name has left since it began (NameLeaves).
+    struct NameWatch {
+        std::string name;
+        bool open;
+        bool left;
+    };
+    std::vector<NameWatch> watches;
 };
+
+// The name is removed or renamed away now, as every open watch of it sees.
+void NameLeaves(const std::string& name);
+// Whether an open watch is on `name`; how many watches are open.
+bool Watched(const std::string& name);
+int OpenWatches();
 
 // The one fake the request's seam talks to; reset it for every test.
 FakeRequestPlatform& Fake();

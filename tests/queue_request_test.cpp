@@ -88,6 +88,8 @@ protected:
     {
         EXPECT_EQ(Fake().outputsHeld, 0) << "converter output not released";
         EXPECT_FALSE(QueueInProgress());
+        EXPECT_EQ(FakeQueue().startsUnwatched, 0) << "a converter started before its watch";
+        EXPECT_EQ(OpenWatches(), 0);
     }
 
     void Load(int count)
@@ -295,7 +297,7 @@ TEST_F(QueueRequestTest, RefusedAndDuplicateRecordingsAreSkippedWithTheirReason)
     std::string longName = "T:\\" + std::string(300, 'x');
     std::string expected =
         BuildReportHead() + RunReport(0, "converted\r\n", "Done!") +
-        SkippedReport("T:\\caf?.wav", "T:\\caf?.cdt", "T:\\caf?.tmp",
+        SkippedReport("T:\\caf\xC3\xA9.wav", "T:\\caf\xC3\xA9.cdt", "T:\\caf\xC3\xA9.tmp",
                       "Unsupported character in source path") +
         SkippedReport(longName + ".wav", longName + ".cdt", longName + ".tmp",
                       "Source path too long") +
@@ -480,6 +482,32 @@ TEST_P(StopDuringQueue, KeepsWhatIsFinishedAndRemovesWhatIsPartial)
     // queue has ended, only what ended by itself.
     EXPECT_EQ(FakeQueue().progress.back(), 4);
     EXPECT_EQ(FakeQueue().endedByThemselves, 2);
+}
+
+// r0's tape image was deleted and a file of the user's made at its name,
+// with the index the file system gave r0's before (as Wine does) and the
+// same times: it stays; r1's partial image goes.
+TEST_P(StopDuringQueue, KeepsWhatCameToANameThatLeft)
+{
+    const StopCase& c = GetParam();
+    FakeQueue().atOnce = 2;
+    Load(2);
+    FakeQueue().beforeEnd = [&](int) {
+        NameLeaves(Image(0));
+        Fake().quitting = c.quitting;
+        if (c.sessionEnds)
+            EXPECT_TRUE(EndQueueForSessionEnd());
+        else
+            StopQueue();
+    };
+
+    DriveQueue(state, 0);
+
+    EXPECT_EQ(Fake().files.count(Image(0)), 1u);
+    EXPECT_EQ(Fake().files.count(Image(1)), 0u);
+    std::string stopped =
+        RunReport(0, "converted\r\n", "Conversion stopped; destination file incomplete");
+    EXPECT_NE(WholeQueueReport().find(stopped), std::string::npos) << WholeQueueReport();
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, StopDuringQueue,

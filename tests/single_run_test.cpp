@@ -414,6 +414,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ShownOutputCase{"ProgressLine", CodePage::Western, "10%\r20%\r\ndone\r\n", false,
                         "20%\r\ndone\r\n\r\n Tape image: could not be read"},
+        // The report is UTF-8: "caf\u00E9 \u20AC\u20AC\u20AC", each euro sign
+        // three bytes for one of the code page's, and "\u3042".
+        ShownOutputCase{"WesternUpperHalf", CodePage::Western, "caf\xE9 \x80\x80\x80\r\n", false,
+                        "caf\xC3\xA9 \xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\r\n\r\n"
+                        " Tape image: could not be read"},
+        ShownOutputCase{"DoubleByteCharacter", CodePage::Japanese, "\x82\xA0\r\n", false,
+                        "\xE3\x81\x82\r\n\r\n Tape image: could not be read"},
         ShownOutputCase{"StoppedAfterALoneLeadByte", CodePage::Japanese, "half\x82", true,
                         "half?\r\n Conversion stopped"},
         ShownOutputCase{"StoppedAfterAnUnfinishedCharacter", CodePage::Utf8, "half\xE2\x82", true,
@@ -465,6 +472,7 @@ struct WatchCase {
     FileStamp after;
     Event notice;
     bool fileLeft;    // a file is at the name after the clean-up
+    bool nameLeft = false;  // removed or renamed away between the looks
 };
 
 void PrintTo(const WatchCase& row, std::ostream* out)
@@ -495,6 +503,8 @@ TEST_P(StoppedWhileWatched, DeletesOnlyTheFileFirstSeenThere)
     Fake().duringRun = [&c] {
         Fake().after = c.seen;
         WatchQueueDestinations();
+        if (c.nameLeft)
+            NameLeaves("out.cdt");
         Fake().after = c.after;
         WatchQueueDestinations();
     };
@@ -504,6 +514,8 @@ TEST_P(StoppedWhileWatched, DeletesOnlyTheFileFirstSeenThere)
 
     EXPECT_EQ(Fake().after.look == FileLook::File, c.fileLeft);
     EXPECT_EQ(Fake().events.back(), c.notice);
+    EXPECT_EQ(FakeQueue().startsUnwatched, 0) << "the converter started before the watch";
+    EXPECT_EQ(OpenWatches(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -521,7 +533,15 @@ INSTANTIATE_TEST_SUITE_P(
         // nothing: the run's own file written on is still the run's.
         WatchCase{"WrittenOnWhereCreationFollowsWrites", {FileLook::File, 5, 10, 7, 42, 0, 5},
                   {FileLook::File, 9, 30, 7, 42, 0, 9}, kStopped, false},
+        // Deleted and made anew there, the new file given the old one's index
+        // and a creation time that follows its writes: only the name's
+        // leaving tells.
+        WatchCase{"MadeAnewWhereCreationFollowsWrites", {FileLook::File, 5, 10, 7, 42, 0, 5},
+                  {FileLook::File, 9, 3, 7, 42, 0, 9}, kStoppedIncomplete, true, true},
+        WatchCase{"MadeAnewBeforeTheFirstLook", kAbsent, Identified(42), kStoppedIncomplete, true,
+                  true},
         WatchCase{"SeenAndGone", Identified(42), kAbsent, kStopped, false},
+        WatchCase{"LeftAndNothingThere", Identified(42), kAbsent, kStopped, false, true},
         // Made after the last look: the one there at the end is the run's.
         WatchCase{"FirstThereAtTheEnd", kAbsent, Identified(42), kStopped, false},
         // An identity of 0 tells nothing: the file is kept rather than guessed at.

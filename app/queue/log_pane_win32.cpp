@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/queue/request_platform_win32.h"
+#include "app/window/ansi_text.h"
 #include "app/window/resource.h"
 #include "conversion/console_text.h"
 #include "conversion/request_platform.h"
@@ -18,11 +19,11 @@ std::size_t paneReportBytes = 0;
 std::size_t paneOutputBytes = 0;
 bool paneOutputEnded = false;
 
-// The output as the pane shows it, each line in its last state, and what of
-// it the pane has been given. Only the last line can still change: the pane
-// is rewritten from where it starts at most, so its place in the pane is
-// kept in the pane's own units, UTF-16 characters.
-char paneOutput[kCaptureLimit + 1];
+// The output as the pane shows it, in UTF-8, each line in its last state,
+// and what of it the pane has been given. Only the last line can still
+// change: the pane is rewritten from where it starts at most, so its place in
+// the pane is kept in the pane's own units, UTF-16 characters.
+char paneOutput[kUtf8PerAnsiByte * kCaptureLimit + 1];
 ConsoleText paneText(paneOutput, sizeof paneOutput, false);
 std::size_t paneSeenBytes = 0;
 std::size_t paneLineBytes = 0;
@@ -46,17 +47,17 @@ int finishAt = 0;
 std::size_t finishReportBytes = 0;
 UINT_PTR finishTimer = 0;
 
-// The pane's units that `length` bytes of ANSI text, whole characters, take.
+// The pane's units that `length` bytes of UTF-8, whole characters, take.
 int PaneUnits(const char* text, std::size_t length)
 {
     if (length == 0)
         return 0;
-    return MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(length), nullptr, 0);
+    return MultiByteToWideChar(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0);
 }
 
-// Puts `text` in place of the pane's text from `at` on. The pane follows the
-// end unless the user has scrolled up to read; their selection stays as it
-// was.
+// Puts `text`, in UTF-8, in place of the pane's text from `at` on. The pane
+// follows the end unless the user has scrolled up to read; their selection
+// stays as it was.
 void ReplacePaneFrom(int at, const char* text)
 {
     HWND pane = GetDlgItem(RequestWindow(), IDC_LOG);
@@ -72,7 +73,7 @@ void ReplacePaneFrom(int at, const char* text)
                  reinterpret_cast<LPARAM>(&selectionEnd));
 
     SendMessageA(pane, EM_SETSEL, at, GetWindowTextLengthW(pane));
-    SendMessageA(pane, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text));
+    SendMessageW(pane, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(FromUtf8(text).c_str()));
 
     // Under Wine setting the selection scrolls it into view: the scrolling
     // comes after.
@@ -126,11 +127,10 @@ void StartPaneOutput(std::size_t reportBytes)
 // kFinishSliceLines-th line.
 std::size_t FinishSliceEnd(const std::string& text, std::size_t from)
 {
-    bool utf8 = AnsiIsUtf8();
     std::size_t end = from;
     std::size_t lines = 0;
     while (end < text.size() && end - from < finishSliceBytes && lines < kFinishSliceLines) {
-        std::size_t length = CharacterLength(text.data() + end, text.size() - end, utf8);
+        std::size_t length = CharacterLength(text.data() + end, text.size() - end, true);
         if (length == 0)
             return text.size();
         if (end - from + length > finishSliceBytes && end > from)
@@ -190,8 +190,8 @@ void ReplaceLogText(const char* text)
     SetWindowPos(pane, nullptr, 0, 0, 0, 0, inPlace | SWP_HIDEWINDOW);
     // Emptied first, the pane frees the old report before it takes the new
     // one instead of holding both at once.
-    SetWindowTextA(pane, "");
-    SetWindowTextA(pane, text);
+    SetWindowTextW(pane, L"");
+    SetWindowTextW(pane, FromUtf8(text).c_str());
     // A report longer than the pane shows its end, where the output will
     // come: the pane follows the end from there (ReplacePaneFrom).
     SendMessageA(pane, WM_VSCROLL, SB_BOTTOM, 0);
@@ -229,10 +229,9 @@ void FinishLogText(const char* text, std::size_t most)
     // rewritten from the first character that differs, then the rest goes
     // in a slice at a time.
     const char* output = text + paneReportBytes;
-    bool utf8 = AnsiIsUtf8();
     std::size_t same = paneLineBytes;
     while (same < paneSeenBytes && output[same] != '\0') {
-        std::size_t next = same + CharacterLength(paneOutput + same, paneSeenBytes - same, utf8);
+        std::size_t next = same + CharacterLength(paneOutput + same, paneSeenBytes - same, true);
         if (next == same || std::memcmp(output + same, paneOutput + same, next - same) != 0)
             break;
         same = next;

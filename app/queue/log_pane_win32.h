@@ -8,13 +8,14 @@
 
 #include "runner/console_runner.h"
 
-// Replaces the whole text of the log pane.
+// Replaces the whole text of the log pane with `text`, a report in UTF-8.
 void ReplaceLogText(const char* text);
 
-// The pane holds the start of `text`: what ReplaceLogText put there and the
-// converter's output shown behind it as it arrived. Adds the rest, so that
-// the pane holds `text` whole: a slice of `most` bytes at most at a time, on
-// a timer of its own, the window's messages handled between them.
+// The pane holds the start of `text`, a report in UTF-8: what ReplaceLogText
+// put there and the converter's output shown behind it as it arrived. Adds
+// the rest, so that the pane holds `text` whole: a slice of `most` bytes at
+// most at a time, on a timer of its own, the window's messages handled
+// between them.
 void FinishLogText(const char* text, std::size_t most = kCaptureLimit);
 
 // The pane is still taking a finished report's rest.

@@ -24,15 +24,6 @@ PathField ConverterName(const std::wstring& name)
     return field;
 }
 
-std::string ShownName(const std::wstring& name)
-{
-    int size = WideCharToMultiByte(CP_ACP, 0, name.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string shown(size > 0 ? size : 1, '\0');
-    WideCharToMultiByte(CP_ACP, 0, name.c_str(), -1, &shown[0], size, nullptr, nullptr);
-    shown.resize(shown.size() - 1);
-    return shown;
-}
-
 std::wstring FoldedName(const std::wstring& name)
 {
     std::wstring folded = name;

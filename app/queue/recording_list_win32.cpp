@@ -299,7 +299,7 @@ void ShowRecordingListMenu(HWND dialog, POINT screen)
 void CopyWholeReport(HWND dialog)
 {
     if (QueueRows() > 0 && !RecordingReport(0).empty()) {
-        SetClipboardText(dialog, FromAnsi(WholeQueueReport().c_str()));
+        SetClipboardText(dialog, FromUtf8(WholeQueueReport().c_str()));
         return;
     }
     CompleteLogText();

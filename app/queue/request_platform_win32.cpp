@@ -114,6 +114,21 @@ bool AnsiIsUtf8()
     return GetACP() == CP_UTF8;
 }
 
+void AppendAnsiAsUtf8(std::string& utf8, const char* ansi, std::size_t length)
+{
+    if (length == 0)
+        return;
+    int units = MultiByteToWideChar(CP_ACP, 0, ansi, static_cast<int>(length), nullptr, 0);
+    if (units <= 0)
+        return;
+    std::wstring wide(units, L'\0');
+    MultiByteToWideChar(CP_ACP, 0, ansi, static_cast<int>(length), &wide[0], units);
+    int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
+    std::size_t at = utf8.size();
+    utf8.resize(at + bytes);
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, &utf8[at], bytes, nullptr, nullptr);
+}
+
 // A notice that ends a run shows over a window back at rest, Go reading Go,
 // so that it is read as the end it is.
 void ShowRequestNotice(const std::wstring& message, NoticeKind kind)

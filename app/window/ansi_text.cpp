@@ -20,11 +20,25 @@ AnsiForm ToAnsi(const wchar_t* text, char (&area)[kPathSize])
     return tooLong ? AnsiForm::TooLong : AnsiForm::Unsupported;
 }
 
-std::wstring FromAnsi(const char* text)
+namespace {
+
+std::wstring Widened(UINT codePage, const char* text)
 {
-    int units = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+    int units = MultiByteToWideChar(codePage, 0, text, -1, nullptr, 0);
     std::wstring wide(units > 0 ? units : 1, L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text, -1, &wide[0], units);
+    MultiByteToWideChar(codePage, 0, text, -1, &wide[0], units);
     wide.resize(wide.size() - 1);
     return wide;
+}
+
+}  // namespace
+
+std::wstring FromAnsi(const char* text)
+{
+    return Widened(CP_ACP, text);
+}
+
+std::wstring FromUtf8(const char* text)
+{
+    return Widened(CP_UTF8, text);
 }

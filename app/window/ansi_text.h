@@ -9,6 +9,10 @@
 // more than the area is TooLong, whatever the code page.
 AnsiForm ToAnsi(const wchar_t* text, char (&area)[kPathSize]);
 
-// `text`, in the ANSI code page, in UTF-16: the program's own texts and
-// reports as the controls and boxes take them.
+// `text`, in the ANSI code page, in UTF-16: the program's own texts and the
+// names the converter receives, as the controls and boxes take them.
 std::wstring FromAnsi(const char* text);
+
+// `text`, in UTF-8, in UTF-16: the reports as the pane and the clipboard
+// take them.
+std::wstring FromUtf8(const char* text);

@@ -347,6 +347,30 @@ TEST_F(LongRun, DoubleByteLeadByteLeftThenStopPutsTheStopLineOnItsOwn)
     EXPECT_EQ(shown.substr(shown.size() - std::min(shown.size(), ending.size())), ending);
 }
 
+// Code page 1252's upper half: the pane shows each byte as the character it
+// is there, while the converter runs and in the report at its end.
+TEST_F(LongRun, WesternUpperHalfOutputShowsAsItsCharacters)
+{
+    if (GetACP() != 1252)
+        GTEST_SKIP() << "needs code page 1252, this is " << GetACP();
+    ConverterSignal firstWritten("western-first");
+    std::string actions =
+        "--hex=808A9FA0 " + firstWritten.Action() + " --sleep=1000 --hex=C4E9FF0D0A --text=end";
+    std::wstring before = Widened(Report("", actions, "out.cdt", "", ""));
+    // The euro sign, S caron, Y diaeresis and a no-break space; A diaeresis,
+    // e acute, y diaeresis.
+    const std::wstring first = L"\x20AC\x0160\x0178\x00A0";
+    const std::wstring second = L"\x00C4\x00E9\x00FF\r\nend";
+    StartRun(actions);
+    ASSERT_TRUE(firstWritten.WaitSet(kWaitMs)) << "the converter did not start";
+    std::wstring shown;
+    EXPECT_TRUE(WaitUntil(kWaitMs, [&] { return (shown = UnicodeText(Item(IDC_LOG))) == before + first; }))
+        << "the output so far: " << testing::PrintToString(shown.substr(std::min(shown.size(), before.size())));
+
+    Done();
+    EXPECT_EQ(UnicodeText(Item(IDC_LOG)), before + first + second + Widened(kFixtureImageLine));
+}
+
 // The pane takes the converter's output past its text limit; after the run
 // the user may still type into it.
 TEST_F(LongRun, PaneTakesTypingAfterALongReport)
@@ -454,7 +478,25 @@ enum class Meanwhile {
     Nothing,
     Replace,  // puts a file of its own in place of the converter's
     Write,    // writes a file there, where the converter writes none
+    MadeAnew, // deletes the converter's and makes a file of its own there
 };
+
+// The user deletes the converter's file at `destination`, once the program
+// has seen it as the run's own, and saves a file there: Wine gives it the
+// deleted one's index, and its creation time follows its writes. Its text,
+// or "" if it failed.
+std::string MadeAnewAt(const std::string& destination)
+{
+    Sleep(1000);
+    if (!DeleteFileA(destination.c_str()))
+        return "";
+    std::FILE* mine = std::fopen(destination.c_str(), "wb");
+    if (!mine)
+        return "";
+    std::fputs("mine", mine);
+    std::fclose(mine);
+    return FileText(destination);
+}
 
 // Another program's file, made beside `destination` and moved in its place
 // as a program that saves safely does; its text, or "" if it failed.
@@ -518,6 +560,9 @@ TEST_P(StopYes, EndsTheConverterAndItsChildAndCleansUp)
         ASSERT_NE(othersText, "");
     } else if (c.meanwhile == Meanwhile::Write) {
         ExistingFile("out.cdt");
+    } else if (c.meanwhile == Meanwhile::MadeAnew) {
+        othersText = MadeAnewAt(destination);
+        ASSERT_NE(othersText, "");
     }
 
     Click(Item(IDC_GO));
@@ -536,7 +581,7 @@ TEST_P(StopYes, EndsTheConverterAndItsChildAndCleansUp)
     if (c.olderDestination && std::string(c.writes).find("--tape-now") == std::string::npos) {
         EXPECT_EQ(FileText(destination), older) << "an untouched destination changed";
     }
-    if (c.meanwhile == Meanwhile::Replace) {
+    if (c.meanwhile == Meanwhile::Replace || c.meanwhile == Meanwhile::MadeAnew) {
         EXPECT_EQ(FileText(destination), othersText) << "the other program's file changed";
     }
     EXPECT_EQ(Text(Item(IDC_GO)), "&Go");
@@ -552,6 +597,8 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"OlderOneUntouchedIsKept", true, "--text=half", Meanwhile::Nothing,
                  "Conversion stopped", false, true},
         StopCase{"PutInPlaceOfTheRunsIsKept", false, "--text=half --tape-now", Meanwhile::Replace,
+                 "Conversion stopped; destination file incomplete", true, true},
+        StopCase{"MadeAnewAtTheNameIsKept", false, "--text=half --tape-now", Meanwhile::MadeAnew,
                  "Conversion stopped; destination file incomplete", true, true},
         // The first file at the name is taken for the run's: no ordinary
         // program can tell who wrote it.
@@ -766,6 +813,7 @@ struct QuitCase {
     const char* name;
     std::function<void(HWND)> quit;
     bool yes;
+    bool madeAnew = false;  // the user made a file of their own at the name (MadeAnewAt)
 };
 
 void PrintTo(const QuitCase& row, std::ostream* out)
@@ -788,6 +836,7 @@ TEST_P(QuitDuringARun, AsksFirstAndYesEndsEverything)
     ASSERT_TRUE(ready.WaitSet(kWaitMs)) << "the converter did not start";
     HANDLE converter = OpenConverter();
     ASSERT_NE(converter, nullptr);
+    std::string mine = c.madeAnew ? MadeAnewAt(destination) : "";
 
     c.quit(dialog);
     std::optional<Notice> question = Asked("Stop the conversion and quit?");
@@ -796,7 +845,11 @@ TEST_P(QuitDuringARun, AsksFirstAndYesEndsEverything)
         PostMessageA(question->box, WM_COMMAND, IDYES, 0);
         EXPECT_EQ(WaitForExit(program, 1000), std::optional<DWORD>(0));
         EXPECT_EQ(WaitForSingleObject(converter, 0), WAIT_OBJECT_0) << "the converter runs on";
-        EXPECT_FALSE(FileExists(destination)) << "the partial tape image is left";
+        if (c.madeAnew) {
+            EXPECT_EQ(FileText(destination), mine) << "the user's file changed";
+        } else {
+            EXPECT_FALSE(FileExists(destination)) << "the partial tape image is left";
+        }
     } else {
         ASSERT_TRUE(AnswerNotice(*question, IDNO));
         EXPECT_TRUE(SameText(Done(), DoneReport("", actions, destination, "", "halffinished")));
@@ -812,7 +865,9 @@ INSTANTIATE_TEST_SUITE_P(
         QuitCase{"QuitButtonYes", [](HWND d) { Click(GetDlgItem(d, IDC_QUIT)); }, true},
         QuitCase{"CloseBoxNo", [](HWND d) { ClickCloseBox(d); }, false},
         QuitCase{"CloseBoxYes", [](HWND d) { ClickCloseBox(d); }, true},
-        QuitCase{"AltF4Yes", [](HWND d) { PressAltKey(GetDlgItem(d, IDC_GO), VK_F4); }, true}),
+        QuitCase{"AltF4Yes", [](HWND d) { PressAltKey(GetDlgItem(d, IDC_GO), VK_F4); }, true},
+        QuitCase{"QuitButtonYesKeepsAFileMadeAnew", [](HWND d) { Click(GetDlgItem(d, IDC_QUIT)); },
+                 true, true}),
     RowName());
 
 namespace {
@@ -822,6 +877,7 @@ struct SessionEndCase {
     bool olderDestination;  // out.cdt is there before the run
     const char* tape;       // how the converter writes it
     bool destinationLeft;
+    bool madeAnew = false;  // the user made a file of their own at the name (MadeAnewAt)
 };
 
 void PrintTo(const SessionEndCase& row, std::ostream* out)
@@ -851,6 +907,7 @@ TEST_P(SessionEndDuringARun, EndsTheConverterAndCleansUpBeforeAnswering)
     ASSERT_TRUE(ready.WaitSet(kWaitMs)) << "the converter did not start";
     HANDLE converter = OpenConverter();
     ASSERT_NE(converter, nullptr);
+    std::string mine = c.madeAnew ? MadeAnewAt(destination) : "";
 
     DWORD_PTR mayEnd = FALSE;
     ASSERT_TRUE(SendMessageTimeoutA(dialog, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 1000, &mayEnd))
@@ -864,6 +921,9 @@ TEST_P(SessionEndDuringARun, EndsTheConverterAndCleansUpBeforeAnswering)
         << "no answer";
     EXPECT_EQ(WaitForSingleObject(converter, 0), WAIT_OBJECT_0) << "the converter runs on";
     EXPECT_EQ(FileExists(destination), c.destinationLeft);
+    if (c.madeAnew) {
+        EXPECT_EQ(FileText(destination), mine) << "the user's file changed";
+    }
     CloseHandle(converter);
 
     // Should the system not end it, the program ends as after Quit, Yes.
@@ -875,7 +935,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SessionEndCase{"MadeByTheRunIsDeleted", false, "--tape-now", false},
                     // Deletable only once the converter has gone.
                     SessionEndCase{"HeldOpenByTheRunIsDeleted", false, "--tape-open", false},
-                    SessionEndCase{"OlderOneRewrittenIsKept", true, "--tape-now", true}),
+                    SessionEndCase{"OlderOneRewrittenIsKept", true, "--tape-now", true},
+                    SessionEndCase{"MadeAnewAtTheNameIsKept", false, "--tape-now", true, true}),
     RowName());
 
 namespace {

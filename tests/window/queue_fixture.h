@@ -145,27 +145,35 @@ protected:
 
     // The whole queue's report in order, as "Copy report" puts it on the
     // clipboard.
-    std::string WholeReport()
+    std::wstring WholeUnicodeReport()
     {
         if (!OpenClipboard(nullptr))
-            return "no clipboard";
+            return L"no clipboard";
         EmptyClipboard();
         CloseClipboard();
         PostCommand(dialog, IDM_COPY_REPORT);
         if (!WaitUntil(kWaitMs, [] { return IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE; }))
-            return "nothing copied";
-        std::string text;
+            return L"nothing copied";
+        std::wstring text;
         if (!OpenClipboard(nullptr))
-            return "no clipboard";
+            return L"no clipboard";
         if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
             if (auto* wide = static_cast<const wchar_t*>(GlobalLock(data))) {
-                int size = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-                text.assign(size > 0 ? size - 1 : 0, '\0');
-                WideCharToMultiByte(CP_ACP, 0, wide, -1, &text[0], size, nullptr, nullptr);
+                text = wide;
                 GlobalUnlock(data);
             }
         }
         CloseClipboard();
+        return text;
+    }
+
+    // The same in the ANSI code page, as near as it goes.
+    std::string WholeReport()
+    {
+        std::wstring wide = WholeUnicodeReport();
+        int size = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+        std::string text(size > 0 ? size - 1 : 0, '\0');
+        WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, &text[0], size, nullptr, nullptr);
         return text;
     }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -372,6 +373,57 @@ TEST_P(StopDuringQueue, KeepsFinishedImagesRemovesPartialOnesLeavesNoConverter)
     for (int i = 2; i < count; ++i)
         EXPECT_FALSE(FileExists(Image(i))) << Image(i);
     EXPECT_EQ(CountStarting(LogLines(Log()), "start "), processors + 1);
+}
+
+// r0's tape image, once the program has seen it as the run's own, is
+// deleted and a file of the user's made at its name, which Wine gives the
+// same index; r1's is left as its converter wrote it. Whatever ends the
+// queue, the user's file stays as it is and r1's partial image goes.
+TEST_P(StopDuringQueue, KeepsAFileMadeAnewAtATapeImagesName)
+{
+    const StopCase& c = GetParam();
+    StartWith({"--tape-now --sleep=30000", "--tape-now --sleep=30000"});
+    PostCommand(dialog, IDC_GO);
+    ASSERT_TRUE(WaitUntil(kRunWaitMs, [&] { return FileExists(Image(0)) && FileExists(Image(1)); }));
+    Sleep(500);
+    ASSERT_TRUE(DeleteFileA(Image(0).c_str()));
+    std::FILE* mine = std::fopen(Image(0).c_str(), "wb");
+    ASSERT_NE(mine, nullptr);
+    std::fputs("mine", mine);
+    std::fclose(mine);
+
+    switch (c.ending) {
+    case Ending::Stop: {
+        PostCommand(dialog, IDC_GO);
+        std::optional<Notice> question = Asked("Stop the conversions?");
+        ASSERT_TRUE(question);
+        ASSERT_TRUE(AnswerNotice(*question, IDYES));
+        ClosesWith(Warning("Conversions stopped: 0 of 2 tape images written"));
+        std::string pane = WholeReport();
+        EXPECT_NE(pane.find(RunReport(0, "", "Conversion stopped; destination file incomplete")),
+                  std::string::npos)
+            << pane;
+        EXPECT_NE(pane.find(RunReport(1, "", "Conversion stopped")), std::string::npos) << pane;
+        break;
+    }
+    case Ending::Quit: {
+        PostCommand(dialog, IDC_QUIT);
+        std::optional<Notice> question = Asked("Stop the conversions and quit?");
+        ASSERT_TRUE(question);
+        ASSERT_TRUE(AnswerNotice(*question, IDYES));
+        EXPECT_EQ(WaitForExit(program, kRunWaitMs), std::optional<DWORD>(0));
+        break;
+    }
+    case Ending::SessionEnd: {
+        ASSERT_EQ(Ask(dialog, WM_QUERYENDSESSION), TRUE);
+        ASSERT_NE(Ask(dialog, WM_ENDSESSION, TRUE), -1) << "no answer";
+        EXPECT_FALSE(FileExists(Image(1))) << "not cleaned up before the session's end";
+        EXPECT_EQ(WaitForExit(program, kRunWaitMs), std::optional<DWORD>(0));
+        break;
+    }
+    }
+    EXPECT_EQ(FileText(Image(0)), "mine");
+    EXPECT_FALSE(FileExists(Image(1))) << "the partial tape image is left";
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, StopDuringQueue,
