@@ -11,6 +11,7 @@
 // with most of them still waiting.
 //   queue_bench           every figure
 //   queue_bench thousand  the three figures of the 1,000 quick recordings
+//   queue_bench floods    the two figures of the 16 floods
 #include <windows.h>
 #include <psapi.h>
 
@@ -144,9 +145,11 @@ double QueueOverOneAlone(Bench& bench)
     return Median(queue) / Median(alone);
 }
 
-// WM_NULL every 100 ms while 16 converters write 64 KiB pieces as fast as
-// they can for 3 s each.
-double LongestAnswerDuringFloods(Bench& bench)
+// WM_NULL every `pauseMs` while 16 converters write 64 KiB pieces as fast as
+// they can for 3 s each, from Go to the closing notice: the longest answer.
+// Asked again as soon as answered (`pauseMs` 0), the window's thread answers
+// between any two of its steps, so the longest answer is its longest step.
+double LongestAnswerDuringFloods(Bench& bench, DWORD pauseMs)
 {
     StartWith(bench, kQueueLength, "--write-size=65536 --print-for=3000");
     Click(Control(bench.dialog, IDC_GO));
@@ -160,11 +163,21 @@ double LongestAnswerDuringFloods(Bench& bench)
         if (!SendMessageTimeoutA(bench.dialog, WM_NULL, 0, 0, SMTO_NORMAL, kRunTimeoutMs, &result))
             Fail(bench, "the dialog did not answer during the floods");
         longest = std::max(longest, NowMs() - asked);
-        Sleep(100);
+        Sleep(pauseMs);
     }
     FinishWithDone(bench);
     Quit(bench);
     return longest;
+}
+
+void PrintFloods(Bench& bench)
+{
+    double answer = LongestAnswerDuringFloods(bench, 100);
+    double step = LongestAnswerDuringFloods(bench, 0);
+    std::printf("longest window answer during a queue of 16 floods: %.0f ms\n", answer);
+    std::printf("longest step of the window's thread during a queue of 16 floods: %.0f ms\n",
+                step);
+    std::fflush(stdout);
 }
 
 std::string ThousandFolder(const Bench& bench)
@@ -331,14 +344,19 @@ double MemoryAfterFullReports(Bench& bench)
 int main(int argc, char** argv)
 {
     bool thousandOnly = argc > 1 && std::strcmp(argv[1], "thousand") == 0;
+    bool floodsOnly = argc > 1 && std::strcmp(argv[1], "floods") == 0;
     Bench bench;
     bench.folder = MakeProgramFolder(true);
     if (bench.folder.empty())
         Fail(bench, "no folder for the program");
+    if (floodsOnly) {
+        PrintFloods(bench);
+        RemoveFolder(bench.folder);
+        return 0;
+    }
 
     if (!thousandOnly) {
         double ratio = QueueOverOneAlone(bench);
-        double answer = LongestAnswerDuringFloods(bench);
         double memory = MemoryAfterFullReports(bench);
         DWORD processors = GetActiveProcessorCount(ALL_PROCESSOR_GROUPS);
         std::printf("A queue of %d recordings on %lu logical processors (goal for the first line:\n",
@@ -347,9 +365,9 @@ int main(int argc, char** argv)
                     kQueueLength, static_cast<unsigned long>(processors),
                     1.3 * ((kQueueLength + processors - 1) / processors), kQueueLength);
         std::printf("queue of 16 recordings, wall time over one alone: %.2f\n", ratio);
-        std::printf("longest window answer during a queue of 16 floods: %.0f ms\n", answer);
         std::printf("memory after a queue of 16 full reports: %+.1f MiB\n", memory);
         std::fflush(stdout);
+        PrintFloods(bench);
     }
 
     double queueMs = 0;

@@ -9,6 +9,7 @@
 // fast run of short lines ends.
 //   window_bench       every figure
 //   window_bench go    the Go to "Done!" table only
+//   window_bench load  the converter and the window, each busy on its own, only
 // The last line is the headline: Go to "Done!" over the bare converter when
 // the converter prints nothing, which is what the front-end itself costs.
 #include <windows.h>
@@ -254,11 +255,12 @@ double LongestAnswerDuringAFlood(Bench& bench, const char* flood)
 // A converter that prints 409,600 bytes of 3-byte lines at once, about
 // 136,000 of them, the edit control's costliest kind: the longest the dialog
 // took to answer a WM_NULL, asked every 10 ms from Go until the closing
-// notice shows, over a few runs.
-double LongestAnswerAsShortLinesEnd(Bench& bench)
+// notice shows, over a few runs; and the median time from Go to the notice.
+double LongestAnswerAsShortLinesEnd(Bench& bench, double& goToNoticeMs)
 {
     constexpr int kShortLineRuns = 3;
     double longest = 0;
+    std::vector<double> runs;
     for (int run = 0; run < kShortLineRuns; ++run) {
         StartGo(bench, "--write-size=4096 --short-lines=409600");
         double start = NowMs();
@@ -275,8 +277,10 @@ double LongestAnswerAsShortLinesEnd(Bench& bench)
                 longest = waited;
             Sleep(10);
         }
+        runs.push_back(NowMs() - start);
         FinishWithDone(bench);
     }
+    goToNoticeMs = Median(runs);
     return longest;
 }
 
@@ -285,14 +289,17 @@ void MeasureTheWindowUnderLoad(Bench& bench)
     double heldUp = LongestWaitWithTheQuestionUp(bench);
     double answer = LongestAnswerDuringAFlood(bench, kFlood);
     double progressAnswer = LongestAnswerDuringAFlood(bench, kProgressPieces);
-    double shortLines = LongestAnswerAsShortLinesEnd(bench);
+    double shortLinesMs = 0;
+    double shortLines = LongestAnswerAsShortLinesEnd(bench, shortLinesMs);
     std::printf("The converter and the window, each busy on its own\n");
     std::printf("longest converter wait with the Stop question up 3 s: %.0f ms\n", heldUp);
     std::printf("longest window answer during a 64 KiB flood: %.0f ms\n", answer);
     std::printf("longest window answer during 64 KiB pieces of progress lines: %.0f ms\n",
                 progressAnswer);
-    std::printf("longest window answer as a run of 136,000 short lines ends: %.0f ms\n\n",
+    std::printf("longest window answer as a run of 136,000 short lines ends: %.0f ms\n",
                 shortLines);
+    std::printf("Go to the notice over 136,000 short lines, median of 3: %.0f ms\n\n",
+                shortLinesMs);
 }
 
 void MeasureSpreadAndSilence(Bench& bench)
@@ -371,6 +378,7 @@ void MeasureGoToDone(Bench& bench)
 int main(int argc, char** argv)
 {
     bool goOnly = argc > 1 && std::strcmp(argv[1], "go") == 0;
+    bool loadOnly = argc > 1 && std::strcmp(argv[1], "load") == 0;
 
     // The fixture is copied as varkelto.exe beside the program, where its
     // search for the converter looks first.
@@ -386,12 +394,16 @@ int main(int argc, char** argv)
     if (!SetText(Control(bench.dialog, IDC_DEST), bench.destination))
         Fail(bench, "the Destination field did not take its text");
 
-    if (!goOnly) {
-        MeasureMemory(bench);
+    if (loadOnly) {
         MeasureTheWindowUnderLoad(bench);
+    } else {
+        if (!goOnly) {
+            MeasureMemory(bench);
+            MeasureTheWindowUnderLoad(bench);
+        }
+        MeasureSpreadAndSilence(bench);
+        MeasureGoToDone(bench);
     }
-    MeasureSpreadAndSilence(bench);
-    MeasureGoToDone(bench);
 
     PostClose(bench.dialog);
     std::optional<DWORD> exitCode = WaitForExit(bench.program);

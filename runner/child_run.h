@@ -82,7 +82,8 @@ ChildRun* FirstChildRun();
 void AddChildRun(ChildRun* run);
 void RemoveChildRun(ChildRun* run);
 
-// Looks at every run in progress and tells the window of each that has
-// ended since (ChildRunEnded), once; returns in how many milliseconds to
-// look again, INFINITE when only a reader's wake can change anything.
-DWORD TellEndedRuns();
+// Looks at the runs in progress and tells the window of the first that has
+// ended since (ChildRunEnded), once, and returns 0: another may have ended
+// too. Else returns in how many milliseconds to look again, INFINITE when
+// only a reader's wake can change anything.
+DWORD TellEndedRun();

@@ -1,6 +1,6 @@
 // Runs of children, all driven from the one thread that asked for them, the
 // window's (the contract is in runner/console_runner.h). This file holds the
-// runs' end rules, which the runner's window applies (TellEndedRuns), and
+// runs' end rules, which the runner's window applies (TellEndedRun), and
 // the calls the window makes; a run's pipes and child start in
 // runner/child_start.cpp, on the run's reader thread, which processes are
 // the run's and how they end in runner/run_processes.cpp, its output is read
@@ -96,20 +96,19 @@ bool MoveTowardsEnd(ChildRun& app, DWORD& wakeIn)
 
 }  // namespace
 
-DWORD TellEndedRuns()
+DWORD TellEndedRun()
 {
-    // The window may finish a run, or start one, in ChildRunEnded: the list
-    // is looked at anew after each.
+    // Each end costs the window its report, its tape image, its row and its
+    // progress, up to 30 ms under Wine: several told in one pass held the
+    // window up to 90 ms as 16 floods ended. The window may finish a run, or
+    // start one, in ChildRunEnded, so the list is not walked on after it.
     DWORD wakeIn = INFINITE;
-    for (ChildRun* app = FirstChildRun(); app;) {
-        if (app->endTold || !MoveTowardsEnd(*app, wakeIn)) {
-            app = app->next;
+    for (ChildRun* app = FirstChildRun(); app; app = app->next) {
+        if (app->endTold || !MoveTowardsEnd(*app, wakeIn))
             continue;
-        }
         app->endTold = true;
         ChildRunEnded(app);
-        wakeIn = INFINITE;
-        app = FirstChildRun();
+        return 0;
     }
     return wakeIn;
 }

@@ -45,9 +45,10 @@
 // The most output a run keeps; what comes after it is read and dropped.
 constexpr std::size_t kCaptureLimit = 409600;
 
-// The most lines of output the window is shown at once: the edit control's
-// line building takes time with the number of lines, and under Wine 6,144
-// short lines take it about 140 ms.
+// The most lines of output the window is offered at once: the edit control's
+// line building takes time with the number of lines, under Wine about 50 ms
+// for 6,144 short lines with nothing else running; the window may take
+// fewer, and is offered the rest again.
 constexpr std::size_t kShownLinesAtOnce = 6144;
 
 // One run in progress; the runner's until FinishChildRun.

@@ -27,7 +27,7 @@ ChildRun* WaitForEndedRun()
     int quitCode = 0;
     ChildRun* ended = nullptr;
     while (FirstChildRun()) {
-        DWORD wakeIn = TellEndedRuns();
+        DWORD wakeIn = TellEndedRun();
         ended = FirstToldRun();
         if (ended)
             break;

@@ -2,12 +2,13 @@
 // new of each run's output (ShowRunOutput, runner/run_window.h) and tells of
 // each run that has ended (ChildRunEnded). It ticks at the batch interval
 // while output comes at the pace of a converter, and at the system's
-// shortest interval while a slice or more waits or a stopped run is looked
-// at until it has gone; not at all while no run is in progress. A timer's
-// message comes only once no input and no painting waits, so the window
-// answers and repaints between two slices. A reader's wake has the ends
-// looked at at once. Every message loop on the thread dispatches both, a
-// message box's, a menu's and a move's too.
+// shortest interval while a slice or more waits, an end waits to be told or
+// a stopped run is looked at until it has gone; not at all while no run is
+// in progress. A timer's message comes only once no input and no painting
+// waits, so the window answers and repaints between two slices, and between
+// two ends: a tick tells one. A reader's wake tells an end at once, unless
+// one was told since the last tick. Every message loop on the thread
+// dispatches both, a message box's, a menu's and a move's too.
 #include "runner/runs_window.h"
 
 #include <cstring>
@@ -33,6 +34,9 @@ constexpr wchar_t kWindowClass[] = L"VarkeltoGuiRuns";
 
 HWND runsWindow = nullptr;
 UINT showInterval = 0;  // the timer's interval now
+// Wakes are posted, and come before input and painting: after an end told,
+// the next waits for the timer.
+bool endToldSinceTick = false;
 
 // Where the slice of `app`'s new output that begins at what has been shown
 // ends: after kSliceBytes, or after its kSliceLines-th line, or at the
@@ -52,10 +56,10 @@ std::size_t SliceEnd(const ChildRun& app, std::size_t filled)
 }
 
 // A run we ended, or whose output failed, is looked at every few
-// milliseconds until it has ended.
-bool EndBeingAwaited(const ChildRun& app)
+// milliseconds until it has ended; one that has ended, until it is told.
+bool EndBeingAwaited(ChildRun& app)
 {
-    return !app.endTold && (app.endedByUs || app.failureSeen);
+    return !app.endTold && (app.endedByUs || app.failureSeen || IsSet(app.reader.ended));
 }
 
 // A slice at most of each run's new output.
@@ -75,12 +79,13 @@ LRESULT CALLBACK RunsWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 {
     if (message == WM_TIMER && wParam == kShowTimer) {
         ShowWhatIsNew();
-        TellEndedRuns();
+        endToldSinceTick = TellEndedRun() == 0;
         SetShowInterval();
         return 0;
     }
     if (message == kWakeMessage) {
-        TellEndedRuns();
+        if (!endToldSinceTick)
+            endToldSinceTick = TellEndedRun() == 0;
         SetShowInterval();
         return 0;
     }

@@ -49,7 +49,15 @@ std::size_t ShowRunOutput(void* context, const char*, std::size_t filled)
     return filled;
 }
 
-// The runner's tests take their runs' ends with WaitForEndedRun.
-void ChildRunEnded(ChildRun*)
+std::vector<ChildRun*>& ToldEnds()
 {
+    static std::vector<ChildRun*> told;
+    return told;
+}
+
+// The runner's tests take their runs' ends with WaitForEndedRun, or count
+// them as told.
+void ChildRunEnded(ChildRun* app)
+{
+    ToldEnds().push_back(app);
 }

@@ -6,12 +6,17 @@
 #include <map>
 #include <vector>
 
+#include "runner/console_runner.h"
+
 // What the runner showed of the output during a run: the fill count of each
 // ShowRunOutput, in order.
 std::vector<std::size_t>& RecordedOutputShows();
 
 // The last fill count shown for each run, by the context it was started with.
 std::map<void*, std::size_t>& LastShownByContext();
+
+// The runs told to have ended (ChildRunEnded), in order.
+std::vector<ChildRun*>& ToldEnds();
 
 // A thread message that the runner's tests post to the running thread: the
 // runner hands it to the window, which stops the run, after holding the

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -51,6 +52,7 @@ protected:
     {
         RecordedRunnerNotices().clear();
         LastShownByContext().clear();
+        ToldEnds().clear();
         // A thread has a message queue once it has asked for a message.
         MSG message;
         PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
@@ -116,3 +118,43 @@ TEST_F(SeveralRuns, StoppingOneRunLeavesTheOthers)
     EXPECT_FALSE(ended[&keptContext].stopped);
     EXPECT_EQ(ended[&keptContext].output, "ran");
 }
+
+// Runs that end together are told one a message, as the window's own loop
+// dispatches them, so that its input and painting come between two ends;
+// every one is told, once.
+TEST_F(SeveralRuns, RunsEndingTogetherAreToldOneAMessage)
+{
+    constexpr std::size_t kRuns = 8;
+    ConverterSignal go("several-runs-told");
+    std::string command = FixtureCommand("--no-tape --wait-for=" + go.name);
+    std::vector<std::string> commands(kRuns, command);
+    std::vector<ChildRun*> runs;
+    RunWatchdog watchdog(60000);
+    for (std::string& each : commands) {
+        RunnerFailure failure;
+        runs.push_back(StartChildRun(&each[0], "", nullptr, failure));
+        ASSERT_NE(runs.back(), nullptr);
+    }
+    SetEvent(go.event);
+    // All have ended before the loop looks.
+    Sleep(1500);
+
+    DWORD start = GetTickCount();
+    while (ToldEnds().size() < kRuns && GetTickCount() - start < 30000) {
+        MsgWaitForMultipleObjectsEx(0, nullptr, 100, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            std::size_t toldBefore = ToldEnds().size();
+            DispatchMessageW(&message);
+            EXPECT_LE(ToldEnds().size(), toldBefore + 1);
+        }
+    }
+
+    std::vector<ChildRun*> told = ToldEnds();
+    std::sort(told.begin(), told.end());
+    std::sort(runs.begin(), runs.end());
+    EXPECT_EQ(told, runs);
+    for (ChildRun* app : runs)
+        GlobalFree(FinishChildRun(app).output);
+}
+

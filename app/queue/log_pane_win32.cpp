@@ -31,13 +31,18 @@ int paneLineUnits = 0;
 // Where the output starts in the pane, in its units.
 int paneOutputUnits = 0;
 
+// The edit control's line building takes time with the number of lines it
+// is given, more per line under load: each step of the pane takes as many
+// lines as fit in kStepMs at the cost per line its last sizeable step took,
+// at most as many as the runner shows at once. The first guess is 3-byte
+// lines with nothing else running under Wine, about 8 microseconds each.
+constexpr double kStepMs = 25;
+constexpr std::size_t kFewestLinesAtOnce = 256;
+double paneMsPerLine = 0.008;
+
 // A finished report's rest that the pane has yet to take, from `finishFrom`
-// on, a slice at each tick of its timer: the edit control's line building
-// takes time with the number of lines and bytes, and the window answers
-// between slices. Each costs the pane a fixed 20-40 ms besides under Wine,
-// so they are no smaller than they must be: as many lines as the runner
-// shows at once, and at most `finishSliceBytes`.
-constexpr std::size_t kFinishSliceLines = kShownLinesAtOnce;
+// on, a slice at each tick of its timer, the window answering between
+// slices: at most a step's lines and `finishSliceBytes`.
 std::size_t finishSliceBytes = kCaptureLimit;
 // The next slice goes in place of the pane's text from `finishAt` on: the
 // first from the first character that differs, the others at the end.
@@ -46,6 +51,67 @@ std::size_t finishFrom = 0;
 int finishAt = 0;
 std::size_t finishReportBytes = 0;
 UINT_PTR finishTimer = 0;
+
+std::size_t LinesPerStep()
+{
+    double lines = kStepMs / paneMsPerLine;
+    if (lines < kFewestLinesAtOnce)
+        return kFewestLinesAtOnce;
+    if (lines > kShownLinesAtOnce)
+        return kShownLinesAtOnce;
+    return static_cast<std::size_t>(lines);
+}
+
+// The length of the start of `text` that ends after its `lines`-th line, or
+// `length` if it holds no more.
+std::size_t LinesLength(const char* text, std::size_t length, std::size_t lines)
+{
+    const char* from = text;
+    const char* last = text + length;
+    for (; lines > 0; --lines) {
+        const void* lineEnd = std::memchr(from, '\n', static_cast<std::size_t>(last - from));
+        if (!lineEnd)
+            return length;
+        from = static_cast<const char*>(lineEnd) + 1;
+    }
+    return static_cast<std::size_t>(from - text);
+}
+
+std::size_t LineCount(const char* text)
+{
+    std::size_t lines = 0;
+    for (; *text; ++text)
+        lines += *text == '\n';
+    return lines;
+}
+
+double NowMs()
+{
+    LARGE_INTEGER frequency;
+    LARGE_INTEGER count;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&count);
+    return static_cast<double>(count.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+// Under Wine every change to the visible pane's text draws its scroll bars
+// at once: a fixed 20-40 ms, and 150-200 ms with 16 converters flooding
+// their output; hidden, under 2 ms. Hidden without a redraw, the dialog does
+// not erase where the pane was, and the old text stays on screen until the
+// new one is painted over it, once, scroll bars and all. Unlike ShowWindow,
+// SetWindowPos leaves the focus where it is.
+const UINT kInPlace = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW;
+
+void HidePane(HWND pane)
+{
+    SetWindowPos(pane, nullptr, 0, 0, 0, 0, kInPlace | SWP_HIDEWINDOW);
+}
+
+void ShowPaneAgain(HWND pane)
+{
+    SetWindowPos(pane, nullptr, 0, 0, 0, 0, kInPlace | SWP_SHOWWINDOW);
+    RedrawWindow(pane, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+}
 
 // The pane's units that `length` bytes of UTF-8, whole characters, take.
 int PaneUnits(const char* text, std::size_t length)
@@ -57,9 +123,10 @@ int PaneUnits(const char* text, std::size_t length)
 
 // Puts `text`, in UTF-8, in place of the pane's text from `at` on. The pane
 // follows the end unless the user has scrolled up to read; their selection
-// stays as it was.
+// stays as it was. What it cost goes into the next step's size.
 void ReplacePaneFrom(int at, const char* text)
 {
+    double start = NowMs();
     HWND pane = GetDlgItem(RequestWindow(), IDC_LOG);
     SCROLLINFO bar = {};
     bar.cbSize = sizeof bar;
@@ -72,6 +139,7 @@ void ReplacePaneFrom(int at, const char* text)
     SendMessageA(pane, EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart),
                  reinterpret_cast<LPARAM>(&selectionEnd));
 
+    HidePane(pane);
     SendMessageA(pane, EM_SETSEL, at, GetWindowTextLengthW(pane));
     SendMessageW(pane, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(FromUtf8(text).c_str()));
 
@@ -84,6 +152,10 @@ void ReplacePaneFrom(int at, const char* text)
         LRESULT nowFirst = SendMessageA(pane, EM_GETFIRSTVISIBLELINE, 0, 0);
         SendMessageA(pane, EM_LINESCROLL, 0, firstLine - nowFirst);
     }
+    ShowPaneAgain(pane);
+    std::size_t lines = LineCount(text);
+    if (lines >= kFewestLinesAtOnce)
+        paneMsPerLine = (NowMs() - start) / static_cast<double>(lines);
 }
 
 // Gives the pane what changed in the output's text since it last looked.
@@ -123,13 +195,14 @@ void StartPaneOutput(std::size_t reportBytes)
 }
 
 // Where the slice of `text` that starts at `from` ends: after whole
-// characters only, at most finishSliceBytes of them, or after the
-// kFinishSliceLines-th line.
+// characters only, at most finishSliceBytes of them, or after a step's
+// lines.
 std::size_t FinishSliceEnd(const std::string& text, std::size_t from)
 {
+    std::size_t most = LinesPerStep();
     std::size_t end = from;
     std::size_t lines = 0;
-    while (end < text.size() && end - from < finishSliceBytes && lines < kFinishSliceLines) {
+    while (end < text.size() && end - from < finishSliceBytes && lines < most) {
         std::size_t length = CharacterLength(text.data() + end, text.size() - end, true);
         if (length == 0)
             return text.size();
@@ -179,15 +252,9 @@ void CALLBACK OnFinishTimer(HWND, UINT, UINT_PTR, DWORD)
 
 void ReplaceLogText(const char* text)
 {
-    // Under Wine every text set into the visible pane costs a fixed 20-40 ms
-    // of scroll bar drawing, an empty text too; hidden, almost nothing. Hidden
-    // without a redraw, the dialog does not erase where the pane was, and the
-    // old report stays on screen until the new one is painted over it, once.
-    // Unlike ShowWindow, SetWindowPos leaves the focus where it is.
-    const UINT inPlace = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW;
     StopFinishing();
     HWND pane = GetDlgItem(RequestWindow(), IDC_LOG);
-    SetWindowPos(pane, nullptr, 0, 0, 0, 0, inPlace | SWP_HIDEWINDOW);
+    HidePane(pane);
     // Emptied first, the pane frees the old report before it takes the new
     // one instead of holding both at once.
     SetWindowTextW(pane, L"");
@@ -195,8 +262,7 @@ void ReplaceLogText(const char* text)
     // A report longer than the pane shows its end, where the output will
     // come: the pane follows the end from there (ReplacePaneFrom).
     SendMessageA(pane, WM_VSCROLL, SB_BOTTOM, 0);
-    SetWindowPos(pane, nullptr, 0, 0, 0, 0, inPlace | SWP_SHOWWINDOW);
-    RedrawWindow(pane, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+    ShowPaneAgain(pane);
     StartPaneOutput(std::strlen(text));
 }
 
@@ -212,6 +278,11 @@ std::size_t ShowLiveOutput(const char* captured, std::size_t filled, std::size_t
     if (const void* zero = std::memchr(from, '\0', length)) {
         length = static_cast<const char*>(zero) - from;
         paneOutputEnded = true;
+    }
+    std::size_t stepLength = LinesLength(from, length, LinesPerStep());
+    if (stepLength < length) {
+        length = stepLength;
+        paneOutputEnded = false;
     }
     paneText.Take(from, length);
     if (paneOutputEnded)

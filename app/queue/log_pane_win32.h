@@ -14,8 +14,8 @@ void ReplaceLogText(const char* text);
 // The pane holds the start of `text`, a report in UTF-8: what ReplaceLogText
 // put there and the converter's output shown behind it as it arrived. Adds
 // the rest, so that the pane holds `text` whole: a slice of `most` bytes at
-// most at a time, on a timer of its own, the window's messages handled
-// between them.
+// most at a time, and no more lines than fit in one of the pane's steps, on
+// a timer of its own, the window's messages handled between them.
 void FinishLogText(const char* text, std::size_t most = kCaptureLimit);
 
 // The pane is still taking a finished report's rest.
@@ -27,7 +27,8 @@ void CompleteLogText();
 
 // The converter's output so far, the first `filled` bytes of `captured`:
 // what the pane has not shown yet goes behind its text, `most` bytes of it
-// at a time. Returns how far the pane has taken the output; all of it once
-// the output's zero byte has come, as nothing after it is shown.
+// at a time and no more lines than fit in one of its steps. Returns how far
+// the pane has taken the output; all of it once the output's zero byte has
+// come, as nothing after it is shown.
 std::size_t ShowLiveOutput(const char* captured, std::size_t filled,
                            std::size_t most = kCaptureLimit);

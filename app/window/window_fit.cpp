@@ -165,11 +165,13 @@ void FitControlsToClient(HWND dialog, int width, int height)
 {
     if (designedClient.width == 0)
         return;
-    // All moves at once, each control painted once, in its new place, and
-    // drawn anew rather than its old picture copied along: under Wine with a
-    // window manager the copy left the buttons blank or half drawn unless the
-    // dialog clips its children (WS_CLIPCHILDREN, which the pixel rows pin),
-    // and a busy log pane moved during a run now and then kept a stale part.
+    // All moves at once, each control painted once, in its new place. A
+    // moved control's old picture may be copied along: under Wine with a
+    // window manager that left the buttons blank or half drawn until the
+    // dialog clipped its children (WS_CLIPCHILDREN, which the pixel rows
+    // pin); since then a copy never carries stale pixels, as the system
+    // marks what was not validly on screen, and each control that changes
+    // size repaints all of itself.
     HDWP moves = BeginDeferWindowPos(static_cast<int>(std::size(fittedControls)));
     for (const FittedControl& control : fittedControls) {
         if (moves == nullptr)
@@ -177,7 +179,7 @@ void FitControlsToClient(HWND dialog, int width, int height)
         ControlBox box = FitControl(control.designed, control.anchor, designedClient, {width, height});
         moves = DeferWindowPos(moves, GetDlgItem(dialog, control.id), nullptr, box.left, box.top,
                                box.right - box.left, box.bottom - box.top,
-                               SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
+                               SWP_NOZORDER | SWP_NOACTIVATE);
     }
     if (moves == nullptr)
         return;

@@ -242,6 +242,15 @@ void PrintTo(const WholeCase& row, std::ostream* out)
 
 class ReportAtTheEnd : public LongRun, public testing::WithParamInterface<WholeCase> {};
 
+// What the fixture prints for --short-lines of `lines` times 3 bytes.
+std::string ShortLines(std::size_t lines)
+{
+    std::string text;
+    for (std::size_t i = 0; i < lines; ++i)
+        text += "x\r\n";
+    return text;
+}
+
 }  // namespace
 
 TEST_P(ReportAtTheEnd, IsTheWholeReportAndDone)
@@ -260,6 +269,10 @@ INSTANTIATE_TEST_SUITE_P(
                   FixturePattern(kCaptureLimit)},
         WholeCase{"ZeroByteInALaterPiece", "--text=one --sleep=300 --zero --sleep=300 --text=more",
                   "onebefore"},
+        // More lines than one step of the pane takes, at once: the pane
+        // takes them a step at a time, live and after the end.
+        WholeCase{"ShortLinesOfAFullCapture", "--write-size=4096 --short-lines=409599",
+                  ShortLines(136533)},
         // In a double-byte code page the two bytes are one character, even
         // when they arrive apart; elsewhere they are two.
         WholeCase{"DoubleByteCharacterSplitBetweenPieces", "--hex=82 --sleep=300 --hex=A0 --text=end",
@@ -397,6 +410,22 @@ TEST_F(LongRun, FirstLineShowsBeforeTheConverterEnds)
     EXPECT_FALSE(NoticeShowing(program));
 
     EXPECT_TRUE(SameText(Done(), DoneReport("", actions, "out.cdt", "", "first line\r\nsecond line\r\n")));
+}
+
+// Lines up to a zero byte that lies beyond the pane's first step show while
+// the converter still runs, step after step.
+TEST_F(LongRun, LinesBeforeAZeroByteBeyondAStepShowLive)
+{
+    ConverterSignal zeroWritten("zero-written");
+    std::string actions = "--short-lines=30000 --zero " + zeroWritten.Action() +
+                          " --sleep=3000 --text=more";
+    StartRun(actions);
+    ASSERT_TRUE(zeroWritten.WaitSet(kWaitMs)) << "the converter did not start";
+    std::string printed = ShortLines(10000) + "before";
+    EXPECT_TRUE(WaitForText(Item(IDC_LOG), Report("", actions, "out.cdt", "", printed), 2500));
+    EXPECT_FALSE(NoticeShowing(program));
+
+    EXPECT_TRUE(SameText(Done(), DoneReport("", actions, "out.cdt", "", printed)));
 }
 
 // The pane keeps its end in view as lines arrive, until the user scrolls up.

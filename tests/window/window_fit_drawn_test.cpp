@@ -273,7 +273,7 @@ testing::AssertionResult DragTheFrameOnTheXSide(HWND dialog, const std::vector<P
                                     "sleep 0.1 mousemove_relative 10 30 sleep 0.1 "
                                     "mousemove_relative 10 30 sleep 0.1 mousemove_relative 10 20 "
                                     "sleep 0.2 mouseup 3 keyup alt"))
-        return testing::AssertionFailure() << "xdotool did not start";
+        return testing::AssertionFailure() << "xdotool did not run to its end";
     SIZE now = frame;
     if (!WaitUntil(kWaitMs, [&] {
             now = FrameSize(dialog);

@@ -214,7 +214,7 @@ TEST_P(WindowFitFromTheXSide, GoesBackToTheDesignedSizeOnTheScreenToo)
     // the change.
     ASSERT_TRUE(ResizeWindow(dialog, frame.cx + 40, frame.cy + 100));
 
-    ASSERT_TRUE(ResizeFromTheXSide(dialog, c.xdotool)) << "xdotool did not start";
+    ASSERT_TRUE(ResizeFromTheXSide(dialog, c.xdotool)) << "xdotool did not run to its end";
     SIZE now = {};
     ASSERT_TRUE(WaitUntil(kWaitMs, [&] {
         now = FrameSize(dialog);

@@ -6,6 +6,10 @@
 
 namespace {
 
+// A drag's pointer moves and sleeps take about a second; on a busy machine
+// xdotool itself may take several to start.
+constexpr DWORD kXdotoolWaitMs = 20000;
+
 POINT ClientOrigin(HWND window)
 {
     POINT origin = {0, 0};
@@ -152,8 +156,31 @@ bool ResizeFromTheXSide(HWND window, const std::string& xdotool)
     auto xWindow = reinterpret_cast<std::uintptr_t>(GetPropA(window, "__wine_x11_whole_window"));
     if (xWindow == 0)
         return false;
-    return StartUnixProgram("Z:\\bin\\sh",
-                            "/bin/sh -c \"eval $(/usr/bin/xdotool getwindowgeometry --shell " +
-                                std::to_string(xWindow) + "); /usr/bin/xdotool " + xdotool + "\"",
-                            folder);
+    // A Unix program gives back no handle to wait on: the shell leaves a
+    // file in /tmp, drive Z: to Wine, once xdotool has ended. Named by the
+    // display, which each test run has to itself, and deleted first: Wine's
+    // process ids repeat from one run to the next.
+    static int runs = 0;
+    char display[32] = "";
+    GetEnvironmentVariableA("DISPLAY", display, sizeof display);
+    std::string ended = "/tmp/varkelto-xdotool.";
+    for (const char* c = display; *c; ++c)
+        if (*c >= '0' && *c <= '9')
+            ended += *c;
+    ended += "." + std::to_string(GetCurrentProcessId()) + "." + std::to_string(runs++);
+    std::string endedOnZ = "Z:" + ended;
+    for (char& c : endedOnZ)
+        c = c == '/' ? '\\' : c;
+    DeleteFileA(endedOnZ.c_str());
+    if (!StartUnixProgram("Z:\\bin\\sh",
+                          "/bin/sh -c \"eval $(/usr/bin/xdotool getwindowgeometry --shell " +
+                              std::to_string(xWindow) + "); /usr/bin/xdotool " + xdotool +
+                              "; : > " + ended + "\"",
+                          folder))
+        return false;
+    bool done = WaitUntil(kXdotoolWaitMs, [&] {
+        return GetFileAttributesA(endedOnZ.c_str()) != INVALID_FILE_ATTRIBUTES;
+    });
+    DeleteFileA(endedOnZ.c_str());
+    return done;
 }

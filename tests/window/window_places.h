@@ -88,7 +88,9 @@ testing::AssertionResult SettlesGrown(HWND dialog, const std::vector<Place>& des
 // the frame is dragged: Wine hears of it once the X window has its size.
 // Runs Debian's xdotool with `xdotool` as its words, given the X window in
 // WINDOW and its place and size in X, Y, WIDTH and HEIGHT. True once it
-// has started: the caller waits for the change.
+// has ended, all its pointer and key events sent: the caller waits for the
+// change. Left running, a drag's late release of the right button reached
+// the next test's window and opened the list's menu over it.
 bool ResizeFromTheXSide(HWND window, const std::string& xdotool);
 
 // Maximises or restores the window as the title bar's boxes do, and waits
