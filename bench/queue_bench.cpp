@@ -6,10 +6,11 @@
 // full reports (the model keeps each once, the pane shows one). And a folder
 // of 1,000 quick recordings, whose converter only writes its small tape
 // image: the queue's wall time against the same converters started by the
-// bench itself as many at once, and the time Stop takes from the Yes to the
-// closing notice with most of them still waiting.
+// bench itself as many at once, the window's longest answer while they
+// start and end, and the time Stop takes from the Yes to the closing notice
+// with most of them still waiting.
 //   queue_bench           every figure
-//   queue_bench thousand  the two figures of the 1,000 quick recordings
+//   queue_bench thousand  the three figures of the 1,000 quick recordings
 //   queue_bench floods    the two figures of the 16 floods
 #include <windows.h>
 #include <psapi.h>
@@ -259,6 +260,32 @@ double ThousandOverBareStarts(Bench& bench, double& queueMs, double& bareMs)
     return queueMs / bareMs;
 }
 
+// WM_NULL every 20 ms with the 1,000 quick recordings, from the end of Go's
+// checks (Go reads Stop) to the closing notice: the longest step of the
+// window's thread while the queue starts converters and takes their ends.
+double LongestAnswerDuringThousand(Bench& bench)
+{
+    StartWithThousand(bench);
+    Click(Control(bench.dialog, IDC_GO));
+    if (!WaitUntil(kRunTimeoutMs, [&] { return Text(Control(bench.dialog, IDC_GO)) == "&Stop"; }))
+        Fail(bench, "Go did not read Stop");
+    double longest = 0;
+    double start = NowMs();
+    while (!NoticeShowing(bench.program)) {
+        if (NowMs() - start > kRunTimeoutMs)
+            Fail(bench, "no notice after the 1,000");
+        double asked = NowMs();
+        DWORD_PTR result = 0;
+        if (!SendMessageTimeoutA(bench.dialog, WM_NULL, 0, 0, SMTO_NORMAL, kRunTimeoutMs, &result))
+            Fail(bench, "the dialog did not answer during the 1,000");
+        longest = std::max(longest, NowMs() - asked);
+        Sleep(20);
+    }
+    FinishWithDone(bench);
+    Quit(bench);
+    return longest;
+}
+
 // Go with the 1,000 quick recordings, Stop once the title has counted 30
 // ended and every converter runs, Yes: the time from the Yes until the
 // closing notice shows.
@@ -346,10 +373,13 @@ int main(int argc, char** argv)
     double queueMs = 0;
     double bareMs = 0;
     double thousand = ThousandOverBareStarts(bench, queueMs, bareMs);
+    double answerMs = LongestAnswerDuringThousand(bench);
     double stopMs = StopWithThousandQueued(bench);
     std::printf("1,000 quick recordings, medians of 2: queue %.0f ms, bare starts %.0f ms\n",
                 queueMs, bareMs);
     std::printf("queue of 1000 quick recordings over starting their converters: %.2f\n", thousand);
+    std::printf("longest window answer after Go's checks, 1000 quick recordings: %.0f ms\n",
+                answerMs);
     std::printf("Stop with 1000 recordings queued, Yes to the notice: %.0f ms\n", stopMs);
     RemoveFolder(bench.folder);
     return 0;

@@ -66,13 +66,15 @@ void ShowSingleRunEnded();
 void ShowRunnerFailure(RunnerFailure failure);
 
 // Starts the converter of queue entry `entry` with its input closed, as a
-// single run starts it, and returns at once. False if it could not start:
-// `failure` says why, and no notice was shown. Its end comes back through
-// QueuedConverterEnded (conversion/queue_request.h).
+// single run starts it, and returns at once, the start itself still on its
+// way. False if it could not even be asked for: `failure` says why, and no
+// notice was shown. Its end comes back through QueuedConverterEnded
+// (conversion/queue_request.h), also when the start fails on its way.
 bool StartQueuedConverter(int entry, char* commandLine, RunnerFailure& failure);
 
 // How a converter of the queue ended. With `run.output` nullptr the run
-// failed as `failure` says; no notice was shown. The output is the
+// failed as `failure` says (with `run.notStarted` its start did); no notice
+// was shown. The output is the
 // receiver's, to release with ReleaseConverterOutput.
 struct QueuedRunEnd {
     int entry = -1;
@@ -81,8 +83,9 @@ struct QueuedRunEnd {
 };
 
 // The window calls StartNextConverter soon, once its waiting messages have
-// been handled, and again after each start while it returns true: a start
-// takes the window's thread some milliseconds.
+// been handled, and again while it returns true: an end is told in a pass
+// of the runner's window that may tell others, and must not grow by the
+// starts it frees.
 void StartConvertersSoon();
 
 // Every row of the queue is new (a load, Go); every row's text may have

@@ -212,14 +212,13 @@ bool StartNextConverter()
             ShowProgress();
             if (recording.group >= 0)
                 TryEnded(recording.group);
-            break;
+            continue;
         }
         recording.running = true;
         ++queue.running;
         if (queue.single)
             ShowSingleRunStarted();
         ShowEntryChanged(entry);
-        break;
     }
     if (MayStartMore())
         return true;

@@ -9,8 +9,9 @@
 // The queue of recordings as a model of its own: each recording with its
 // source, its tape image, its state, its report and its result, worked by
 // one scheduler that starts converters as slots free. Nothing here waits:
-// Go checks, asks and starts the first converter; each further start comes
-// from the window (StartNextConverter), each end too (QueuedConverterEnded),
+// Go checks, asks and starts as many converters as may run at once, each
+// start only asked for and made off the window's thread; each further start
+// comes from the window (StartNextConverter), each end too (QueuedConverterEnded),
 // and once the last run has ended the window closes the queue (FinishQueue).
 // The window shows the model's rows and one recording's report; the model
 // stays after the queue, until the next load or Go.
@@ -23,7 +24,7 @@ void LoadQueueModel(const RecordingQueue& queue);
 // each recording and its tape image as a single run checks its fields,
 // skipping the ones that fail and the later of two that would make the same
 // tape image; asks once whether to replace the tape images that exist;
-// then starts the first converter and returns. `selection` is the Type
+// then starts the converters that may run at once and returns. `selection` is the Type
 // list's current row, for every recording.
 //
 // With kEveryLoaderRow (conversion/loader_trial.h) each recording that
@@ -58,8 +59,10 @@ FieldToFix SingleRequest(AppState& state, const PathField& source, const PathFie
 // Whether the model holds a single run's recording, not a queue's.
 bool HoldsSingleRun();
 
-// Starts the next recording's converter if a slot is free and one waits; a
-// start that fails ends its recording at once. True while more may start.
+// Starts the next recordings' converters while a slot is free and one
+// waits: each start is asked for and goes on off the window's thread. A
+// start that cannot be asked for ends its recording at once. True while
+// more may start.
 bool StartNextConverter();
 
 // A converter StartQueuedConverter started has ended: its recording is

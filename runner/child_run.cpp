@@ -6,6 +6,11 @@ ChildRun* firstRun = nullptr;
 
 }  // namespace
 
+bool StartSettled(ChildRun& run)
+{
+    return InterlockedCompareExchange(&run.startState, kStarting, kStarting) == kSettled;
+}
+
 ChildRun* FirstChildRun()
 {
     return firstRun;

@@ -2,8 +2,11 @@
 
 // Inside the runner: one run of a child, everything it holds, and the list
 // of the runs in progress, in start order. All of it lives on the one thread
-// that starts the runs, the window's; only the reader (runner/output_reader.h)
-// runs beside it, on the capture area and its own handles.
+// that asks for the runs, the window's; only the reader
+// (runner/output_reader.h) runs beside it: it starts the child first, on the
+// run's pipes, job and child handles, which are the window thread's to look
+// at only once the start has settled, and then reads, on the capture area
+// and its own handles.
 
 #include <windows.h>
 
@@ -14,11 +17,22 @@
 #include "runner/descendants.h"
 #include "runner/output_reader.h"
 
+// Where a run's start is. The window's thread moves it from kStarting to
+// kStopAsked only, the start to kSettled only: a stop asked while the start
+// is on its way is seen by the start, which ends the child before it
+// settles, and never lets it go if it can still keep it.
+enum StartState : LONG { kStarting, kStopAsked, kSettled };
+
 // Everything of a run belongs to it; its destructor ends the reader first
 // and then releases what is still held.
 struct ChildRun {
     void* context = nullptr;
     char* captured = nullptr;  // the capture area, until handed to the caller
+    char* commandLine = nullptr;  // the start's own copy, which CreateProcessA may change
+    volatile LONG startState = kStarting;
+    // Once settled: whether the child started, else why not.
+    bool childStarted = false;
+    RunnerFailure startFailure = RunnerFailure::NotStarted;
     OutputReader reader;       // holds our ends of both pipes
     HANDLE outputWrite = nullptr;  // the child's standard output
     HANDLE errorWrite = nullptr;   // its standard error
@@ -55,8 +69,12 @@ struct ChildRun {
         CloseIfOpen(job);
         if (captured)
             GlobalFree(captured);
+        delete[] commandLine;
     }
 };
+
+// Whether the run's start has settled, as the window's thread reads it.
+bool StartSettled(ChildRun& run);
 
 // The first run in progress, or nullptr; the rest follow by `next`.
 ChildRun* FirstChildRun();

@@ -24,9 +24,11 @@ SECURITY_ATTRIBUTES Inheritable()
 // A child that held a copy of our end of its input would never see its end.
 bool MakePipe(DWORD ourAccess, HANDLE& ours, HANDLE& childs)
 {
-    static unsigned long pipeCount = 0;
+    // Runs start on threads of their own, several at once.
+    static volatile LONG pipeCount = 0;
     char name[80];
-    wsprintfA(name, "\\\\.\\pipe\\varkeltogui-%lu-%lu", GetCurrentProcessId(), ++pipeCount);
+    wsprintfA(name, "\\\\.\\pipe\\varkeltogui-%lu-%lu", GetCurrentProcessId(),
+              static_cast<unsigned long>(InterlockedIncrement(&pipeCount)));
     bool inbound = ourAccess == PIPE_ACCESS_INBOUND;
     HANDLE made = CreateNamedPipeA(
         name, ourAccess | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
@@ -99,8 +101,6 @@ struct InheritedHandles {
     }
 };
 
-}  // namespace
-
 // A handle of its own for the standard error: a child that closes its
 // standard output can still write its errors.
 bool MakePipes(ChildRun& app)
@@ -111,11 +111,16 @@ bool MakePipes(ChildRun& app)
            MakePipe(PIPE_ACCESS_OUTBOUND, app.reader.inputWrite, app.inputRead);
 }
 
+bool StopAsked(ChildRun& app)
+{
+    return InterlockedCompareExchange(&app.startState, kStarting, kStarting) == kStopAsked;
+}
+
 // Started suspended and let go once in the job, so it can start nothing
-// outside it. Without a job (none to be had, or the front-end's own job
-// takes no other) the child runs as it would have anyway. No console window
-// is made for it at all, hidden or not. A child that cannot be let go is
-// ended: it never ran.
+// outside it; not let go at all if a stop came meanwhile. Without a job
+// (none to be had, or the front-end's own job takes no other) the child runs
+// as it would have anyway. No console window is made for it at all, hidden
+// or not. A child that cannot be let go is ended: it never ran.
 bool StartChild(ChildRun& app, char* commandLine)
 {
     STARTUPINFOEXA startup = {};
@@ -139,7 +144,7 @@ bool StartChild(ChildRun& app, char* commandLine)
         return false;
     if (app.job && !AssignProcessToJobObject(app.job, app.child.hProcess))
         CloseIfOpen(app.job);
-    if (ResumeThread(app.child.hThread) == static_cast<DWORD>(-1)) {
+    if (!StopAsked(app) && ResumeThread(app.child.hThread) == static_cast<DWORD>(-1)) {
         EndChild(app);
         return false;
     }
@@ -150,4 +155,25 @@ bool StartChild(ChildRun& app, char* commandLine)
     CloseIfOpen(app.outputWrite);
     CloseIfOpen(app.errorWrite);
     return true;
+}
+
+}  // namespace
+
+// The child is ended before the start settles, so that from then on only
+// the window's thread ends or looks at the run's processes.
+bool StartRunChild(void* run)
+{
+    ChildRun& app = *static_cast<ChildRun*>(run);
+    app.startFailure = RunnerFailure::PipeNotMade;
+    if (MakePipes(app)) {
+        app.startFailure = RunnerFailure::NotStarted;
+        app.childStarted = StartChild(app, app.commandLine);
+    }
+    app.reader.child = app.child.hProcess;
+    if (InterlockedCompareExchange(&app.startState, kSettled, kStarting) != kStarting) {
+        if (app.childStarted)
+            EndChild(app);
+        InterlockedExchange(&app.startState, kSettled);
+    }
+    return app.childStarted;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // Inside the runner: a run's pipes and its child, started hidden in a job of
-// its own.
+// its own, off the window's thread.
 
 #include "runner/child_run.h"
 
@@ -9,10 +9,9 @@
 // run was cut short is never read from it: a converter may end with any code.
 constexpr UINT kStopExitCode = 0x53544F50;
 
-// Makes the run's two pipes: our ends go to its reader, the child's stay in
-// the run until the child has them.
-bool MakePipes(ChildRun& run);
-
-// Starts `commandLine` on the run's pipes; false if it did not start, and
-// then nothing of it runs.
-bool StartChild(ChildRun& run, char* commandLine);
+// The start of a run (a ChildRun), on its reader's thread before it reads
+// (OutputReader's `startChild`): makes the run's pipes, our ends for its
+// reader, and starts its command line on them; false if it did not start,
+// and then nothing of it runs and `startFailure` says why. Settles the
+// start either way, a stop asked meanwhile having ended the child first.
+bool StartRunChild(void* run);

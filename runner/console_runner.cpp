@@ -1,15 +1,17 @@
-// Runs of children, all driven from the one thread that started them, the
+// Runs of children, all driven from the one thread that asked for them, the
 // window's (the contract is in runner/console_runner.h). This file holds the
 // runs' end rules, which the runner's window applies (TellEndedRun), and
 // the calls the window makes; a run's pipes and child start in
-// runner/child_start.cpp, which processes are the run's and how they end in
-// runner/run_processes.cpp, its output is read on a thread of its own
-// (runner/output_reader.cpp), and the runner's message-only window with its
-// one timer shows the output as it comes (runner/runs_window.cpp).
+// runner/child_start.cpp, on the run's reader thread, which processes are
+// the run's and how they end in runner/run_processes.cpp, its output is read
+// on that thread (runner/output_reader.cpp), and the runner's message-only
+// window with its one timer shows the output as it comes
+// (runner/runs_window.cpp).
 #include "runner/console_runner.h"
 
 #include <windows.h>
 
+#include <cstring>
 #include <new>
 
 #include "runner/child_run.h"
@@ -45,7 +47,9 @@ void WakeIn(DWORD& wakeIn, DWORD ms)
         wakeIn = ms;
 }
 
-// Whether `app` has ended, and what it must do meanwhile. Its reader ends
+// Whether `app` has ended, and what it must do meanwhile. Nothing of a run
+// is looked at before its start has settled: its reader ends at once after
+// a start that failed, and a stopped run is looked at often. Its reader ends
 // once the output and the child have. A child whose output failed is given
 // a moment to end by itself, then ended. A run we ended waits until no
 // process of it lives, so that none writes to the destination any more,
@@ -53,6 +57,8 @@ void WakeIn(DWORD& wakeIn, DWORD ms)
 // Lowers `wakeIn` to when to look again.
 bool MoveTowardsEnd(ChildRun& app, DWORD& wakeIn)
 {
+    if (!StartSettled(app))
+        return false;
     OutputReader& reader = app.reader;
     DWORD now = GetTickCount();
     if (!app.endedByUs && IsSet(reader.outputEnded) && reader.end == OutputEnd::Failed &&
@@ -107,8 +113,10 @@ DWORD TellEndedRun()
     return wakeIn;
 }
 
-ChildRun* StartChildRun(char* commandLine, const char* input, void* context,
-                            RunnerFailure& failure)
+// The start itself goes on on the run's reader thread: here only what needs
+// no wait.
+ChildRun* StartChildRun(const char* commandLine, const char* input, void* context,
+                        RunnerFailure& failure)
 {
     failure = RunnerFailure::OutOfMemory;
     if (!MakeRunsWindow())
@@ -118,25 +126,17 @@ ChildRun* StartChildRun(char* commandLine, const char* input, void* context,
         return nullptr;
     app->context = context;
     app->captured = static_cast<char*>(GlobalAlloc(GMEM_FIXED, kCaptureLimit + 1));
+    std::size_t length = std::strlen(commandLine) + 1;
+    app->commandLine = new (std::nothrow) char[length];
     app->reader.captured = app->captured;
     app->reader.input = input;
     app->reader.window = RunsWindow();
     app->reader.wakeMessage = kWakeMessage;
-    bool started = false;
-    if (app->captured) {
-        failure = RunnerFailure::PipeNotMade;
-        if (MakePipes(*app)) {
-            failure = RunnerFailure::NotStarted;
-            if (StartChild(*app, commandLine)) {
-                failure = RunnerFailure::OutOfMemory;
-                app->reader.child = app->child.hProcess;
-                started = StartOutputReader(app->reader);
-                if (!started)
-                    EndChild(*app);
-            }
-        }
-    }
-    if (!started) {
+    app->reader.startChild = StartRunChild;
+    app->reader.run = app;
+    if (app->commandLine)
+        std::memcpy(app->commandLine, commandLine, length);
+    if (!app->captured || !app->commandLine || !StartOutputReader(app->reader)) {
         delete app;
         return nullptr;
     }
@@ -162,8 +162,11 @@ RunResult FinishChildRun(ChildRun* app)
     EndOutputReader(app->reader);
 
     RunResult result;
-    GetExitCodeProcess(app->child.hProcess, &result.exitCode);
-    result.stopped = app->stopped;
+    result.notStarted = !app->childStarted;
+    result.startFailure = app->startFailure;
+    if (app->childStarted)
+        GetExitCodeProcess(app->child.hProcess, &result.exitCode);
+    result.stopped = app->stopped && app->childStarted;
     result.notEnded = app->notEnded;
     result.outputNotRead = app->reader.end == OutputEnd::Failed;
     if (app->reader.inputWritten && !result.outputNotRead) {
@@ -177,11 +180,20 @@ RunResult FinishChildRun(ChildRun* app)
 }
 
 // What the run holds at the moment it is ended says whether the stop cut
-// the run short: the converter, or anything it started, still ran.
+// the run short: the converter, or anything it started, still ran. A start
+// on its way is left the stop to see; its child is as good as running.
 bool StopChildRun(ChildRun* app)
 {
     if (app->endedByUs)
         return app->stopped;
+    if (InterlockedCompareExchange(&app->startState, kStopAsked, kStarting) == kStarting) {
+        app->endedByUs = true;
+        app->endedAt = GetTickCount();
+        app->stopped = true;
+        return true;
+    }
+    if (!app->childStarted)
+        return false;
     app->stopped = EndByUs(*app);
     // From now on its end is looked for on the timer.
     SetShowInterval();
@@ -200,6 +212,7 @@ void AwaitStoppedChildRuns()
 {
     DWORD start = GetTickCount();
     for (ChildRun* app = FirstChildRun(); app; app = app->next)
-        while (app->endedByUs && StillRuns(*app) && GetTickCount() - start < kEndLimitMs)
+        while (app->endedByUs && (!StartSettled(*app) || StillRuns(*app)) &&
+               GetTickCount() - start < kEndLimitMs)
             Sleep(kGoneLookMs);
 }

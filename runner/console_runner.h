@@ -4,11 +4,14 @@
 // with pipes on its standard input and output (its error output shares the
 // output pipe, as 2>&1 makes them), and hands back what each printed.
 //
-// - StartChildRun starts a child and returns at once with its run, which
+// - StartChildRun asks for a child and returns at once with its run, which
 //   is the runner's from then until FinishChildRun; it shows nothing, and
 //   tells a failure to the caller. Every run has a thread of its own
-//   (runner/output_reader.h) that writes the input and reads the output
-//   into the run's capture area; it never waits for the window.
+//   (runner/output_reader.h) that starts the child, writes the input and
+//   reads the output into the run's capture area; it never waits for the
+//   window, and the window never waits for it, so several starts go on side
+//   by side. A start that fails there ends the run, as any end is told,
+//   with the failure in its result.
 // - The runner's message-only window drives every run from whatever
 //   message loop runs on the window's thread (a message box's, a menu's and
 //   a move's too): it shows what is new of every run's output through
@@ -21,12 +24,15 @@
 //   handles the thread's messages (the dialog's keyboard interface first)
 //   until a run has ended, and returns that run. A WM_QUIT is kept and
 //   posted again on the way out.
-// - A run has ended when its output and its child have. A run whose output
-//   failed, once its child has ended, by itself within a moment or ended by
-//   us. A stopped run, once no process of its job lives and its output has
-//   ended, or a moment after; or 5 s after the stop if the system has not
-//   ended them all by then. The window's thread never waits meanwhile: it
+// - A run has ended when its output and its child have, or its start has
+//   failed. A run whose output failed, once its child has ended, by itself
+//   within a moment or ended by us. A stopped run, once no process of its
+//   job lives and its output has ended, or a moment after; or 5 s after the
+//   stop if the system has not ended them all by then. The window's thread never waits meanwhile: it
 //   looks at a stopped job every few milliseconds.
+// - A stop of a run whose start is on its way is seen by the start: the
+//   child is ended before the run's processes are looked at, never let go
+//   if it was still held, and the run ends as any stopped run does.
 // - FinishChildRun takes a run that has ended, releases all of
 //   it, ending whatever its child started and left running, and hands back
 //   the output, which is the caller's from then.
@@ -57,15 +63,20 @@ struct RunResult {
                                  // the child or anything it started
     bool notEnded = false;       // ... and they were not all gone 5 s later
     bool outputNotRead = false;  // reading the output failed other than at its end
+    bool notStarted = false;     // the child never started, as `startFailure` says
+    RunnerFailure startFailure = RunnerFailure::NotStarted;
 };
 
-// Starts `commandLine` with `input` to be written to it, and returns its
-// run; or nullptr with `failure` set, having shown nothing and left nothing
-// running. `context` comes back with the run's output (ShowRunOutput) and
-// from ChildRunContext. `commandLine` must be writable (CreateProcessA may
-// change it) and `input` must live until FinishChildRun.
-ChildRun* StartChildRun(char* commandLine, const char* input, void* context,
-                            RunnerFailure& failure);
+// Asks for `commandLine` to be started with `input` to be written to it,
+// and returns its run at once; or nullptr with `failure` set (no memory or
+// thread for it), having shown nothing and left nothing running. A start
+// that fails after that ends the run with `notStarted` and its failure
+// (RunnerFailure::PipeNotMade or NotStarted) and nothing left running.
+// `context` comes back with the run's output (ShowRunOutput) and from
+// ChildRunContext. The run keeps a copy of `commandLine`; `input` must live
+// until FinishChildRun.
+ChildRun* StartChildRun(const char* commandLine, const char* input, void* context,
+                        RunnerFailure& failure);
 
 // Handles the thread's messages until a run has ended and returns it, or
 // nullptr at once when no run is in progress. A run that has ended is
@@ -81,15 +92,17 @@ void ShowRunOutputAgain(ChildRun* app);
 void* ChildRunContext(const ChildRun* app);
 
 // Ends `app`, which has ended (ChildRunEnded, WaitForEndedRun): releases
-// all of it and returns how it went.
+// all of it and returns how it went. A run whose child never started was
+// never stopped either.
 RunResult FinishChildRun(ChildRun* app);
 
 // Stops `app` from a message handled meanwhile: ends its child's job,
 // whatever is in it (without a job, the child and what it started, found
 // by their parents' ids), and returns at once.
-// True if any process of the job still ran when it was ended, and the run
-// is stopped; false when all had ended by themselves, and the run ends as
-// it would have. The run ends once no process of it lives, within
+// True if any process of the job still ran when it was ended, or its start
+// was on its way, and the run is stopped; false when all had ended by
+// themselves, or the child never started, and the run ends as it would
+// have. The run ends once no process of it lives, within
 // milliseconds as a rule, 5 s later at the latest. A second call answers
 // as the first.
 bool StopChildRun(ChildRun* app);
@@ -98,8 +111,8 @@ bool StopChildRun(ChildRun* app);
 // was stopped, false also when none is in progress.
 bool StopAllChildRuns();
 
-// Waits, 5 s at most and without handling messages, until no process of
-// any stopped run lives: for the session's end, after which the system ends
+// Waits, 5 s at most and without handling messages, until every stopped
+// run's start has settled and no process of it lives: for the session's end, after which the system ends
 // the program before any run could end its own way.
 void AwaitStoppedChildRuns();
 
@@ -108,4 +121,4 @@ void AwaitStoppedChildRuns();
 // messages and showing the output so far; the only run in progress. Shows
 // the runner's notice of a failure, but for a failed write of a non-empty
 // `input`.
-RunResult RunConsoleApp(char* commandLine, const char* input);
+RunResult RunConsoleApp(const char* commandLine, const char* input);

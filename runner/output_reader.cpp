@@ -102,6 +102,10 @@ bool ReadMore(OutputReader& reader, DWORD& filled)
 DWORD WINAPI ReadOutput(void* parameter)
 {
     OutputReader& reader = *static_cast<OutputReader*>(parameter);
+    if (!reader.startChild(reader.run)) {
+        Publish(reader, reader.ended);
+        return 0;
+    }
     InputLeft left = {reader.input, static_cast<DWORD>(lstrlenA(reader.input))};
     WriteMore(reader, left);
     DWORD filled = 0;
@@ -159,8 +163,9 @@ bool StartOutputReader(OutputReader& reader)
         return false;
     reader.read.hEvent = reader.readDone;
     reader.write.hEvent = reader.writeDone;
-    // It needs little stack: ask for little.
-    reader.thread = CreateThread(nullptr, 65536, ReadOutput, &reader,
+    // The reads need little stack, but the child's start runs on it too:
+    // CreateProcess, with whatever the system does inside it.
+    reader.thread = CreateThread(nullptr, 262144, ReadOutput, &reader,
                                  STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
     return reader.thread != nullptr;
 }

@@ -1,10 +1,14 @@
 #pragma once
 
-// The thread of one run: it feeds the child its input, reads its output and
-// watches for the child's end, so that nothing the window does (a question,
-// a notice, a menu, a move or size: each a message loop of its own) ever
-// holds the child up, and the window's thread never waits on a handle.
+// The thread of one run: it starts the child, feeds it its input, reads its
+// output and watches for its end, so that nothing the window does (a
+// question, a notice, a menu, a move or size: each a message loop of its
+// own) ever holds the child up, and the window's thread never waits on a
+// handle, nor for a start.
 //
+// - It starts the child first (`startChild`), which makes our ends of the
+//   pipes and gives `child`; a child that did not start ends the reader at
+//   once, having read and written nothing.
 // - It writes the input while it reads, and closes it once written, so that
 //   a child that prints before it reads never waits for us.
 // - It reads until every copy of the child's end of the output is closed or
@@ -36,11 +40,17 @@ enum class OutputEnd {
 };
 
 struct OutputReader {
-    // Given before the start, owned by the reader from then on.
+    // Given before the start: what the thread does first, with `run`:
+    // starts the child, setting the three handles below; false if it did
+    // not start.
+    bool (*startChild)(void* run) = nullptr;
+    void* run = nullptr;
+    // Given by `startChild`, owned by the reader from then on.
     HANDLE outputRead = nullptr;  // our end of the output pipe, overlapped
     HANDLE inputWrite = nullptr;  // our end of the input pipe, overlapped
-    // Given before the start, the caller's, living until EndOutputReader.
+    // Given by `startChild`, the caller's, living until EndOutputReader.
     HANDLE child = nullptr;       // the child's process
+    // Given before the start, the caller's, living until EndOutputReader.
     const char* input = "";
     char* captured = nullptr;     // kCaptureLimit bytes
     HWND window = nullptr;        // told of every end
@@ -72,7 +82,8 @@ struct OutputReader {
     OutputReader& operator=(const OutputReader&) = delete;
 };
 
-// Starts the reader; false if it cannot run, with nothing read or written.
+// Starts the reader; false if it cannot run, with nothing started, read or
+// written.
 bool StartOutputReader(OutputReader& reader);
 
 // Tells the reader to stop; it ends within milliseconds and tells so.

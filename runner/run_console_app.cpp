@@ -48,7 +48,7 @@ ChildRun* WaitForEndedRun()
     return ended;
 }
 
-RunResult RunConsoleApp(char* commandLine, const char* input)
+RunResult RunConsoleApp(const char* commandLine, const char* input)
 {
     RunnerFailure failure = RunnerFailure::OutOfMemory;
     ChildRun* app = StartChildRun(commandLine, input, nullptr, failure);
@@ -60,7 +60,9 @@ RunResult RunConsoleApp(char* commandLine, const char* input)
     while (WaitForEndedRun() != app) {
     }
     RunResult run = FinishChildRun(app);
-    if (run.outputNotRead)
+    if (run.notStarted)
+        ShowRunnerNotice(run.startFailure);
+    else if (run.outputNotRead)
         ShowRunnerNotice(RunnerFailure::OutputNotRead);
     return run;
 }

@@ -53,8 +53,6 @@ int NextToEnd()
     return queue.running.front();
 }
 
-int startsInThisCall = 0;
-
 }  // namespace
 
 FakeQueuePlatform& FakeQueue()
@@ -158,7 +156,6 @@ void ShowRunnerFailure(RunnerFailure failure)
 
 bool StartQueuedConverter(int entry, char* commandLine, RunnerFailure& failure)
 {
-    ++startsInThisCall;
     std::string destination = DestinationOf(commandLine);
     bool nothingThere = queue.single ? Fake().before.look == FileLook::Absent
                                      : Fake().files.count(destination) == 0;
@@ -178,7 +175,7 @@ bool StartQueuedConverter(int entry, char* commandLine, RunnerFailure& failure)
     }
     queue.commandLines.push_back(commandLine);
     queue.running.push_back(entry);
-    if (run.writesTape) {
+    if (run.writesTape && !run.startFailsOnItsWay) {
         FakeRequestPlatform& files = Fake();
         ++queue.clock;
         files.files[DestinationOf(commandLine)] = {FileLook::File, queue.clock, 10, 7, queue.clock};
@@ -253,10 +250,8 @@ void DriveStartedQueue()
         }
         if (queue.startsWanted) {
             queue.startsWanted = false;
-            startsInThisCall = 0;
             if (StartNextConverter())
                 queue.startsWanted = true;
-            queue.mostStartsInOneCall = std::max(queue.mostStartsInOneCall, startsInThisCall);
             continue;
         }
         if (queue.running.empty())
@@ -272,8 +267,10 @@ void DriveStartedQueue()
         queue.running.erase(std::find(queue.running.begin(), queue.running.end(), end.entry));
         FakeRun run = RunOf(end.entry);
         end.run.exitCode = run.exitCode;
-        end.run.stopped = queue.stopAsked && !run.endedByItself;
-        if (run.runFails)
+        end.run.stopped = queue.stopAsked && !run.endedByItself && !run.startFailsOnItsWay;
+        end.run.notStarted = run.startFailsOnItsWay;
+        end.run.startFailure = run.failure;
+        if (run.runFails || run.startFailsOnItsWay)
             end.failure = run.failure;
         else
             end.run.output = Allocated(run.output);

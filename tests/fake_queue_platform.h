@@ -27,6 +27,7 @@ struct FakeRun {
     TapeImageSummary image = HeaderOnlyImage();
     bool imageReadable = true;
     bool startFails = false;  // StartQueuedConverter fails with `failure`
+    bool startFailsOnItsWay = false;  // it starts; the run ends unstarted with `failure`
     bool runFails = false;    // it ends with no output, failing with `failure`
     bool endedByItself = false;  // a stop finds it ended, its end not yet told
     RunnerFailure failure = RunnerFailure::NotStarted;
@@ -65,8 +66,6 @@ struct FakeQueuePlatform {
     int rowsShown = 0;         // calls of ShowQueueRowsChanged
     int bestLoaderShown = -1;  // the row ShowBestLoader was given
     std::vector<int> rowsChanged;  // each row ShowRowChanged was given
-    // The most converters one call of StartNextConverter started.
-    int mostStartsInOneCall = 0;
     unsigned long long clock = 100;  // the last write time a fake tape image gets
     // A single run's converter behaves as the request's fake says
     // (DriveSingleRun), not as `runs` does.

@@ -202,11 +202,14 @@ FakeRun Run(unsigned long exitCode, bool writesTape)
     return run;
 }
 
-FakeRun Failing(bool atStart, RunnerFailure failure)
+enum class FailsWhen { AskingToStart, StartingOffTheWindow, Reading };
+
+FakeRun Failing(FailsWhen when, RunnerFailure failure)
 {
     FakeRun run;
-    run.startFails = atStart;
-    run.runFails = !atStart;
+    run.startFails = when == FailsWhen::AskingToStart;
+    run.startFailsOnItsWay = when == FailsWhen::StartingOffTheWindow;
+    run.runFails = when == FailsWhen::Reading;
     run.failure = failure;
     run.writesTape = false;
     return run;
@@ -224,7 +227,7 @@ TEST_P(QueueResultLine, IsWhatItsSingleRunsNoticeWouldSay)
 
     DriveQueue(state, 0);
 
-    std::string middle = c.run.startFails
+    std::string middle = c.run.startFails || c.run.startFailsOnItsWay
                              ? "Source : T:\\r1.wav\r\n Destination : T:\\r1.cdt\r\n Switch : \r\n "
                                "tmp file : T:\\r1.tmp\r\n \r\n " + Command(1) + "\r\n \r\n \r\n " +
                                    c.result + "\r\n \r\n "
@@ -253,10 +256,18 @@ INSTANTIATE_TEST_SUITE_P(
         ResultCase{"CrashedBeforeWriting", Run(0xC0000005, false), "converted\r\n",
                    "Converter crashed; destination file not written", false,
                    "crashed: Converter crashed; destination file not written"},
-        ResultCase{"NotStarted", Failing(true, RunnerFailure::NotStarted), "",
+        ResultCase{"NotStarted", Failing(FailsWhen::AskingToStart, RunnerFailure::NotStarted), "",
                    "Can't start console app", false, "not written: Can't start console app"},
+        // The runner starts the child off the window's thread: a failure
+        // there comes as the run's end, and reads as one at once would.
+        ResultCase{"NotStartedOnItsWay",
+                   Failing(FailsWhen::StartingOffTheWindow, RunnerFailure::NotStarted), "",
+                   "Can't start console app", false, "not written: Can't start console app"},
+        ResultCase{"PipeNotMadeOnItsWay",
+                   Failing(FailsWhen::StartingOffTheWindow, RunnerFailure::PipeNotMade), "",
+                   "Can't open pipe", false, "not written: Can't open pipe"},
         // Its output goes, as a single run's does.
-        ResultCase{"ReadFailed", Failing(false, RunnerFailure::OutputNotRead), "",
+        ResultCase{"ReadFailed", Failing(FailsWhen::Reading, RunnerFailure::OutputNotRead), "",
                    "Can't read output of console app", false,
                    "not written: Can't read output of console app"}),
     RowName());
@@ -544,18 +555,21 @@ TEST_F(QueueRequestTest, NoQueueRunningHasNothingToStop)
     EXPECT_FALSE(FakeQueue().stopAsked);
 }
 
-// The window's thread is held by one start at a time: each call of
-// StartNextConverter starts one converter at most, and the window is told
-// once that the last run has ended.
-TEST_F(QueueRequestTest, EachStepStartsOneConverterAtMost)
+// A start only asks for the converter, which starts off the window's
+// thread: Go asks for as many as may run at once, never more, and the
+// window is told once that the last run has ended.
+TEST_F(QueueRequestTest, GoAsksForEveryStartThatFitsAtOnce)
 {
     FakeQueue().atOnce = 4;
     Load(9);
+    QueueRequest(state, 0);
+    EXPECT_EQ(FakeQueue().running.size(), 4u);
 
-    DriveQueue(state, 0);
+    DriveStartedQueue();
 
     EXPECT_EQ(FakeQueue().commandLines.size(), 9u);
-    EXPECT_EQ(FakeQueue().mostStartsInOneCall, 1);
+    for (int running : FakeQueue().runningAtEnd)
+        EXPECT_LE(running, 4);
     EXPECT_EQ(FakeQueue().runsEndedTold, 1);
     EXPECT_EQ(Notices(), (std::vector<RequestEvent>{{RequestEvent::CompletionNotice, "Done!"}}));
 }

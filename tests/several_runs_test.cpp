@@ -158,13 +158,3 @@ TEST_F(SeveralRuns, RunsEndingTogetherAreToldOneAMessage)
         GlobalFree(FinishChildRun(app).output);
 }
 
-// A run that cannot start says why to its caller, and shows nothing.
-TEST_F(SeveralRuns, AFailedStartIsToldNotShown)
-{
-    std::string missing = "no_such_converter_here.exe";
-    RunnerFailure failure = RunnerFailure::OutOfMemory;
-    EXPECT_EQ(StartChildRun(&missing[0], "", nullptr, failure), nullptr);
-    EXPECT_EQ(failure, RunnerFailure::NotStarted);
-    EXPECT_TRUE(RecordedRunnerNotices().empty());
-    EXPECT_EQ(WaitForEndedRun(), nullptr);
-}

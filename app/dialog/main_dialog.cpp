@@ -236,8 +236,8 @@ void EndRequest(HWND dialog, FieldToFix field)
     }
 }
 
-// Go returns once the first converter has started; the rest comes from the
-// runner's window, and the end by kQueueEndedMessage.
+// Go returns once the converters' starts are asked for; the rest comes from
+// the runner's window, and the end by kQueueEndedMessage.
 void RunOneRequest(HWND dialog)
 {
     focusAtGo = GetFocus();

@@ -1,8 +1,9 @@
 // The queue's converters on the runner: each run's context names its entry,
-// so that the pane shows the output of the entry it follows alone. Starts
-// come one a tick of a thread timer, whose message, like the runner's, comes
-// only once no input and no painting waits, in whatever loop runs; the
-// pane's own work waits for them.
+// so that the pane shows the output of the entry it follows alone. The
+// starts the queue may make come together on a tick of a thread timer, whose
+// message, like the runner's, comes only once no input and no painting
+// waits, in whatever loop runs; the runner starts each child off the
+// window's thread, and the pane's own work waits for them.
 #include <windows.h>
 
 #include <cstdint>
@@ -25,8 +26,8 @@ std::unordered_map<int, ChildRun*> runs;
 UINT_PTR startTimer = 0;
 
 // Under Wine each piece the pane takes costs the window's thread 20-70 ms,
-// a long report's end 100-150 ms, a start 15-40 ms: a flood's starts are
-// done in a few hundred milliseconds when the pane lets them go first.
+// a long report's end 100-150 ms: a flood's starts are done sooner when the
+// pane lets them go first.
 constexpr DWORD kPaneYieldMs = 250;
 DWORD paneWorkedAt = 0;
 
@@ -87,6 +88,10 @@ void EndQueuedRun(ChildRun* app)
     end.entry = EntryOf(ChildRunContext(app));
     runs.erase(end.entry);
     end.run = FinishChildRun(app);
+    if (end.run.notStarted) {
+        end.failure = end.run.startFailure;
+        NoteRunnerFailure(end.failure);
+    }
     QueuedConverterEnded(end);
 }
 

@@ -1,6 +1,7 @@
 // The runner's needs of the window, answered for the main dialog.
 #include "app/window/ansi_text.h"
 #include "app/window/notice_box.h"
+#include "app/window/run_controls.h"
 #include "app/queue/queue_runs_win32.h"
 #include "app/queue/log_pane_win32.h"
 #include "app/queue/request_platform_win32.h"
@@ -38,8 +39,12 @@ std::size_t ShowRunOutput(void* context, const char* captured, std::size_t fille
 
 // The runner's notices have no owner window; the dialog still hears of what
 // arrives meanwhile and must not act on it.
+// A single run's converter is asked for and shown running before its start
+// is known: a start that failed ends the run, and its notice shows over a
+// window back at rest, as a request's notice does.
 void ShowRunnerFailure(RunnerFailure failure)
 {
+    LeaveRunLook(RequestWindow());
     ShowRunnerNotice(failure);
 }
 

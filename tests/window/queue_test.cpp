@@ -432,6 +432,31 @@ INSTANTIATE_TEST_SUITE_P(Endings, StopDuringQueue,
                                          StopCase{"SessionEnd", Ending::SessionEnd}),
                          RowName());
 
+// Go returns with the converters' starts still on their way, off the
+// window's thread; the session's end at once after it sees each of them
+// settle, ended, and the clean-up leaves no converter and no tape image.
+TEST_F(Queue, TheSessionsEndWhileTheStartsAreOnTheirWayLeavesNothing)
+{
+    int processors = Processors();
+    int count = processors + 3;
+    std::vector<std::string> actions;
+    for (int i = 0; i < count; ++i)
+        actions.push_back(LogAction() + " --tape-now --sleep=30000");
+    StartWith(actions);
+    ASSERT_TRUE(WaitUntil(kWaitMs, [&] { return Text(Item(IDC_LOG)).find(Name(count - 1)) != std::string::npos; }));
+
+    ASSERT_NE(Ask(dialog, WM_COMMAND, MAKEWPARAM(IDC_GO, BN_CLICKED)), -1) << "Go did not return";
+    ASSERT_EQ(Ask(dialog, WM_QUERYENDSESSION), TRUE);
+    ASSERT_NE(Ask(dialog, WM_ENDSESSION, TRUE), -1) << "no answer";
+    for (int i = 0; i < count; ++i)
+        EXPECT_FALSE(FileExists(Image(i))) << Image(i);
+    EXPECT_EQ(WaitForExit(program, kRunWaitMs), std::optional<DWORD>(0));
+    EXPECT_EQ(ChildProcessId(program.processId, "varkelto.exe"), 0u) << "a converter is left";
+    std::vector<std::string> lines = LogLines(Log());
+    EXPECT_LE(CountStarting(lines, "start "), processors);
+    EXPECT_EQ(CountStarting(lines, "end "), 0);
+}
+
 namespace {
 
 // The screen's colours, as ScreenPixels gives them.
