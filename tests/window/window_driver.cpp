@@ -219,9 +219,10 @@ NoticeIcon ShownIcon(HWND box)
     HWND iconStatic = GetDlgItem(box, kNoticeIcon);
     if (!iconStatic || !IsWindowVisible(iconStatic))
         return NoticeIcon::None;
-    // A box without an icon costs this wait in full.
+    // A box without an icon costs this wait in full; a loaded machine can
+    // take over 2 s to paint a box.
     NoticeIcon icon = NoticeIcon::None;
-    WaitUntil(2000, [&] { return (icon = MatchingIcon(iconStatic)) != NoticeIcon::None; });
+    WaitUntil(5000, [&] { return (icon = MatchingIcon(iconStatic)) != NoticeIcon::None; });
     return icon;
 }
 
