@@ -10,6 +10,7 @@
 //   window_bench       every figure
 //   window_bench go    the Go to "Done!" table only
 //   window_bench load  the converter and the window, each busy on its own, only
+//   window_bench memory  the working set idle and around a full capture only
 // The last line is the headline: Go to "Done!" over the bare converter when
 // the converter prints nothing, which is what the front-end itself costs.
 #include <windows.h>
@@ -379,6 +380,7 @@ int main(int argc, char** argv)
 {
     bool goOnly = argc > 1 && std::strcmp(argv[1], "go") == 0;
     bool loadOnly = argc > 1 && std::strcmp(argv[1], "load") == 0;
+    bool memoryOnly = argc > 1 && std::strcmp(argv[1], "memory") == 0;
 
     // The fixture is copied as varkelto.exe beside the program, where its
     // search for the converter looks first.
@@ -396,6 +398,8 @@ int main(int argc, char** argv)
 
     if (loadOnly) {
         MeasureTheWindowUnderLoad(bench);
+    } else if (memoryOnly) {
+        MeasureMemory(bench);
     } else {
         if (!goOnly) {
             MeasureMemory(bench);
