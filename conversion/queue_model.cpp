@@ -293,6 +293,13 @@ const std::string& RecordingReport(int row)
     return queue.recordings[EntryOfRow(row)].report;
 }
 
+const std::string* EntryReport(int entry)
+{
+    if (entry < 0 || entry >= Total())
+        return nullptr;
+    return &queue.recordings[entry].report;
+}
+
 int FirstUnfinishedRow()
 {
     if (RowsAreGroups()) {

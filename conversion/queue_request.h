@@ -123,6 +123,12 @@ QueueRow QueueRowAt(int row);
 // far as it has got; empty before Go.
 const std::string& RecordingReport(int row);
 
+// The report of recording `entry` (QueueRow::entry), in UTF-8, as far as it
+// has got: the same recording's while the model stands, even once its tries
+// are ranked and the rows show them in another order; null when the model
+// has no such recording.
+const std::string* EntryReport(int entry);
+
 // The first row still waiting or running; -1 when none is.
 int FirstUnfinishedRow();
 

@@ -193,6 +193,9 @@ PathField ReadField(HWND dialog, int id, std::wstring& typedText)
 FieldToFix OnGo(HWND dialog)
 {
     int selection = static_cast<int>(SendDlgItemMessageA(dialog, IDC_TYPE, CB_GETCURSEL, 0, 0));
+    // Go replaces the model's reports, and its questions' message loops run
+    // the pane's timer: the pane has the last report whole first.
+    CompleteLogText();
     // With a queue loaded the fields only tell of it.
     if (!appState.queue.recordings.empty()) {
         QueueRequest(appState, selection);

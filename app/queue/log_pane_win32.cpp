@@ -7,6 +7,7 @@
 #include "app/window/ansi_text.h"
 #include "app/window/resource.h"
 #include "conversion/console_text.h"
+#include "conversion/queue_request.h"
 #include "conversion/request_platform.h"
 #include "conversion/whole_characters.h"
 
@@ -40,16 +41,18 @@ constexpr double kStepMs = 25;
 constexpr std::size_t kFewestLinesAtOnce = 256;
 double paneMsPerLine = 0.008;
 
-// A finished report's rest that the pane has yet to take, from `finishFrom`
-// on, a slice at each tick of its timer, the window answering between
-// slices: at most a step's lines and `finishSliceBytes`.
+// A finished report's rest that the pane has yet to take: recording
+// `finishEntry`'s report from `finishFrom` on, -1 none, a slice at each tick
+// of its timer, the window answering between slices: at most a step's lines
+// and `finishSliceBytes`. Each slice reads the report where the model holds
+// it then: it may have grown, and moved, since the last.
 std::size_t finishSliceBytes = kCaptureLimit;
+int finishEntry = -1;
+std::size_t finishFrom = 0;
+std::size_t finishHeadBytes = 0;
 // The next slice goes in place of the pane's text from `finishAt` on: the
 // first from the first character that differs, the others at the end.
-std::string finishRest;
-std::size_t finishFrom = 0;
 int finishAt = 0;
-std::size_t finishReportBytes = 0;
 UINT_PTR finishTimer = 0;
 
 std::size_t LinesPerStep()
@@ -77,10 +80,10 @@ std::size_t LinesLength(const char* text, std::size_t length, std::size_t lines)
     return static_cast<std::size_t>(from - text);
 }
 
-std::size_t LineCount(const char* text)
+std::size_t LineCount(const char* text, std::size_t length)
 {
     std::size_t lines = 0;
-    for (; *text; ++text)
+    for (const char* last = text + length; text < last; ++text)
         lines += *text == '\n';
     return lines;
 }
@@ -121,10 +124,11 @@ int PaneUnits(const char* text, std::size_t length)
     return MultiByteToWideChar(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0);
 }
 
-// Puts `text`, in UTF-8, in place of the pane's text from `at` on. The pane
-// follows the end unless the user has scrolled up to read; their selection
-// stays as it was. What it cost goes into the next step's size.
-void ReplacePaneFrom(int at, const char* text)
+// Puts the `length` bytes of `text`, whole characters in UTF-8, in place of
+// the pane's text from `at` on. The pane follows the end unless the user has
+// scrolled up to read; their selection stays as it was. What it cost goes
+// into the next step's size.
+void ReplacePaneFrom(int at, const char* text, std::size_t length)
 {
     double start = NowMs();
     HWND pane = GetDlgItem(RequestWindow(), IDC_LOG);
@@ -141,7 +145,7 @@ void ReplacePaneFrom(int at, const char* text)
 
     HidePane(pane);
     SendMessageA(pane, EM_SETSEL, at, GetWindowTextLengthW(pane));
-    SendMessageW(pane, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(FromUtf8(text).c_str()));
+    SendMessageW(pane, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(FromUtf8(text, length).c_str()));
 
     // Under Wine setting the selection scrolls it into view: the scrolling
     // comes after.
@@ -153,7 +157,7 @@ void ReplacePaneFrom(int at, const char* text)
         SendMessageA(pane, EM_LINESCROLL, 0, firstLine - nowFirst);
     }
     ShowPaneAgain(pane);
-    std::size_t lines = LineCount(text);
+    std::size_t lines = LineCount(text, length);
     if (lines >= kFewestLinesAtOnce)
         paneMsPerLine = (NowMs() - start) / static_cast<double>(lines);
 }
@@ -170,7 +174,7 @@ void ShowPaneChanges()
     int at = changed == paneSeenBytes
                  ? GetWindowTextLengthW(pane)
                  : paneLineUnits + PaneUnits(paneOutput + paneLineBytes, changed - paneLineBytes);
-    ReplacePaneFrom(at, paneOutput + changed);
+    ReplacePaneFrom(at, paneOutput + changed, paneText.Length() - changed);
     std::size_t lineStart = paneText.LineStart();
     if (lineStart != paneLineBytes) {
         paneLineUnits = at + PaneUnits(paneOutput + changed, lineStart - changed);
@@ -221,22 +225,36 @@ void StopFinishing()
         KillTimer(nullptr, finishTimer);
         finishTimer = 0;
     }
-    finishRest = std::string();
+    finishEntry = -1;
     finishFrom = 0;
 }
 
-// Gives the pane the next slice of the finished report's rest; after the
-// last, the pane holds the report whole.
-void ShowFinishSlice(std::size_t end)
+// The report the pane is finishing, as the model holds it now; null when
+// there is none, or the model no longer holds as much of it as the pane.
+const std::string* ReportToFinish()
 {
-    char after = finishRest[end];
-    finishRest[end] = '\0';
-    ReplacePaneFrom(finishAt, finishRest.c_str() + finishFrom);
-    finishRest[end] = after;
+    if (finishEntry < 0)
+        return nullptr;
+    const std::string* report = EntryReport(finishEntry);
+    return report && report->size() >= finishFrom ? report : nullptr;
+}
+
+// Gives the pane the next slice of the finished report's rest, or all of it;
+// after the last, the pane holds the report whole.
+void ShowFinishSlice(bool whole)
+{
+    const std::string* report = ReportToFinish();
+    if (!report) {
+        StopFinishing();
+        return;
+    }
+    std::size_t end = whole ? report->size() : FinishSliceEnd(*report, finishFrom);
+    ReplacePaneFrom(finishAt, report->data() + finishFrom, end - finishFrom);
     finishFrom = end;
     finishAt = GetWindowTextLengthW(GetDlgItem(RequestWindow(), IDC_LOG));
-    if (finishFrom == finishRest.size()) {
-        std::size_t reportBytes = finishReportBytes;
+    report = ReportToFinish();
+    if (report && finishFrom == report->size()) {
+        std::size_t reportBytes = finishHeadBytes + report->size();
         StopFinishing();
         StartPaneOutput(reportBytes);
     }
@@ -244,8 +262,8 @@ void ShowFinishSlice(std::size_t end)
 
 void CALLBACK OnFinishTimer(HWND, UINT, UINT_PTR, DWORD)
 {
-    if (finishFrom < finishRest.size())
-        ShowFinishSlice(FinishSliceEnd(finishRest, finishFrom));
+    if (finishEntry >= 0)
+        ShowFinishSlice(false);
 }
 
 }  // namespace
@@ -292,9 +310,13 @@ std::size_t ShowLiveOutput(const char* captured, std::size_t filled, std::size_t
     return paneOutputEnded ? filled : paneOutputBytes;
 }
 
-void FinishLogText(const char* head, const char* report, std::size_t most)
+void FinishLogText(const char* head, int entry, std::size_t most)
 {
     CompleteLogText();
+    const std::string* finished = EntryReport(entry);
+    if (!finished)
+        return;
+    const char* report = finished->c_str();
     // The pane holds the report's start, then the output as it came, which
     // may differ from the output's end only in its last line: it is
     // rewritten from the first character that differs, then the rest goes
@@ -308,20 +330,20 @@ void FinishLogText(const char* head, const char* report, std::size_t most)
             break;
         same = next;
     }
-    std::size_t reportBytes = headBytes + std::strlen(report);
+    std::size_t reportBytes = headBytes + finished->size();
     int at = paneLineUnits + PaneUnits(paneOutput + paneLineBytes, same - paneLineBytes);
     if (output[same] == '\0') {
         if (same < paneSeenBytes)
-            ReplacePaneFrom(at, "");
+            ReplacePaneFrom(at, "", 0);
         StartPaneOutput(reportBytes);
         return;
     }
     // Its first slice comes with the timer's first tick, after the ends
     // and starts that wait now.
-    finishRest.assign(output + same);
-    finishFrom = 0;
+    finishEntry = entry;
+    finishFrom = static_cast<std::size_t>(output + same - report);
+    finishHeadBytes = headBytes;
     finishAt = at;
-    finishReportBytes = reportBytes;
     finishSliceBytes = most;
     finishTimer = SetTimer(nullptr, 0, USER_TIMER_MINIMUM, OnFinishTimer);
     if (!finishTimer)
@@ -330,11 +352,16 @@ void FinishLogText(const char* head, const char* report, std::size_t most)
 
 bool FinishingLogText()
 {
-    return finishFrom < finishRest.size();
+    return finishEntry >= 0;
 }
 
 void CompleteLogText()
 {
-    if (finishFrom < finishRest.size())
-        ShowFinishSlice(finishRest.size());
+    if (finishEntry >= 0)
+        ShowFinishSlice(true);
+}
+
+void ForgetFinishedReport()
+{
+    StopFinishing();
 }

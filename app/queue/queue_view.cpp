@@ -126,11 +126,11 @@ void LeaveQueue(HWND dialog, AppState& state)
         return;
     state.queue = RecordingQueue();
     ShowNoWork(dialog);
+    CompleteLogText();
     LoadQueueModel(state.queue);
     SetFieldsTyped(dialog, true);
     SetFieldText(dialog, IDC_DEST, L"");
     state.destinationChosen = false;
-    CompleteLogText();
     SetDlgItemTextA(dialog, IDC_LOG, BuildReportHead());
 }
 

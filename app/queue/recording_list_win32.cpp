@@ -20,9 +20,11 @@ namespace {
 enum Column { kRecording, kState, kImage, kBlocks, kData, kLength, kChecks, kColumns };
 
 // The row whose report the pane shows, -1 none; and whether it has been
-// following that row's output since it ran.
+// following that row's output since it ran, and whose: its recording stays
+// the same while the rows of ranked tries change order.
 int paneRow = -1;
 bool paneLive = false;
+int paneEntry = -1;
 // The followed run has ended and the pane has yet to complete its report.
 bool paneToFinish = false;
 
@@ -98,7 +100,8 @@ void ShowInPane(int row)
     ReplaceLogText(text.c_str());
     QueueRow shown = QueueRowAt(row);
     paneLive = shown.running && shown.entry >= 0;
-    FollowRecording(paneLive ? shown.entry : -1);
+    paneEntry = paneLive ? shown.entry : -1;
+    FollowRecording(paneEntry);
 }
 
 // The pane holds the start of the report of the run it followed, and the
@@ -106,8 +109,7 @@ void ShowInPane(int row)
 void FinishPane()
 {
     paneToFinish = false;
-    FinishLogText(BuildReportHead(), RecordingReport(paneRow).c_str(),
-                  HoldsSingleRun() ? kCaptureLimit : kQueueFinishPiece);
+    FinishLogText(BuildReportHead(), paneEntry, HoldsSingleRun() ? kCaptureLimit : kQueueFinishPiece);
 }
 
 void CALLBACK OnPaneTimer(HWND, UINT, UINT_PTR, DWORD)
@@ -175,12 +177,15 @@ void SetUpRecordingList(HWND dialog)
 }
 
 // A new queue: no row selected, the pane on none of it until a report is
-// there to show.
+// there to show, and none of the old reports' rest to take.
 void ShowQueueRowsChanged()
 {
     HWND list = List();
     paneRow = -1;
     paneLive = false;
+    paneEntry = -1;
+    paneToFinish = false;
+    ForgetFinishedReport();
     FollowRecording(-1);
     LVITEMW none = {};
     none.stateMask = LVIS_SELECTED;

@@ -42,3 +42,15 @@ std::wstring FromUtf8(const char* text)
 {
     return Widened(CP_UTF8, text);
 }
+
+std::wstring FromUtf8(const char* text, std::size_t length)
+{
+    if (length == 0)
+        return std::wstring();
+    int bytes = static_cast<int>(length);
+    int units = MultiByteToWideChar(CP_UTF8, 0, text, bytes, nullptr, 0);
+    std::wstring wide(units > 0 ? units : 0, L'\0');
+    if (units > 0)
+        MultiByteToWideChar(CP_UTF8, 0, text, bytes, &wide[0], units);
+    return wide;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "conversion/path_field.h"
@@ -16,3 +17,7 @@ std::wstring FromAnsi(const char* text);
 // `text`, in UTF-8, in UTF-16: the reports as the pane and the clipboard
 // take them.
 std::wstring FromUtf8(const char* text);
+
+// The first `length` bytes of `text`, whole characters in UTF-8, in UTF-16:
+// a slice of a report, converted without a copy of the rest.
+std::wstring FromUtf8(const char* text, std::size_t length);

@@ -211,6 +211,43 @@ TEST_F(RecordingList, ArrowKeysMoveTheSelectionAndThePaneFollows)
     }
 }
 
+// A long report's rest goes into the pane a slice at a time once its run has
+// ended: another row selected meanwhile shows its own report alone, and the
+// long one, selected again, shows whole.
+TEST_F(RecordingList, AnotherRowSelectedWhileALongReportFillsThePaneShowsAlone)
+{
+    ConverterSignal goOn("list-long");
+    StartWith({"--wait-for=" + goOn.name + " --print=409600", "--text=output of r1", "--sleep=30000"});
+    std::string head = BuildReportHead();
+    std::string longReport = head + RunReport(0, FixturePattern(409600), "Done!");
+
+    PostCommand(dialog, IDC_GO);
+    ASSERT_TRUE(WaitForRows({{"r0.wav", "converting", "r0.cdt"},
+                             {"r1.wav", "written", "r1.cdt"},
+                             {"r2.wav", "converting", "r2.cdt"}}));
+    ASSERT_TRUE(Select(0));
+    SetEvent(goOn.event);
+    HWND pane = Item(IDC_LOG);
+    ASSERT_TRUE(WaitUntil(kRunWaitMs, [&] { return Ask(pane, WM_GETTEXTLENGTH) > 100000; }));
+    LRESULT taken = Ask(pane, WM_GETTEXTLENGTH);
+    ASSERT_TRUE(Select(1));
+    std::string shortReport = head + RunReport(1, "output of r1", "Done!");
+    EXPECT_TRUE(PaneShows(shortReport))
+        << "selected with " << taken << " of " << longReport.size() << " in the pane";
+    // Long enough for the rest's next slices to have come, were they to.
+    Sleep(500);
+    EXPECT_TRUE(SameText(Text(pane), shortReport));
+
+    ASSERT_TRUE(Select(0));
+    EXPECT_TRUE(PaneShows(longReport, kRunWaitMs));
+
+    PostCommand(dialog, IDC_GO);
+    std::optional<Notice> question = Asked("Stop the conversions?");
+    ASSERT_TRUE(question);
+    ASSERT_TRUE(AnswerNotice(*question, IDYES));
+    ClosesWith(Information("Conversions stopped: 2 of 3 tape images written"));
+}
+
 namespace {
 
 // What is held open for 3 s while the queue runs.
