@@ -127,10 +127,13 @@ int PaneUnits(const char* text, std::size_t length)
 // Puts the `length` bytes of `text`, whole characters in UTF-8, in place of
 // the pane's text from `at` on. The pane follows the end unless the user has
 // scrolled up to read; their selection stays as it was. What it cost goes
-// into the next step's size.
+// into the next step's size. `text` may be the model's report: it is read
+// before the pane is sent anything, whose answers might change the report.
 void ReplacePaneFrom(int at, const char* text, std::size_t length)
 {
     double start = NowMs();
+    std::size_t lines = LineCount(text, length);
+    std::wstring wide = FromUtf8(text, length);
     HWND pane = GetDlgItem(RequestWindow(), IDC_LOG);
     SCROLLINFO bar = {};
     bar.cbSize = sizeof bar;
@@ -145,7 +148,7 @@ void ReplacePaneFrom(int at, const char* text, std::size_t length)
 
     HidePane(pane);
     SendMessageA(pane, EM_SETSEL, at, GetWindowTextLengthW(pane));
-    SendMessageW(pane, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(FromUtf8(text, length).c_str()));
+    SendMessageW(pane, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(wide.c_str()));
 
     // Under Wine setting the selection scrolls it into view: the scrolling
     // comes after.
@@ -157,7 +160,6 @@ void ReplacePaneFrom(int at, const char* text, std::size_t length)
         SendMessageA(pane, EM_LINESCROLL, 0, firstLine - nowFirst);
     }
     ShowPaneAgain(pane);
-    std::size_t lines = LineCount(text, length);
     if (lines >= kFewestLinesAtOnce)
         paneMsPerLine = (NowMs() - start) / static_cast<double>(lines);
 }
