@@ -11,6 +11,7 @@
 //   window_bench go    the Go to "Done!" table only
 //   window_bench load  the converter and the window, each busy on its own, only
 //   window_bench memory  the working set idle and around a full capture only
+//   window_bench silent  the front-end's CPU in each of several silent runs, only
 // The last line is the headline: Go to "Done!" over the bare converter when
 // the converter prints nothing, which is what the front-end itself costs.
 #include <windows.h>
@@ -26,6 +27,7 @@
 #include "app/window/resource.h"
 #include "bench/bare_start.h"
 #include "bench/bench_timing.h"
+#include "bench/linux_thread_times.h"
 #include "conversion/user_texts.h"
 #include "conversion/command_line.h"
 #include "conversion/request_platform.h"
@@ -62,6 +64,16 @@ const GoCase kSpreadOutput = {"409,600 bytes spread over 2 s",
                               "--write-size=4096 --pace=2000 --print=409600"};
 constexpr int kSpreadRuns = 7;
 const GoCase kSilentRun = {"silent for 10 s", "--sleep=10000"};
+constexpr int kSilentRuns = 8;
+
+// The program's processor time, as Windows reports it (10 ms steps under
+// Wine) and, where the bench runs under Wine, to the nanosecond from Linux;
+// negative where Linux's could not be read. Both count the threads alive at
+// the time: a run's reader thread, ended with its run, is in neither.
+struct CpuTime {
+    double windowsMs = 0;
+    double linuxMs = -1;
+};
 
 struct Bench {
     Program program;
@@ -79,6 +91,11 @@ struct Bench {
 
 // Presses Go with no tape image at the destination, which the last run or a
 // bare start left: Go would ask first whether to replace it.
+CpuTime ProgramCpuTime(const Bench& bench)
+{
+    return {CpuTimeMs(bench.program.processId), LinuxCpuTimeMs("varkeltogui.exe")};
+}
+
 void ClickGo(Bench& bench)
 {
     DeleteFileA(bench.destination.c_str());
@@ -98,24 +115,27 @@ std::string BareCommand(const Bench& bench, const GoCase& run)
 // Presses Go with the case's source and waits for the notice; returns the
 // milliseconds from the click to the notice. The notice is looked for every
 // millisecond, not at the driver's usual pace, so the wait adds little to
-// the figure. `cpuMs`, if given, gets the program's CPU time meanwhile.
-double TimeGo(Bench& bench, const GoCase& run, double* cpuMs = nullptr)
+// the figure. `cpu`, if given, gets the program's CPU time meanwhile.
+double TimeGo(Bench& bench, const GoCase& run, CpuTime* cpu = nullptr)
 {
     if (!SetText(Control(bench.dialog, IDC_SOURCE), run.source))
         Fail(bench, "the Source field did not take its text");
-    double cpuAtStart = cpuMs ? CpuTimeMs(bench.program.processId) : 0;
+    CpuTime atStart = cpu ? ProgramCpuTime(bench) : CpuTime{};
     double start = NowMs();
     ClickGo(bench);
     // Looking every millisecond would cost the program time of its own.
-    DWORD pace = cpuMs ? 50 : 1;
+    DWORD pace = cpu ? 50 : 1;
     while (!NoticeShowing(bench.program)) {
         if (NowMs() - start > kRunTimeoutMs)
             Fail(bench, "no notice after Go");
         Sleep(pace);
     }
     double elapsed = NowMs() - start;
-    if (cpuMs)
-        *cpuMs = CpuTimeMs(bench.program.processId) - cpuAtStart;
+    if (cpu) {
+        CpuTime atEnd = ProgramCpuTime(bench);
+        cpu->windowsMs = atEnd.windowsMs - atStart.windowsMs;
+        cpu->linuxMs = atStart.linuxMs < 0 || atEnd.linuxMs < 0 ? -1 : atEnd.linuxMs - atStart.linuxMs;
+    }
 
     std::optional<Notice> notice = WaitForNotice(bench.program);
     if (!notice || notice->text != "Done!")
@@ -303,6 +323,15 @@ void MeasureTheWindowUnderLoad(Bench& bench)
                 shortLinesMs);
 }
 
+void PrintSilentRunCpu(const CpuTime& silent)
+{
+    if (silent.linuxMs < 0)
+        std::printf("front-end CPU during a 10 s silent run: %.0f ms\n", silent.windowsMs);
+    else
+        std::printf("front-end CPU during a 10 s silent run: %.1f ms (GetThreadTimes: %.0f)\n",
+                    silent.linuxMs, silent.windowsMs);
+}
+
 void MeasureSpreadAndSilence(Bench& bench)
 {
     std::vector<double> bareRuns;
@@ -312,13 +341,25 @@ void MeasureSpreadAndSilence(Bench& bench)
         bareRuns.push_back(TimeBareStart(BareCommand(bench, kSpreadOutput)));
         goRuns.push_back(TimeGo(bench, kSpreadOutput));
     }
-    double cpuMs = 0;
-    TimeGo(bench, kSilentRun, &cpuMs);
+    CpuTime silent;
+    TimeGo(bench, kSilentRun, &silent);
 
     std::printf("A converter at work (median of %d runs, interleaved): bare %.1f ms, Go %.1f ms\n",
                 kSpreadRuns, Median(bareRuns), Median(goRuns));
     std::printf("go-to-done/floor, output spread over 2 s: %.2f\n", Median(goRuns) / Median(bareRuns));
-    std::printf("front-end CPU during a 10 s silent run: %.0f ms\n\n", cpuMs);
+    PrintSilentRunCpu(silent);
+    std::printf("\n");
+}
+
+// Each run's figure, as a run costs a few milliseconds more or less with
+// the machine's load.
+void MeasureSilentRuns(Bench& bench)
+{
+    for (int round = 0; round < kSilentRuns; ++round) {
+        CpuTime silent;
+        TimeGo(bench, kSilentRun, &silent);
+        PrintSilentRunCpu(silent);
+    }
 }
 
 void MeasureGoToDone(Bench& bench)
@@ -381,6 +422,7 @@ int main(int argc, char** argv)
     bool goOnly = argc > 1 && std::strcmp(argv[1], "go") == 0;
     bool loadOnly = argc > 1 && std::strcmp(argv[1], "load") == 0;
     bool memoryOnly = argc > 1 && std::strcmp(argv[1], "memory") == 0;
+    bool silentOnly = argc > 1 && std::strcmp(argv[1], "silent") == 0;
 
     // The fixture is copied as varkelto.exe beside the program, where its
     // search for the converter looks first.
@@ -400,6 +442,8 @@ int main(int argc, char** argv)
         MeasureTheWindowUnderLoad(bench);
     } else if (memoryOnly) {
         MeasureMemory(bench);
+    } else if (silentOnly) {
+        MeasureSilentRuns(bench);
     } else {
         if (!goOnly) {
             MeasureMemory(bench);
