@@ -58,6 +58,7 @@ void SettleGroup(Group& group)
     group.ranked = ranking.order;
     group.winner = queue.stopAsked ? kNoWinner : ranking.winner;
     bool appeared = group.winner != kNoWinner && !StillAsAtGo(group.recording);
+    EndRun(group.recording.run);
     if (appeared)
         group.winner = kNoWinner;
     group.settled = true;

@@ -84,13 +84,23 @@ void CheckRecordings()
     }
 }
 
+void LookAtGo(Recording& recording)
+{
+    int watch = WatchName(recording.destination.text);
+    recording.run.before = StampFile(recording.destination.text);
+    if (recording.run.before.look == FileLook::File && !NameLeftSince(watch))
+        recording.run.watch = watch;
+    else if (watch != kNoWatch)
+        EndNameWatch(watch);
+}
+
 bool AskAboutExistingImages()
 {
     int existing = 0;
     for (Recording& recording : queue.recordings) {
         if (recording.outcome != Outcome::Waiting)
             continue;
-        recording.run.before = StampFile(recording.destination.text);
+        LookAtGo(recording);
         if (recording.run.before.look != FileLook::Absent)
             ++existing;
     }
@@ -100,13 +110,17 @@ bool AskAboutExistingImages()
     case ReplaceAnswer::Yes:
         return true;
     case ReplaceAnswer::Cancel:
+        for (Recording& recording : queue.recordings)
+            EndRun(recording.run);
         return false;
     case ReplaceAnswer::No:
         break;
     }
     for (Recording& recording : queue.recordings)
-        if (recording.outcome == Outcome::Waiting && recording.run.before.look != FileLook::Absent)
+        if (recording.outcome == Outcome::Waiting && recording.run.before.look != FileLook::Absent) {
+            EndRun(recording.run);
             Skip(recording, kImageExistsKept, Outcome::Kept);
+        }
     return true;
 }
 
@@ -114,6 +128,10 @@ bool StillAsAtGo(const Recording& recording)
 {
     const FileStamp& atGo = recording.run.before;
     FileStamp now = StampFile(recording.destination.text);
+    // The file agreed to has gone since Go: whatever stands there now came
+    // after, though it took the old one's index.
+    if (recording.run.watch != kNoWatch && NameLeftSince(recording.run.watch))
+        return now.look == FileLook::Absent;
     bool asAtGo = now.look == FileLook::Absent || atGo.look == FileLook::Other;
     if (atGo.look == FileLook::File && now.look == FileLook::File)
         asAtGo = IdentityKnown(atGo) ? SameFile(atGo, now)

@@ -15,6 +15,13 @@
 // recordings mostly share a few.
 void CheckRecordings();
 
+// What stands at the recording's tape image at Go, and a file there watched
+// from then on (run.watch) until its run begins or it is left alone
+// (EndRun): only the name's history tells a file made anew there from the
+// one agreed to, where the new file takes the old one's index and its
+// creation time follows every write.
+void LookAtGo(Recording& recording);
+
 // One question for all the tape images that exist, or may: Yes replaces
 // them, No skips their recordings, Cancel starts nothing. False for Cancel.
 bool AskAboutExistingImages();

@@ -41,6 +41,7 @@ bool ImageAsAtGo(int entry)
     Recording& recording = queue.recordings[entry];
     if (queue.single || recording.group >= 0 || StillAsAtGo(recording))
         return true;
+    EndRun(recording.run);
     Skip(recording, kImageAppearedAfterGo);
     ShowRowChanged(entry);
     ShowProgress();
@@ -164,7 +165,7 @@ FieldToFix SingleRequest(AppState& state, const PathField& source, const PathFie
     recording.switchText = queue.switchText;
     AppendInputLines(recording, queue.switchText);
     if (everyLoader) {
-        recording.run.before = StampFile(destination.text);
+        LookAtGo(recording);
         state.loaderIndex = kEveryLoaderRow;
         StartQueue();
         return FieldToFix::None;
@@ -193,6 +194,7 @@ bool StartNextConverter()
                          commandLine);
         AppendAnsiAsUtf8(recording.report, commandLine, std::strlen(commandLine));
         recording.report += kParagraphBreak;
+        EndRun(recording.run);
         recording.run = BeginRun(recording.destination.text);
         // A try never writes over a file that came to its name since.
         if (recording.group >= 0 && recording.run.before.look != FileLook::Absent) {
@@ -347,6 +349,7 @@ void StopQueue()
         if (recording.running) {
             recording.cutShort = StopQueuedConverter(static_cast<int>(i));
         } else if (recording.outcome == Outcome::Waiting) {
+            EndRun(recording.run);
             recording.report += kNotStarted;
             recording.report += kParagraphBreak;
             recording.result = kNotStarted;

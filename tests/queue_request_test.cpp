@@ -696,6 +696,8 @@ struct AppearedCase {
     FileStamp atGo;
     FileStamp atStart;
     bool runs;
+    // The name was removed or renamed away since Go.
+    bool nameLeft = false;
 };
 
 void PrintTo(const AppearedCase& row, std::ostream* out)
@@ -707,6 +709,7 @@ class ImageAtStart : public QueueRequestTest, public testing::WithParamInterface
 
 const FileStamp kNone;
 const FileStamp kAgreed = {FileLook::File, 3, 99, 7, 500, 0, 2};
+const FileStamp kAgreedCreationIsWrite = {FileLook::File, 3, 99, 7, 500, 0, 3};
 
 }  // namespace
 
@@ -720,6 +723,8 @@ TEST_P(ImageAtStart, IsReplacedOnlyIfTheUserAgreed)
     FakeQueue().beforeEnd = [&](int ends) {
         if (ends != 0)
             return;
+        if (c.nameLeft)
+            NameLeaves(Image(1));
         if (c.atStart.look == FileLook::Absent)
             Fake().files.erase(Image(1));
         else
@@ -727,6 +732,7 @@ TEST_P(ImageAtStart, IsReplacedOnlyIfTheUserAgreed)
     };
 
     DriveQueue(state, 0);
+    EXPECT_EQ(OpenWatches(), 0);
 
     std::vector<std::string> started = {Command(0), Command(1), Command(2)};
     if (!c.runs) {
@@ -755,7 +761,14 @@ INSTANTIATE_TEST_SUITE_P(
         // The file system gave the new file the old one's index.
         AppearedCase{"AgreedOneMadeAnew", kAgreed, {FileLook::File, 5, 12, 7, 500, 0, 5}, false},
         AppearedCase{"AgreedOneWithoutIdentityChanged", {FileLook::File, 3, 99, 0, 0, 0, 2},
-                     {FileLook::File, 5, 12, 0, 0, 0, 2}, false}),
+                     {FileLook::File, 5, 12, 0, 0, 0, 2}, false},
+        // Where the creation time follows every write (Wine's), only the
+        // name's history tells the file made anew from the one agreed to.
+        AppearedCase{"AgreedOneMadeAnewWhereCreationFollowsWrites", kAgreedCreationIsWrite,
+                     {FileLook::File, 6, 12, 7, 500, 0, 6}, false, true},
+        AppearedCase{"AgreedWrittenOnWhereCreationFollowsWrites", kAgreedCreationIsWrite,
+                     {FileLook::File, 6, 120, 7, 500, 0, 6}, true},
+        AppearedCase{"AgreedOneGoneAndNothingThere", kAgreedCreationIsWrite, kNone, true, true}),
     RowName());
 
 namespace {
