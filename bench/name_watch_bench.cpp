@@ -54,7 +54,8 @@ int main()
     std::vector<std::string> folders;
     for (int i = 0; i < kFolders; ++i)
         folders.push_back(MadeFolder(root, "folder " + std::to_string(i)));
-    // The thread and its port, once for the program's life.
+    // The first watch's one-off costs (the file system's, the tables' first
+    // allocations) stay out of the figures.
     EndNameWatch(WatchName((root + "\\warm.cdt").c_str()));
 
     std::vector<int> firsts;
@@ -80,8 +81,9 @@ int main()
     for (int watch : firsts)
         EndNameWatch(watch);
     double lastEndMs = (NowMs() - start) / kFolders;
-    // The thread frees each folder as its cancelled read comes back; the
-    // heap keeps the memory for the next: a second round takes no more.
+    // A folder is freed at the first look that finds its cancelled read
+    // over, here the second round's first WatchName; the heap keeps the
+    // memory for the next: a second round takes no more.
     Sleep(500);
     SIZE_T memoryAfterOne = CommittedBytes();
     for (const std::string& folder : folders)

@@ -1,24 +1,30 @@
 // The watches of the runs' tape image names (conversion/request_platform.h:
-// WatchName, NameLeftSince, EndNameWatch).
+// WatchName, NameLeftSince, EndNameWatch; TakeNameWatchChanges,
+// name_watch_win32.h).
 //
 // One watch per folder, however many names in it are watched: a directory
-// handle read with ReadDirectoryChangesW, every folder's reads completing on
-// one I/O completion port that one thread waits on. The window's thread sets
-// up a folder's watch and issues its first read itself before WatchName
-// returns, so the watch stands before the run's converter starts; the thread
-// takes each batch of changes, marks the watched names that were removed or
-// renamed away, and reads again. The window's thread never waits for the
-// thread but for the lock of the table, which each side holds only to read
-// or mark names.
+// handle read with ReadDirectoryChangesW, overlapped, with neither an event
+// nor a completion port; everything happens on the window's thread and
+// nothing waits. WatchName issues a folder's first read before it returns,
+// so the watch stands before the run's converter starts. A read that has
+// completed is taken, and the next one issued, whenever NameLeftSince is
+// asked and on the runs' tick: between two reads the system keeps the
+// folder's changes for the handle, so none is missed, and an answer is
+// never older than what the system has delivered. A thread of the watch's
+// own would cost the working set about a mebibyte under Wine.
 //
 // Where a folder's watch cannot be set up, its changes overflowed the
 // buffer, or a read fails (the folder gone), every name watched in it is
 // marked left: a file at such a name is kept rather than taken for a run's.
 //
-// Who frees what: the window's thread owns the names; a folder lives until
-// its last name's watch ends. Its read is then cancelled and its handle
-// closed, and the thread frees it when the cancelled read comes back; a
-// folder without a read pending is freed at once.
+// Who frees what: the names and folders are the window's thread's; a folder
+// lives until its last name's watch ends. Its read is then cancelled and
+// its handle closed, but the system may still write into its buffer and
+// OVERLAPPED until the cancelled read has completed: such a folder waits
+// among the closing ones, and is freed at the first look that finds its
+// read over.
+
+#include "app/files/name_watch_win32.h"
 
 #include <windows.h>
 
@@ -39,9 +45,8 @@ struct WatchedFolder {
     HANDLE directory = INVALID_HANDLE_VALUE;
     std::wstring path;  // with its last separator
     std::wstring key;   // FolderKey's
-    int names = 0;          // watched names in it
-    bool inUse = false;     // a read is pending, or the thread takes its changes
-    bool closing = false;   // its last name's watch has ended
+    int names = 0;         // watched names in it
+    bool reading = false;  // a read is issued and not yet taken
     std::vector<DWORD> changes = std::vector<DWORD>(kChangesBytes / sizeof(DWORD));
 };
 
@@ -53,18 +58,10 @@ struct WatchedName {
     bool left = false;
 };
 
-CRITICAL_SECTION lock;
-HANDLE port = nullptr;
-std::vector<WatchedName> names;      // by watch id
-std::vector<WatchedFolder*> folders;  // the ones names may join
-
-class Locked {
-public:
-    Locked() { EnterCriticalSection(&lock); }
-    ~Locked() { LeaveCriticalSection(&lock); }
-    Locked(const Locked&) = delete;
-    Locked& operator=(const Locked&) = delete;
-};
+std::vector<WatchedName> names;       // by watch id
+std::vector<WatchedFolder*> folders;  // the ones names may join, reading
+std::vector<WatchedFolder*> reading;  // every folder with a read to take
+std::vector<WatchedFolder*> closing;  // cancelled, their reads not yet over
 
 bool SameName(const wchar_t* name, int length, const std::wstring& other)
 {
@@ -75,13 +72,12 @@ bool SameName(const wchar_t* name, int length, const std::wstring& other)
 
 bool Read(WatchedFolder& folder)
 {
-    folder.inUse = ReadDirectoryChangesW(folder.directory, folder.changes.data(), kChangesBytes,
+    folder.reading = ReadDirectoryChangesW(folder.directory, folder.changes.data(), kChangesBytes,
                                            FALSE, FILE_NOTIFY_CHANGE_FILE_NAME, nullptr,
                                            &folder.overlapped, nullptr) != FALSE;
-    return folder.inUse;
+    return folder.reading;
 }
 
-// Locked.
 void MarkAllLeft(const WatchedFolder& folder)
 {
     for (WatchedName& name : names)
@@ -89,13 +85,12 @@ void MarkAllLeft(const WatchedFolder& folder)
             name.left = true;
 }
 
-// Locked. No more names join it.
-void Retire(WatchedFolder& folder)
+void Drop(std::vector<WatchedFolder*>& list, const WatchedFolder& folder)
 {
-    for (WatchedFolder*& standing : folders) {
+    for (WatchedFolder*& standing : list) {
         if (standing == &folder) {
-            standing = folders.back();
-            folders.pop_back();
+            standing = list.back();
+            list.pop_back();
             return;
         }
     }
@@ -114,10 +109,10 @@ std::wstring ShortLeaf(const std::wstring& path, const std::wstring& leaf)
     return SameName(shortLeaf.c_str(), -1, leaf) ? std::wstring() : shortLeaf;
 }
 
-// Locked. A name can leave by its alias too: the alias is looked up as its
+// A name can leave by its alias too: the alias is looked up as its
 // file comes, since nothing is at a watched name when its watch begins but
 // where the watch ends at once.
-void TakeChanges(WatchedFolder& folder, std::vector<std::wstring>& arrived)
+void TakeChanges(const WatchedFolder& folder)
 {
     const BYTE* at = reinterpret_cast<const BYTE*>(folder.changes.data());
     for (;;) {
@@ -133,7 +128,7 @@ void TakeChanges(WatchedFolder& folder, std::vector<std::wstring>& arrived)
             if (SameName(change->FileName, length, name.leaf)) {
                 name.left = name.left || gone;
                 if (came)
-                    arrived.push_back(name.leaf);
+                    name.shortLeaf = ShortLeaf(folder.path + name.leaf, name.leaf);
             } else if (gone && SameName(change->FileName, length, name.shortLeaf)) {
                 name.left = true;
             }
@@ -144,79 +139,54 @@ void TakeChanges(WatchedFolder& folder, std::vector<std::wstring>& arrived)
     }
 }
 
-void NoteAliases(WatchedFolder& folder, const std::vector<std::wstring>& arrived)
+// Takes the folder's read if it is over, and issues the next, until one is
+// still pending: a read issued while changes wait may be over at once.
+// False once the folder has no read standing, its names all marked left.
+bool TakeFinishedReads(WatchedFolder& folder)
 {
-    for (const std::wstring& leaf : arrived) {
-        std::wstring alias = ShortLeaf(folder.path + leaf, leaf);
-        Locked held;
-        for (WatchedName& name : names)
-            if (name.open && name.folder == &folder && name.leaf == leaf)
-                name.shortLeaf = alias;
-    }
-}
-
-DWORD WINAPI WatchChanges(void*)
-{
-    for (;;) {
+    while (HasOverlappedIoCompleted(&folder.overlapped)) {
         DWORD bytes = 0;
-        ULONG_PTR key = 0;
-        OVERLAPPED* overlapped = nullptr;
-        BOOL done = GetQueuedCompletionStatus(port, &bytes, &key, &overlapped, INFINITE);
-        if (!overlapped)
-            continue;
-        auto* folder = reinterpret_cast<WatchedFolder*>(key);
-        std::vector<std::wstring> arrived;
-        {
-            Locked held;
-            if (folder->closing) {
-                delete folder;
-                continue;
-            }
-            // No bytes: more changes came than the buffer holds, and which
-            // is not known.
-            if (done && bytes > 0)
-                TakeChanges(*folder, arrived);
-            else
-                MarkAllLeft(*folder);
-        }
-        // The file system's calls outside the lock: the folder stays in use
-        // meanwhile, so the window's thread does not free it.
-        NoteAliases(*folder, arrived);
-        Locked held;
-        if (folder->closing) {
-            delete folder;
-            continue;
-        }
-        if (!Read(*folder)) {
-            MarkAllLeft(*folder);
-            Retire(*folder);
+        BOOL done = GetOverlappedResult(folder.directory, &folder.overlapped, &bytes, FALSE);
+        folder.reading = false;
+        // No bytes: more changes came than the buffer holds, and which
+        // is not known.
+        if (done && bytes > 0)
+            TakeChanges(folder);
+        else
+            MarkAllLeft(folder);
+        if (!Read(folder)) {
+            MarkAllLeft(folder);
+            return false;
         }
     }
-}
-
-// Once, on the window's thread. False leaves every name to be left from
-// the start.
-bool StartWatching()
-{
-    static bool started = false;
-    static bool working = false;
-    if (started)
-        return working;
-    started = true;
-    InitializeCriticalSection(&lock);
-    port = CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1);
-    if (!port)
-        return false;
-    HANDLE thread = CreateThread(nullptr, 0, WatchChanges, nullptr, 0, nullptr);
-    if (!thread)
-        return false;
-    CloseHandle(thread);
-    working = true;
     return true;
 }
 
-// Locked. A new folder watch with its first read issued; nullptr if any
-// step failed.
+void TakeAllFinishedReads()
+{
+    for (std::size_t i = 0; i < reading.size();) {
+        WatchedFolder& folder = *reading[i];
+        if (TakeFinishedReads(folder)) {
+            ++i;
+            continue;
+        }
+        Drop(folders, folder);
+        reading[i] = reading.back();
+        reading.pop_back();
+    }
+    for (std::size_t i = 0; i < closing.size();) {
+        if (!HasOverlappedIoCompleted(&closing[i]->overlapped)) {
+            ++i;
+            continue;
+        }
+        delete closing[i];
+        closing[i] = closing.back();
+        closing.pop_back();
+    }
+}
+
+// A new folder watch with its first read issued; nullptr if any step
+// failed.
 WatchedFolder* WatchFolder(const std::wstring& path, const std::wstring& key)
 {
     auto* folder = new WatchedFolder;
@@ -226,10 +196,9 @@ WatchedFolder* WatchFolder(const std::wstring& path, const std::wstring& key)
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING,
                                     FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
-    if (folder->directory != INVALID_HANDLE_VALUE &&
-        CreateIoCompletionPort(folder->directory, port, reinterpret_cast<ULONG_PTR>(folder), 0) &&
-        Read(*folder)) {
+    if (folder->directory != INVALID_HANDLE_VALUE && Read(*folder)) {
         folders.push_back(folder);
+        reading.push_back(folder);
         return folder;
     }
     if (folder->directory != INVALID_HANDLE_VALUE)
@@ -238,7 +207,7 @@ WatchedFolder* WatchFolder(const std::wstring& path, const std::wstring& key)
     return nullptr;
 }
 
-// Locked. A folder's other spellings, its short name or a link to it, join
+// A folder's other spellings, its short name or a link to it, join
 // its watch too; the one spelling looks at nothing.
 WatchedFolder* FolderToJoin(const std::wstring& path)
 {
@@ -252,7 +221,7 @@ WatchedFolder* FolderToJoin(const std::wstring& path)
     return WatchFolder(path, key);
 }
 
-// Locked. A free id, or a new one.
+// A free id, or a new one.
 int FreeId()
 {
     for (std::size_t id = 0; id < names.size(); ++id)
@@ -264,20 +233,26 @@ int FreeId()
 
 }  // namespace
 
+void TakeNameWatchChanges()
+{
+    TakeAllFinishedReads();
+}
+
 int WatchName(const char* path)
 {
-    bool working = StartWatching();
     wchar_t wide[MAX_PATH];
     wchar_t full[MAX_PATH];
     wchar_t* leaf = nullptr;
     bool named = MultiByteToWideChar(CP_ACP, 0, path, -1, wide, MAX_PATH) > 0;
     DWORD length = named ? GetFullPathNameW(wide, MAX_PATH, full, &leaf) : 0;
-    Locked held;
+    // A folder's changes come in order: the ones before this name's watch
+    // are taken first, for the names they concern.
+    TakeAllFinishedReads();
     int id = FreeId();
     WatchedName& name = names[id];
     name = WatchedName();
     name.open = true;
-    if (!working || length == 0 || length >= MAX_PATH || !leaf) {
+    if (length == 0 || length >= MAX_PATH || !leaf) {
         name.left = true;
         return id;
     }
@@ -295,22 +270,24 @@ bool NameLeftSince(int watch)
 {
     if (watch == kNoWatch)
         return true;
-    Locked held;
+    TakeAllFinishedReads();
     return names[watch].left;
 }
 
 void EndNameWatch(int watch)
 {
-    Locked held;
     WatchedName& name = names[watch];
     name.open = false;
     WatchedFolder* folder = name.folder;
     if (!folder || --folder->names > 0)
         return;
-    Retire(*folder);
-    folder->closing = true;
-    CancelIoEx(folder->directory, &folder->overlapped);
+    Drop(folders, *folder);
+    Drop(reading, *folder);
+    if (folder->reading)
+        CancelIoEx(folder->directory, &folder->overlapped);
     CloseHandle(folder->directory);
-    if (!folder->inUse)
+    if (folder->reading && !HasOverlappedIoCompleted(&folder->overlapped))
+        closing.push_back(folder);
+    else
         delete folder;
 }

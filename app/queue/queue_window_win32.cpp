@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/files/name_watch_win32.h"
 #include "app/window/ansi_text.h"
 #include "app/window/notice_box.h"
 #include "app/window/progress_win32.h"
@@ -72,9 +73,10 @@ namespace {
 
 // While converters run, each one's tape image is looked at this often, so
 // that the file that first appears there is known for the run's own before
-// anything else can take its place; and a single run's bar moves a step.
-// One timer for both: under Wine each tick costs the thread a wake, about a
-// tenth of a millisecond of processor time, more than either's own work. A
+// anything else can take its place; the watches of their names take the
+// changes come since the last tick; and a single run's bar moves a step.
+// One timer for all: under Wine each tick costs the thread a wake, about a
+// tenth of a millisecond of processor time, more than any one's own work. A
 // timer of the thread's, with an id the system gives, that no timer of a
 // window's can take; every message loop on the thread, a notice's too,
 // dispatches it.
@@ -83,6 +85,7 @@ UINT_PTR watchTimer = 0;
 
 void CALLBACK OnWatchTimer(HWND, UINT, UINT_PTR, DWORD)
 {
+    TakeNameWatchChanges();
     WatchQueueDestinations();
     StepWorkGoingOn(RequestWindow());
 }

@@ -1,7 +1,8 @@
 // The program's own watch of a run's tape image name, on real files: what
 // counts as the name leaving (removed, renamed away, by any spelling) and
-// what does not (written on, another name), a watch that stands the moment
-// it is set, one that cannot be set, and one watch for a folder of many names.
+// what does not (written on, another name), a removal amid more changes than
+// one read holds, a watch that stands the moment it is set, one that cannot
+// be set, and one watch for a folder of many names.
 
 #include <windows.h>
 
@@ -20,7 +21,7 @@
 
 namespace {
 
-// The watch's thread takes the changes within milliseconds; a busy machine
+// The system hands a read its changes within milliseconds; a busy machine
 // may hold it up.
 constexpr DWORD kSeenWithinMs = 10000;
 
@@ -162,6 +163,23 @@ TEST_F(NameWatch, StandsTheMomentItIsSet)
         ASSERT_TRUE(seen) << "round " << round;
         ASSERT_TRUE(DeleteFileA(tape.c_str()));
     }
+}
+
+// Nothing asks the watch while more changes come than one read holds: the
+// removal among them is not lost, whether the system hands them over in
+// batches or reports that they overflowed.
+TEST_F(NameWatch, SeesTheNameLeaveAmidMoreChangesThanOneReadHolds)
+{
+    std::string tape = Path("long tape name.cdt");
+    int watch = Watch("long tape name.cdt");
+    ASSERT_TRUE(CreateSmallFile(tape));
+    for (int i = 0; i < 1500; ++i) {
+        std::string other = Path("another tape image of the queue " + std::to_string(i) + ".cdt");
+        ASSERT_TRUE(CreateSmallFile(other) && DeleteFileA(other.c_str())) << other;
+    }
+    ASSERT_TRUE(DeleteFileA(tape.c_str()));
+
+    EXPECT_TRUE(WaitUntil(kSeenWithinMs, [&] { return NameLeftSince(watch); }));
 }
 
 // Nothing can be watched in a folder that is not there: whatever comes to
