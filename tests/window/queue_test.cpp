@@ -820,8 +820,10 @@ TEST_F(Queue, AFileMadeAnewAtAnAgreedTapeImagesNameIsNeverReplaced)
     ASSERT_TRUE(CreateSmallFile(Image(last)));
 
     PostCommand(dialog, IDC_GO);
-    std::optional<Notice> question = Asked((Image(last) + " already exists. Replace it?").c_str());
+    std::optional<Notice> question = WaitForNotice(program);
     ASSERT_TRUE(question);
+    EXPECT_EQ(SeenOf(*question), (Seen{"Replace", Image(last) + " already exists. Replace it?",
+                                       NoticeIcon::Question, dialog}));
     ASSERT_TRUE(AnswerNotice(*question, IDYES));
     ASSERT_TRUE(WaitUntil(kRunWaitMs, [&] {
         return CountStarting(LogLines(Log()), "start ") == processors;
