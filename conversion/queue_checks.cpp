@@ -84,8 +84,14 @@ void CheckRecordings()
     }
 }
 
+// Only a file there is watched, and stamped again once the watch stands, so
+// that nothing leaves the name unseen between the two: a queue of new tape
+// images costs no watch at Go.
 void LookAtGo(Recording& recording)
 {
+    recording.run.before = StampFile(recording.destination.text);
+    if (recording.run.before.look != FileLook::File)
+        return;
     int watch = WatchName(recording.destination.text);
     recording.run.before = StampFile(recording.destination.text);
     if (recording.run.before.look == FileLook::File && !NameLeftSince(watch))
