@@ -771,10 +771,30 @@ TEST_F(Queue, ARecordingNamedByItsShortNameMakesItsLongNamedImage)
         << pane;
 }
 
-// While r0 runs, a tape image of r1's appears, which was not there at Go:
-// r1 is skipped and the file is left as it is.
-TEST_F(Queue, ATapeImageThatAppearedAfterGoIsNeverReplaced)
+namespace {
+
+// While r0 runs, another program writes a file at r1's tape image name:
+// one that was not there at Go, or one made anew after the program deleted
+// the file the user agreed to replace (Wine's file system gives it the old
+// one's index, and Wine a creation time that follows writes). Either way r1
+// is skipped and that file left as it is.
+struct AppearedCase {
+    const char* name;
+    bool agreedAtGo;
+};
+
+void PrintTo(const AppearedCase& row, std::ostream* out)
 {
+    *out << row.name;
+}
+
+class AppearedAfterGo : public Queue, public testing::WithParamInterface<AppearedCase> {};
+
+}  // namespace
+
+TEST_P(AppearedAfterGo, IsNeverReplaced)
+{
+    const AppearedCase& c = GetParam();
     int processors = Processors();
     ASSERT_TRUE(MadeFolder());
     std::vector<std::string> actions;
@@ -783,11 +803,24 @@ TEST_F(Queue, ATapeImageThatAppearedAfterGoIsNeverReplaced)
     actions.push_back(LogAction());
     StartWith(actions);
     int last = processors;
+    if (c.agreedAtGo) {
+        ASSERT_TRUE(CreateSmallFile(Image(last)));
+    }
 
     PostCommand(dialog, IDC_GO);
+    if (c.agreedAtGo) {
+        std::optional<Notice> question = WaitForNotice(program);
+        ASSERT_TRUE(question);
+        EXPECT_EQ(SeenOf(*question), (Seen{"Replace", Image(last) + " already exists. Replace it?",
+                                           NoticeIcon::Question, dialog}));
+        ASSERT_TRUE(AnswerNotice(*question, IDYES));
+    }
     ASSERT_TRUE(WaitUntil(kRunWaitMs, [&] {
         return CountStarting(LogLines(Log()), "start ") == processors;
     }));
+    if (c.agreedAtGo) {
+        ASSERT_TRUE(DeleteFileA(Image(last).c_str()));
+    }
     std::FILE* other = std::fopen(Image(last).c_str(), "wb");
     ASSERT_NE(other, nullptr);
     std::fputs("another program's", other);
@@ -803,46 +836,10 @@ TEST_F(Queue, ATapeImageThatAppearedAfterGoIsNeverReplaced)
     EXPECT_EQ(CountStarting(LogLines(Log()), "start "), processors);
 }
 
-// r1's tape image was there at Go and the user agreed to replace it; while
-// r0 runs, another program deletes it and makes its own at the name, which
-// Wine's file system gives the old one's index (and Wine a creation time
-// that follows writes): r1 is skipped and that file left as it is.
-TEST_F(Queue, AFileMadeAnewAtAnAgreedTapeImagesNameIsNeverReplaced)
-{
-    int processors = Processors();
-    ASSERT_TRUE(MadeFolder());
-    std::vector<std::string> actions;
-    for (int i = 0; i < processors; ++i)
-        actions.push_back(LogAction() + " --sleep=1500");
-    actions.push_back(LogAction());
-    StartWith(actions);
-    int last = processors;
-    ASSERT_TRUE(CreateSmallFile(Image(last)));
-
-    PostCommand(dialog, IDC_GO);
-    std::optional<Notice> question = WaitForNotice(program);
-    ASSERT_TRUE(question);
-    EXPECT_EQ(SeenOf(*question), (Seen{"Replace", Image(last) + " already exists. Replace it?",
-                                       NoticeIcon::Question, dialog}));
-    ASSERT_TRUE(AnswerNotice(*question, IDYES));
-    ASSERT_TRUE(WaitUntil(kRunWaitMs, [&] {
-        return CountStarting(LogLines(Log()), "start ") == processors;
-    }));
-    ASSERT_TRUE(DeleteFileA(Image(last).c_str()));
-    std::FILE* other = std::fopen(Image(last).c_str(), "wb");
-    ASSERT_NE(other, nullptr);
-    std::fputs("another program's", other);
-    std::fclose(other);
-    ClosesWith(Warning(std::to_string(processors) + " of " + std::to_string(processors + 1) +
-                           " tape images written"));
-    std::string pane = WholeReport();
-
-    EXPECT_EQ(FileText(Image(last)), "another program's");
-    EXPECT_NE(pane.find(Name(last) + ".tmp\r\n \r\n Skipped: Tape image appeared after Go\r\n"),
-              std::string::npos)
-        << pane;
-    EXPECT_EQ(CountStarting(LogLines(Log()), "start "), processors);
-}
+INSTANTIATE_TEST_SUITE_P(Images, AppearedAfterGo,
+                         testing::Values(AppearedCase{"NotThereAtGo", false},
+                                         AppearedCase{"MadeAnewAtAnAgreedName", true}),
+                         RowName());
 
 // Stop's Yes comes after every converter has ended by itself: nothing was
 // stopped, and the queue ends as it would have.
